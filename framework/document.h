@@ -1,0 +1,70 @@
+#pragma once
+// The base of the program's documents: path and title, the modified flag, the attached views, and
+// the framework's open and save steps over the archive. Frames and templates live elsewhere.
+#include <QList>
+#include <QString>
+
+class Archive;
+class Document;
+class QObject;
+
+// What a document needs of a view: to be told about changes.
+class DocView {
+public:
+    virtual ~DocView() = default;
+    // sender: the view that caused the change (nullptr: the document); hint/hintObject as the caller gives.
+    virtual void OnUpdate(DocView* sender, long hint, QObject* hintObject) = 0;
+    Document* GetDocument() const { return m_document; }
+private:
+    friend class Document;
+    Document* m_document = nullptr;
+};
+
+class Document {
+public:
+    Document();
+    virtual ~Document();
+
+    // The framework's steps. OnOpenDocument reads path through Serialize (an empty file opens as
+    // a new, empty document); OnSaveDocument writes through Serialize safely (temporary file, then
+    // rename). Failures show the framework's standard messages through the prompt service.
+    virtual bool OnNewDocument();
+    virtual bool OnOpenDocument(const QString& path);
+    virtual bool OnSaveDocument(const QString& path);
+    virtual void OnCloseDocument();
+    // Asks to save when modified; true when the document may close.
+    virtual bool SaveModified();
+    virtual void DeleteContents();
+    virtual void Serialize(Archive& ar);
+    // Called when a load of path's archive begins (the classes a load may create are set here).
+    virtual void PrepareArchive(Archive& ar);
+
+    QString GetPathName() const { return m_path; }
+    virtual void SetPathName(const QString& path);  // also sets the title to the file name
+    QString GetTitle() const { return m_title; }
+    virtual void SetTitle(const QString& title) { m_title = title; }
+
+    bool IsModified() const { return m_modified; }
+    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+
+    void AddView(DocView* view);
+    void RemoveView(DocView* view);
+    QList<DocView*> views() const { return m_views; }
+    void UpdateAllViews(DocView* sender, long hint = 0, QObject* hintObject = nullptr);
+
+    // Writes the document to path (Serialize through a safe replacement); false and a message on failure.
+    bool DoSave(const QString& path);
+
+    // Whether OnCloseDocument deletes the document (framework documents do; tests may not want it).
+    bool m_bAutoDelete = true;
+
+protected:
+    // Reads path into the document; false and a message on failure. Used by OnOpenDocument.
+    bool ReadFromFile(const QString& path);
+
+private:
+    QString m_path;
+    QString m_title;
+    bool m_modified = false;
+    QList<DocView*> m_views;
+};

@@ -1,0 +1,51 @@
+#pragma once
+// File-system services the stored files and folders need, on '/' paths.
+#include <QDateTime>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace FileUtil {
+
+// Read-only attribute = the owner's write permission is off.
+bool isReadOnly(const QString& path);
+bool setReadOnly(const QString& path, bool readOnly);
+inline bool clearReadOnly(const QString& path) { return setReadOnly(path, false); }
+
+// The user's temporary folder (no trailing '/').
+QString tempFolder();
+// Creates an empty file "<prefix><unique>.tmp" in folder (the temporary folder when empty) and
+// returns its path; empty on failure. Two calls never return the same name.
+QString createTempFile(const QString& prefix, const QString& folder = QString());
+
+// Case-insensitive wildcard match of a file name ('*' and '?'), as on the Windows file system.
+bool wildcardMatch(const QString& pattern, const QString& name);
+enum ListFilter { Files = 1, Folders = 2, FilesAndFolders = 3 };
+// Names (not paths) in folder matching pattern, sorted by name case-insensitively (ties by exact
+// name), so that listing order is the same on every machine. "." and ".." are never listed.
+QStringList listFolder(const QString& folder, const QString& pattern = QStringLiteral("*"),
+                       ListFilter filter = FilesAndFolders);
+
+// Free bytes for the caller on the volume holding path; -1 when unknown.
+qint64 freeSpace(const QString& path);
+
+// File times. A FILETIME is 100-ns intervals since 1601-01-01, here of *local* time, as the
+// stored files keep them. DOS date: (year-1980)<<9 | month<<5 | day; time: h<<11 | m<<5 | s/2.
+quint64 toFileTime(const QDateTime& localTime);
+QDateTime fromFileTime(quint64 fileTime);
+void toDosDateTime(const QDateTime& localTime, quint16* dosDate, quint16* dosTime);
+QDateTime fromDosDateTime(quint16 dosDate, quint16 dosTime);
+// Last-modification time of a file as local time; invalid when the file does not exist.
+QDateTime lastWriteTime(const QString& path);
+bool fileTimeOf(const QString& path, quint64* fileTime);
+bool dosDateTimeOf(const QString& path, quint16* dosDate, quint16* dosTime);
+
+// Replaces path safely: write() fills a temporary file beside it, which is then renamed over
+// path. When write() returns false or any step fails, path is left as it was, the temporary file
+// is removed and the reason goes into *error. A read-only target is made writable first.
+bool writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write,
+                     QString* error = nullptr);
+bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+} // namespace FileUtil

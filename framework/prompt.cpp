@@ -1,0 +1,105 @@
+#include "prompt.h"
+#include "strings.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+#include <atomic>
+
+namespace {
+std::atomic<Prompt*> g_installed{nullptr};
+
+bool onGuiThread() {
+    auto* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+Prompt::Answer refusedAnswer(Prompt::Buttons b) {
+    switch (b) {
+    case Prompt::YesNo: return Prompt::IdNo;
+    case Prompt::Ok: return Prompt::IdOk;
+    case Prompt::AbortRetryIgnore: return Prompt::IdAbort;
+    default: return Prompt::IdCancel;
+    }
+}
+} // namespace
+
+Prompt& Prompt::instance() {
+    static GuiPrompt gui;
+    Prompt* p = g_installed.load();
+    return p ? *p : gui;
+}
+
+Prompt* Prompt::install(Prompt* p) { return g_installed.exchange(p); }
+
+Prompt::Answer Prompt::warn(const QString& text, QWidget* owner) {
+    return instance().message(owner, text, AppCaption(), Warning, Ok);
+}
+Prompt::Answer Prompt::info(const QString& text, QWidget* owner) {
+    return instance().message(owner, text, AppCaption(), Information, Ok);
+}
+Prompt::Answer Prompt::error(const QString& text, QWidget* owner) {
+    return instance().message(owner, text, AppCaption(), Error, Ok);
+}
+bool Prompt::askYesNo(const QString& text, QWidget* owner) {
+    return instance().message(owner, text, AppCaption(), Question, YesNo) == IdYes;
+}
+bool Prompt::askOkCancel(const QString& text, QWidget* owner) {
+    return instance().message(owner, text, AppCaption(), Question, OkCancel) == IdOk;
+}
+Prompt::Answer Prompt::askYesNoCancel(const QString& text, QWidget* owner) {
+    return instance().message(owner, text, AppCaption(), Question, YesNoCancel);
+}
+
+Prompt::Answer GuiPrompt::message(QWidget* owner, const QString& text, const QString& caption, Icon icon,
+                                  Buttons buttons, int defaultButton) {
+    if (!onGuiThread() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return refusedAnswer(buttons);
+    QMessageBox box(owner);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (icon) {
+    case Information: box.setIcon(QMessageBox::Information); break;
+    case Warning: box.setIcon(QMessageBox::Warning); break;
+    case Question: box.setIcon(QMessageBox::Question); break;
+    case Error: box.setIcon(QMessageBox::Critical); break;
+    default: break;
+    }
+    struct B { QMessageBox::StandardButton qt; Answer id; };
+    QList<B> list;
+    switch (buttons) {
+    case Ok: list = {{QMessageBox::Ok, IdOk}}; break;
+    case OkCancel: list = {{QMessageBox::Ok, IdOk}, {QMessageBox::Cancel, IdCancel}}; break;
+    case YesNo: list = {{QMessageBox::Yes, IdYes}, {QMessageBox::No, IdNo}}; break;
+    case YesNoCancel: list = {{QMessageBox::Yes, IdYes}, {QMessageBox::No, IdNo}, {QMessageBox::Cancel, IdCancel}}; break;
+    case RetryCancel: list = {{QMessageBox::Retry, IdRetry}, {QMessageBox::Cancel, IdCancel}}; break;
+    case AbortRetryIgnore: list = {{QMessageBox::Abort, IdAbort}, {QMessageBox::Retry, IdRetry}, {QMessageBox::Ignore, IdIgnore}}; break;
+    }
+    QMessageBox::StandardButtons set;
+    for (const B& b : list) set |= b.qt;
+    box.setStandardButtons(set);
+    const int def = (defaultButton >= 0 && defaultButton < list.size()) ? defaultButton : 0;
+    box.setDefaultButton(list[def].qt);
+    // Keep the cursor normal while the user answers, as a wait cursor would hide the box's purpose.
+    const bool hadOverride = QApplication::overrideCursor() != nullptr;
+    if (hadOverride) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int r = box.exec();
+    if (hadOverride) QApplication::restoreOverrideCursor();
+    for (const B& b : list)
+        if (b.qt == r) return b.id;
+    return refusedAnswer(buttons);
+}
+
+void GuiPrompt::beep() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+}
+
+void GuiPrompt::beginWaitCursor() {
+    if (onGuiThread() && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void GuiPrompt::endWaitCursor() {
+    if (onGuiThread() && qobject_cast<QApplication*>(QCoreApplication::instance()) && QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
