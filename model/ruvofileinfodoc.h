@@ -1,0 +1,101 @@
+#pragma once
+// A category folder's list of photo records ("<id>.fid"): which records the folder holds, in the
+// order the album shows and prints them. A plain object with no views: whoever needs a list creates
+// one with new, gives it its path (OnOpenDocument + SetPathName, or SetFolder), works on the entries
+// and ends it with OnCloseDocument, which saves a changed list and deletes the object.
+//
+// Every rewrite of the .fid goes through a temporary file and a rename. A list whose file could not
+// be read is never saved over that file (the damaged file stays for a rebuild).
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Archive;
+class CAlbumItemFile;
+class CFileInfoItem2;
+class QWidget;
+
+class CRuvoFileInfoDoc {
+public:
+    CRuvoFileInfoDoc();
+    virtual ~CRuvoFileInfoDoc();
+    CRuvoFileInfoDoc(const CRuvoFileInfoDoc&) = delete;
+    CRuvoFileInfoDoc& operator=(const CRuvoFileInfoDoc&) = delete;
+
+    // The id of the entry whose photo window a pane is opening or renaming (not stored).
+    quint32 m_dwOpenItemId = 0;
+    // Incremented for every entry AddFile, RebuildFromDisk or ReadOldList creates; never decremented.
+    quint32 m_nItemCounter = 0;
+    // The entries in display order; the list owns them.
+    QList<CFileInfoItem2*> m_itemList;
+    // The folder is the XML folder or lies below it: its records are .dpd (set by the owner).
+    bool m_bDpdFolder = false;
+
+    // Path of the .fid file; its folder holds the entries' records.
+    QString GetPathName() const { return m_strPathName; }
+    void SetPathName(const QString& path) { m_strPathName = path; }
+    // Folder of the list's path, with a trailing '/'.
+    QString GetFolder() const;
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+
+    // Path := folder + "<id as signed decimal>.fid" (for lists that are built rather than read).
+    void SetFolder(const QString& folder, quint32 categoryId);
+    static QString ListFileName(quint32 categoryId);
+
+    // Reads path into the list (a file of length 0 is an empty list); the list is left not modified.
+    // A file that cannot be opened leaves the list as it was; one that cannot be read leaves it
+    // empty. Both show a message and return false. Does not set the path name.
+    virtual bool OnOpenDocument(const QString& path);
+    // Writes the list to path safely; not modified afterwards. Message and false on failure.
+    virtual bool OnSaveDocument(const QString& path);
+    // Saves when modified, then deletes the object: the caller's pointer is dead afterwards.
+    virtual void OnCloseDocument();
+    // True without asking.
+    virtual bool SaveModified();
+    // Removes and deletes every entry; the counter stays.
+    virtual void DeleteContents();
+    virtual bool OnNewDocument();
+    // DWORD counter, then the entry list, both directions.
+    virtual void Serialize(Archive& ar);
+
+    // Creates the record storedName in the list's folder from source (a picture, or a record that
+    // is copied or converted) and appends its entry. Returns this, or nullptr when the record could
+    // not be made: then no entry is appended and no partial record is left behind.
+    CRuvoFileInfoDoc* AddFile(const QString& source, const QString& storedName);
+    // 0 by stored name, 1 by date and time, 2 by size (largest first), 6 by type (exchange sort).
+    void SortItems(quint16 kind);
+    // Moves the entry at from to position to (to beyond the end: to the end).
+    void MoveItem(quint16 from, quint16 to);
+    CFileInfoItem2* FindItemById(quint32 id) const;
+    // The first entry whose record path equals path, compared case-insensitively.
+    CFileInfoItem2* FindItemByPath(const QString& path) const;
+    // The entry's record path (folder of the list + stored name); empty when the id is unknown.
+    QString GetItemPath(quint32 id) const;
+    // Deletes the entry's record file and the entry; false when the id is unknown or the existing
+    // file cannot be deleted (entry and file then stay).
+    bool RemoveItem(quint32 id);
+    // Whether path's extension is one a list can import (.BMP .DIB .JPG .JPEG .DPX .DPD); otherwise,
+    // with bShowMsg, message 2008 with the path.
+    static bool IsImportableFile(const QString& path, bool bShowMsg, QWidget* owner = nullptr);
+    // Rebuilds the entries from the records in the folder. Bit 0 of flags: ignore old and rebuild
+    // the records' thumbnails; without it the entries of old whose records exist come first, in
+    // their order, then records no entry names (folder listing order).
+    void RebuildFromDisk(const CRuvoFileInfoDoc* old, int flags);
+    // Reads an older .fif list into this list (false when it cannot be opened or is damaged; what
+    // was read stays).
+    bool ConvertOldList(const QString& fifPath);
+    void ReadOldList(Archive& ar, const QString& folder);
+
+    // A new record object of the kind this list's folder holds (.dpd or .dpx); nullptr when that
+    // kind is not available. Deleted by the caller.
+    CAlbumItemFile* NewRecordObject() const;
+
+private:
+    quint32 newItemId() const;
+    CFileInfoItem2* newEntryFromRecord(const QString& storedName, bool rebuildThumbnails);
+
+    QString m_strPathName;
+    QString m_strDamagedPath;  // a file whose load failed: never saved over
+    bool m_bModified = false;
+};
