@@ -1,0 +1,381 @@
+#include "ruvofileinfodoc.h"
+
+#include "albumitemfile.h"
+#include "dpxfile.h"
+#include "fileinfoitem.h"
+#include "fileinfoitem2.h"
+#include "recordfileio.h"
+
+#include "framework/archive.h"
+#include "framework/clock.h"
+#include "framework/cp932.h"
+#include "framework/fileutil.h"
+#include "framework/prompt.h"
+#include "framework/strings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+
+#if __has_include("model/dpdfile.h")
+#include "model/dpdfile.h"
+#define RUVO_HAVE_DPD 1
+#endif
+
+namespace {
+
+enum {
+    IDS_OPEN_FAILED = 9601,
+    IDS_READ_FAILED = 9602,
+    IDS_SAVE_FAILED = 9603,
+    IDS_SAVE_OVER_DAMAGED = 9604,
+};
+
+QString withSlash(const QString& folder) {
+    return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+// The extension after the last dot of path's file name, dots dropped, upper case, with one leading
+// dot (".JPG"); empty when the name has no dot.
+QString upperExtension(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const int dot = int(name.lastIndexOf(u'.'));
+    if (dot < 0) return QString();
+    QString ext = name.mid(dot + 1).toUpper();
+    ext.remove(u'.');
+    return u'.' + ext;
+}
+
+// Byte order of the stored (CP932) text, as the list's sort compares names and types.
+bool cp932Less(const QString& a, const QString& b) {
+    return Cp932::fromUnicode(a) < Cp932::fromUnicode(b);
+}
+
+} // namespace
+
+CRuvoFileInfoDoc::CRuvoFileInfoDoc() = default;
+
+CRuvoFileInfoDoc::~CRuvoFileInfoDoc() { DeleteContents(); }
+
+QString CRuvoFileInfoDoc::GetFolder() const {
+    const int slash = int(m_strPathName.lastIndexOf(u'/'));
+    return slash < 0 ? QString() : m_strPathName.left(slash + 1);
+}
+
+QString CRuvoFileInfoDoc::ListFileName(quint32 categoryId) {
+    // The id is printed signed: ids from 0x80000000 on give names with a minus sign.
+    return QString::number(qint32(categoryId)) + QStringLiteral(".fid");
+}
+
+void CRuvoFileInfoDoc::SetFolder(const QString& folder, quint32 categoryId) {
+    m_strPathName = withSlash(folder) + ListFileName(categoryId);
+}
+
+bool CRuvoFileInfoDoc::OnOpenDocument(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Prompt::warn(FormatText(Strings::get(IDS_OPEN_FAILED), {path}));
+        return false;
+    }
+    DeleteContents();
+    m_strDamagedPath.clear();
+    if (file.size() > 0) {
+        try {
+            Archive ar(&file, Archive::Load);
+            ar.setAllowedClasses({&CFileInfoItem2::classInfo});
+            Serialize(ar);
+        } catch (const ArchiveException&) {
+            DeleteContents();
+            // Saving this (now empty) list over the file would destroy what a rebuild could still
+            // recover from the records; OnSaveDocument refuses that path.
+            m_strDamagedPath = QFileInfo(path).absoluteFilePath();
+            Prompt::warn(FormatText(Strings::get(IDS_READ_FAILED), {path}));
+            return false;
+        }
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CRuvoFileInfoDoc::OnSaveDocument(const QString& path) {
+    if (!m_strDamagedPath.isEmpty() && QFileInfo(path).absoluteFilePath() == m_strDamagedPath) {
+        Prompt::warn(FormatText(Strings::get(IDS_SAVE_OVER_DAMAGED), {path}));
+        return false;
+    }
+    QString error;
+    const bool ok = FileUtil::writeFileSafely(path, [this](QIODevice& dev) {
+        try {
+            Archive ar(&dev, Archive::Store);
+            Serialize(ar);
+            ar.Flush();
+            return true;
+        } catch (const ArchiveException&) {
+            return false;
+        }
+    }, &error);
+    if (!ok) {
+        Prompt::warn(FormatText(Strings::get(IDS_SAVE_FAILED), {path}));
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+void CRuvoFileInfoDoc::OnCloseDocument() {
+    if (IsModified() && !m_strPathName.isEmpty()) OnSaveDocument(m_strPathName);
+    DeleteContents();
+    delete this;
+}
+
+bool CRuvoFileInfoDoc::SaveModified() { return true; }
+
+void CRuvoFileInfoDoc::DeleteContents() {
+    qDeleteAll(m_itemList);
+    m_itemList.clear();
+}
+
+bool CRuvoFileInfoDoc::OnNewDocument() {
+    DeleteContents();
+    SetModifiedFlag(false);
+    return true;
+}
+
+void CRuvoFileInfoDoc::Serialize(Archive& ar) {
+    if (ar.IsStoring()) {
+        ar << m_nItemCounter;
+        ar.WriteList(m_itemList);
+    } else {
+        ar >> m_nItemCounter;
+        DeleteContents();
+        m_itemList = ar.ReadList<CFileInfoItem2>();
+    }
+}
+
+quint32 CRuvoFileInfoDoc::newItemId() const {
+    return quint32(Clock::instance().time()) + m_nItemCounter;
+}
+
+CAlbumItemFile* CRuvoFileInfoDoc::NewRecordObject() const {
+    if (!m_bDpdFolder) return new CDpxFile;
+#ifdef RUVO_HAVE_DPD
+    return new CDpdFile;
+#else
+    return nullptr;
+#endif
+}
+
+CRuvoFileInfoDoc* CRuvoFileInfoDoc::AddFile(const QString& source, const QString& storedName) {
+    const QString ext = upperExtension(source);
+    const bool ownKind = (ext == QLatin1String(".DPX") && !m_bDpdFolder) ||
+                         (ext == QLatin1String(".DPD") && m_bDpdFolder);
+    const QString target = GetFolder() + storedName;
+    std::unique_ptr<CAlbumItemFile> record(NewRecordObject());
+    if (!record) return nullptr;
+
+    auto item = std::make_unique<CFileInfoItem2>();
+    item->m_nId = newItemId();
+    item->m_nFlag = 0;
+    item->m_strName = storedName;
+    if (ownKind) {
+        // A record of the folder's own kind is copied as it is; opening it first proves that it
+        // is a readable record with its picture before an entry names it.
+        if (!record->Open(source)) return nullptr;
+        item->m_dwSize = record->GetFileSize();
+        item->m_strType = record->GetFileType();
+        RecordFileIO::fileTimeToDos(record->GetFileTimeLow(), record->GetFileTimeHigh(),
+                                    &item->m_wDate, &item->m_wTime);
+        record->Close();
+        if (!RecordFileIO::copyFileSafely(source, target)) return nullptr;
+        FileUtil::clearReadOnly(target);
+    } else {
+        // Create writes the record through a temporary file: on failure nothing is left at target.
+        if (!record->Create(target, source)) return nullptr;
+        FileUtil::clearReadOnly(target);
+        item->m_dwSize = record->GetFileSize();
+        item->m_strType = record->GetFileType();
+        RecordFileIO::fileTimeToDos(record->GetFileTimeLow(), record->GetFileTimeHigh(),
+                                    &item->m_wDate, &item->m_wTime);
+    }
+    m_itemList.append(item.release());
+    SetModifiedFlag();
+    ++m_nItemCounter;
+    return this;
+}
+
+void CRuvoFileInfoDoc::SortItems(quint16 kind) {
+    auto before = [kind](const CFileInfoItem2* a, const CFileInfoItem2* b) {
+        switch (kind) {
+        case 0: return cp932Less(a->m_strName, b->m_strName);
+        case 1: return (quint32(a->m_wDate) << 16 | a->m_wTime) < (quint32(b->m_wDate) << 16 | b->m_wTime);
+        case 2: return a->m_dwSize > b->m_dwSize;
+        case 6: return cp932Less(a->m_strType, b->m_strType);
+        default: return false;
+        }
+    };
+    WaitCursor wait;
+    // The exchange sort by position is kept on purpose: its order for equal keys is what users of
+    // existing albums see.
+    for (int i = 0; i < m_itemList.size(); ++i)
+        for (int j = i; j < m_itemList.size(); ++j)
+            if (before(m_itemList[j], m_itemList[i])) m_itemList.swapItemsAt(i, j);
+    SetModifiedFlag();
+}
+
+void CRuvoFileInfoDoc::MoveItem(quint16 from, quint16 to) {
+    WaitCursor wait;
+    const int count = int(m_itemList.size());
+    if (from < count) {
+        const int target = qMin(int(to), count - 1);
+        m_itemList.move(from, target);
+    }
+    SetModifiedFlag();
+}
+
+CFileInfoItem2* CRuvoFileInfoDoc::FindItemById(quint32 id) const {
+    for (CFileInfoItem2* item : m_itemList)
+        if (item->m_nId == id) return item;
+    return nullptr;
+}
+
+CFileInfoItem2* CRuvoFileInfoDoc::FindItemByPath(const QString& path) const {
+    const QString folder = GetFolder();
+    for (CFileInfoItem2* item : m_itemList)
+        if (QString::compare(folder + item->m_strName, path, Qt::CaseInsensitive) == 0) return item;
+    return nullptr;
+}
+
+QString CRuvoFileInfoDoc::GetItemPath(quint32 id) const {
+    const CFileInfoItem2* item = FindItemById(id);
+    return item ? GetFolder() + item->m_strName : QString();
+}
+
+bool CRuvoFileInfoDoc::RemoveItem(quint32 id) {
+    CFileInfoItem2* item = FindItemById(id);
+    if (!item) return false;
+    const QString path = GetFolder() + item->m_strName;
+    if (QFileInfo::exists(path)) {
+        FileUtil::clearReadOnly(path);
+        if (!QFile::remove(path)) return false;
+    }
+    m_itemList.removeOne(item);
+    delete item;
+    SetModifiedFlag();
+    return true;
+}
+
+bool CRuvoFileInfoDoc::IsImportableFile(const QString& path, bool bShowMsg, QWidget* owner) {
+    const QString name = QFileInfo(path).fileName();
+    const int dot = int(name.lastIndexOf(u'.'));
+    if (dot >= 0) {
+        const QString ext = name.mid(dot);
+        QStringList known;
+        for (int id = 1020; id <= 1024; ++id) known << Strings::get(id);
+        known << QStringLiteral(".DPD");
+        for (const QString& k : known)
+            if (!k.isEmpty() && QString::compare(ext, k, Qt::CaseInsensitive) == 0) return true;
+    }
+    if (bShowMsg) {
+        Prompt::instance().message(owner, FormatText(Strings::get(2008), {path}), AppCaption(),
+                                   Prompt::Information, Prompt::Ok);
+    }
+    return false;
+}
+
+CFileInfoItem2* CRuvoFileInfoDoc::newEntryFromRecord(const QString& storedName, bool rebuildThumbnails) {
+    std::unique_ptr<CAlbumItemFile> record(NewRecordObject());
+    if (!record) return nullptr;
+    const QString path = GetFolder() + storedName;
+    auto item = std::make_unique<CFileInfoItem2>();
+    item->m_nId = newItemId();
+    item->m_strName = storedName;
+    const bool opened = rebuildThumbnails ? record->OpenForThumbnailRebuild(path) : record->Open(path);
+    if (opened) {
+        if (rebuildThumbnails) record->RebuildThumbnails();
+        item->m_dwSize = record->GetFileSize();
+        item->m_strType = record->GetFileType();
+        RecordFileIO::fileTimeToDos(record->GetFileTimeLow(), record->GetFileTimeHigh(),
+                                    &item->m_wDate, &item->m_wTime);
+        record->Close();
+    }
+    return item.release();
+}
+
+void CRuvoFileInfoDoc::RebuildFromDisk(const CRuvoFileInfoDoc* old, int flags) {
+    DeleteContents();
+    const QString folder = GetFolder();
+    const bool rebuildThumbnails = flags & 1;
+    if (old && !rebuildThumbnails) {
+        for (const CFileInfoItem2* entry : old->m_itemList) {
+            if (!QFileInfo::exists(folder + entry->m_strName)) continue;
+            auto* copy = new CFileInfoItem2;
+            copy->CopyFrom(*entry);
+            copy->m_nId = newItemId();
+            copy->m_nFlag = 0;
+            m_itemList.append(copy);
+            SetModifiedFlag();
+            ++m_nItemCounter;
+        }
+    }
+    const QString ext = m_bDpdFolder ? QStringLiteral(".DPD") : QStringLiteral(".DPX");
+    const QStringList names = FileUtil::listFolder(folder, u'*' + ext, FileUtil::Files);
+    for (const QString& name : names) {
+        if (!name.endsWith(ext, Qt::CaseInsensitive)) continue;
+        // Names compare as the file system does: case-insensitively, as FindItemByPath.
+        if (FindItemByPath(folder + name)) continue;
+        CFileInfoItem2* item = newEntryFromRecord(name, rebuildThumbnails);
+        if (!item) continue;
+        m_itemList.append(item);
+        SetModifiedFlag();
+        ++m_nItemCounter;
+    }
+    SetModifiedFlag();
+}
+
+bool CRuvoFileInfoDoc::ConvertOldList(const QString& fifPath) {
+    FileUtil::clearReadOnly(fifPath);
+    const QFileInfo info(fifPath);
+    QFile file(fifPath);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    try {
+        Archive ar(&file, Archive::Load);
+        ar.setAllowedClasses({&CFileInfoItem::classInfo});
+        ReadOldList(ar, withSlash(info.absolutePath()));
+    } catch (const ArchiveException&) {
+        return false;
+    }
+    return true;
+}
+
+void CRuvoFileInfoDoc::ReadOldList(Archive& ar, const QString& folder) {
+    // Entries are made only for what the file actually holds; the leading counter sets the id
+    // counter but no longer the number of entries (it could make empty phantom entries).
+    ar >> m_nItemCounter;
+    DeleteContents();
+    const quint32 count = ar.ReadCount();
+    for (quint32 i = 0; i < count; ++i) {
+        std::unique_ptr<Storable> obj(ar.ReadObject(&CFileInfoItem::classInfo));
+        if (!obj || ar.lastWasBackReference()) {
+            obj.release();  // a back-reference is owned by the archive's earlier element
+            continue;
+        }
+        const auto* old = static_cast<const CFileInfoItem*>(obj.get());
+        auto* item = new CFileInfoItem2;
+        item->m_nId = old->m_nId;
+        item->m_nFlag = old->m_nFlag;
+        item->m_strName = old->m_strName;
+        item->m_dwSize = old->m_dwSize;
+        item->m_wDate = old->m_wDate;
+        item->m_wTime = old->m_wTime;
+        item->m_strType = old->m_strType;
+        item->m_bPageBreak = 0;
+        if (!m_bDpdFolder && upperExtension(old->m_strName) == QLatin1String(".DPX")) {
+            // The old lists kept the page-break mark in the record (text item 71).
+            CDpxFile record;
+            QString mark;
+            if (record.ReadRecordOnly(folder + old->m_strName) && record.GetTextItem(71, &mark))
+                item->m_bPageBreak = mark.trimmed().toInt();
+            record.Close();
+        }
+        m_itemList.append(item);
+    }
+}
