@@ -8,6 +8,20 @@
 // record naming anything else, or a schema that the class does not accept, fails the load. Every
 // failure is an ArchiveException; nesting depth, list counts and string lengths are capped so that a
 // damaged or crafted file fails cleanly instead of exhausting memory or the stack.
+//
+// Object records (as the Windows class library's archive writes them):
+//   null            WORD 0
+//   back-reference  WORD index                    (index >= 0x7FFF: WORD 0x7FFF, DWORD index)
+//   new class       WORD 0xFFFF, WORD schema, WORD name length, name bytes, then the object's fields
+//   known class     WORD 0x8000 | class index     (index >= 0x7FFF: WORD 0x7FFF, DWORD 0x80000000 | index)
+//                   then the object's fields
+// Classes and objects share one index counter starting at 1, in order of first appearance: a new
+// class record takes the next index, then the object takes the next one before its fields are
+// written or read (so objects nested in it get later indexes).
+//
+// Storing buffers its writes: call Flush() at the end of a store to see write errors (the destructor
+// flushes too, but cannot report a failure). Loading reads nothing beyond what the record asks for,
+// so after a load the device stands on the first byte behind the record.
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -28,7 +42,7 @@ struct StorableClass {
     Storable* (*create)();     // a new empty object
 
     // The registry of every storable class, by name. Classes register themselves once (see
-    // RUVO_REGISTER_STORABLE) so that loads can name the classes they accept by name.
+    // RUVO_IMPLEMENT_STORABLE) so that loads can name the classes they accept by name.
     static const StorableClass* find(const QByteArray& name);
     static void add(const StorableClass* cls);
 };
@@ -77,6 +91,8 @@ struct ArchiveLimits {
     int maxDepth = 64;                  // nested ReadObject calls
     quint32 maxCount = 1u << 20;        // elements of one list
     quint32 maxStringBytes = 16u << 20; // bytes of one string
+    // The caps hold for storing too, so that nothing is written that could not be read back.
+    // A list count is also never more than the bytes left on a (random-access) device.
 };
 
 class Archive {
@@ -95,9 +111,12 @@ public:
     // Classes a load may create (looked up by pointer). Empty means none: any class record fails.
     void setAllowedClasses(const QList<const StorableClass*>& classes);
 
+    const ArchiveLimits& limits() const { return m_limits; }
+
     // Bytes read or written through this archive so far (for a load: how many the record used).
     qint64 bytesUsed() const { return m_bytes; }
-    // Writes out anything buffered. Called by the destructor too; call it to see write errors.
+    // Writes out anything buffered (ArchiveException WriteFailed when the device refuses). The
+    // destructor flushes too but swallows errors, so every writer calls Flush() at the end.
     void Flush();
 
     // Integers, little-endian.
@@ -130,7 +149,8 @@ public:
     void WriteStringBytes(const QByteArray& cp932);
     QByteArray ReadStringBytes();  // CP932 bytes (a UTF-16 string comes back converted to CP932)
 
-    // Raw bytes (fixed-size fields); Read throws EndOfFile when fewer are there.
+    // Raw bytes (fixed-size fields); Read throws EndOfFile when fewer are there (ReadBytes also
+    // before allocating, when the device is random-access and holds fewer).
     void Write(const void* data, qint64 size);
     void Read(void* data, qint64 size);
     QByteArray ReadBytes(qint64 size);
@@ -142,8 +162,10 @@ public:
     // Object records: null, back-reference, new class record, known class.
     void WriteObject(const Storable* obj);
     // Reads one object record. Returns nullptr for a null record; a back-reference returns the
-    // object read before (owned by whoever owns it first: see isBackReference). A new object is
-    // created, must be of an allowed class and, when 'expected' is given, of exactly that class.
+    // object read before (owned by whoever owns it first: see lastWasBackReference). A new object is
+    // created, must be of an allowed class and, when 'expected' is given, of exactly that class (a
+    // back-reference too). When the new object's Serialize throws, the object is deleted and the
+    // exception passes on.
     Storable* ReadObject(const StorableClass* expected = nullptr);
     // True when the last ReadObject returned an object read earlier in this archive.
     bool lastWasBackReference() const { return m_lastBackRef; }
@@ -181,10 +203,16 @@ public:
 
 private:
     [[noreturn]] void throwBadIndex();
+    [[noreturn]] void fail(ArchiveException::Cause cause, const QString& what) const;
+    void requireStoring() const;
+    void requireLoading() const;
+    qint64 remaining() const;  // bytes left on the device for a load; -1 when unknown
     void writeRaw(const void* data, qint64 size);
     void readRaw(void* data, qint64 size);
     quint32 readStringLength(bool* unicode);
+    QByteArray readStringData(QString* unicodeText);
     void writeClass(const StorableClass* cls);
+    void writeIndexTag(quint32 tag, quint32 index);
 
     QIODevice* m_dev;
     Mode m_mode;
@@ -199,11 +227,14 @@ private:
     QHash<const void*, quint32> m_storeMap;        // object or class -> index (storing)
     QVector<const StorableClass*> m_loadClasses;   // index -> class (loading; null for objects)
     QVector<Storable*> m_loadObjects;              // index -> object (loading; null for classes)
+    QHash<const StorableClass*, quint16> m_loadSchemas;  // schema of each class record read
     QList<const StorableClass*> m_allowed;
 };
 
 // Loads a top-level record from a byte array or file with the given classes allowed; returns the
 // number of bytes the record used. Helpers for tests and small files.
+// A failure passes the ArchiveException on.
 qint64 LoadRecord(const QByteArray& bytes, const std::function<void(Archive&)>& serialize,
-                  const QList<const StorableClass*>& allowed = {});
-QByteArray StoreRecord(const std::function<void(Archive&)>& serialize);
+                  const QList<const StorableClass*>& allowed = {}, ArchiveLimits limits = {});
+// Stores a record into a byte array (flushed before it is returned).
+QByteArray StoreRecord(const std::function<void(Archive&)>& serialize, ArchiveLimits limits = {});
