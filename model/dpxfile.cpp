@@ -39,6 +39,20 @@ QString newWorkFile(const QString& pictureName, const QString& prefix) {
     return tmp.fileName();
 }
 
+// Copies 160 x 120 24-bit rows, reversing the row order and exchanging red and blue: top-down RGB
+// pictures <-> the stored bottom-up blue-green-red thumbnail (the same step both ways).
+void flipThumbRows(const uchar* src, int srcStride, uchar* dst, int dstStride) {
+    for (int y = 0; y < CDpxFile::kThumbHeight; ++y) {
+        const uchar* from = src + y * srcStride;
+        uchar* to = dst + (CDpxFile::kThumbHeight - 1 - y) * dstStride;
+        for (int x = 0; x < CDpxFile::kThumbWidth; ++x) {
+            to[3 * x] = from[3 * x + 2];
+            to[3 * x + 1] = from[3 * x + 1];
+            to[3 * x + 2] = from[3 * x];
+        }
+    }
+}
+
 // Reads the record at the start of file and leaves file at the first byte of the stored picture.
 void readRecordFrom(CDpxFile* self, QIODevice& file) {
     const qint64 start = file.pos();
@@ -307,16 +321,11 @@ int CDpxFile::GetRotation() const {
 
 QImage CDpxFile::GetThumbnailImage() const {
     QImage img(kThumbWidth, kThumbHeight, QImage::Format_RGB888);
-    const uchar* bits = reinterpret_cast<const uchar*>(m_thumbnail.constData());
-    for (int y = 0; y < kThumbHeight && m_thumbnail.size() >= kThumbBytes; ++y) {
-        const uchar* src = bits + (kThumbHeight - 1 - y) * kThumbRowBytes;  // bottom-up rows
-        uchar* dst = img.scanLine(y);
-        for (int x = 0; x < kThumbWidth; ++x) {
-            dst[3 * x] = src[3 * x + 2];
-            dst[3 * x + 1] = src[3 * x + 1];
-            dst[3 * x + 2] = src[3 * x];
-        }
-    }
+    if (m_thumbnail.size() >= kThumbRowBytes * kThumbHeight)
+        flipThumbRows(reinterpret_cast<const uchar*>(m_thumbnail.constData()), kThumbRowBytes,
+                      img.bits(), int(img.bytesPerLine()));
+    else
+        img.fill(Qt::black);
     return img;
 }
 
@@ -335,16 +344,8 @@ bool CDpxFile::MakeThumbnail(const QString& imagePath) {
         p.drawText(QRect(0, 0, kThumbWidth, kThumbHeight), Qt::AlignCenter | Qt::TextSingleLine,
                    Strings::get(IDS_UNKNOWN_FORMAT));
         p.end();
-        uchar* bits = reinterpret_cast<uchar*>(rows.data());
-        for (int y = 0; y < kThumbHeight; ++y) {
-            const uchar* src = unknown.constScanLine(y);
-            uchar* dst = bits + (kThumbHeight - 1 - y) * kThumbRowBytes;  // bottom-up, blue green red
-            for (int x = 0; x < kThumbWidth; ++x) {
-                dst[3 * x] = src[3 * x + 2];
-                dst[3 * x + 1] = src[3 * x + 1];
-                dst[3 * x + 2] = src[3 * x];
-            }
-        }
+        flipThumbRows(unknown.constBits(), int(unknown.bytesPerLine()),
+                      reinterpret_cast<uchar*>(rows.data()), kThumbRowBytes);
     }
     m_dwThumbMark = 99;
     m_dwThumbReserved = 0;

@@ -1,0 +1,25 @@
+#pragma once
+// Golden bytes and file helpers shared by the folder-list and record-file tests.
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QtEndian>
+
+// Little-endian golden-byte builder; str() is a counted string of the one-byte length form.
+struct Bytes {
+    QByteArray b;
+    Bytes& dw(quint32 v) { char c[4]; qToLittleEndian(v, c); b.append(c, 4); return *this; }
+    Bytes& w(quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); return *this; }
+    Bytes& str(const QByteArray& s) { b.append(char(s.size())); b.append(s); return *this; }
+    Bytes& raw(const QByteArray& s) { b.append(s); return *this; }
+};
+
+inline QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}

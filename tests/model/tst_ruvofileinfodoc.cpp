@@ -1,0 +1,307 @@
+// Folder lists: the .fid byte layout, reading older .fif lists, sorting, moving, paths, and that
+// a damaged or failed list never costs the user a record.
+#include "model/dpxfile.h"
+#include "model/fileinfoitem2.h"
+#include "model/ruvofileinfodoc.h"
+
+#include "framework/clock.h"
+#include "framework/fileutil.h"
+#include "recordtestfiles.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+CFileInfoItem2* entry(const QString& name, quint32 size = 0, quint16 date = 0, quint16 time = 0,
+                      const QString& type = QString()) {
+    auto* e = new CFileInfoItem2;
+    e->m_strName = name;
+    e->m_dwSize = size;
+    e->m_wDate = date;
+    e->m_wTime = time;
+    e->m_strType = type;
+    return e;
+}
+
+QStringList names(const CRuvoFileInfoDoc& doc) {
+    QStringList out;
+    for (const CFileInfoItem2* e : doc.m_itemList) out << e->m_strName;
+    return out;
+}
+
+// One entry of a .fid after its class tag.
+void fidEntry(Bytes& b, quint32 id, const QByteArray& name, quint32 size, quint16 date, quint16 time,
+              const QByteArray& type, quint32 pageBreak) {
+    b.dw(id).dw(0).str(name).dw(size).w(date).w(time).str(type).dw(pageBreak).w(1);
+}
+
+QString makeJpeg(const QString& path, int w = 8, int h = 6) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    img.save(path, "JPG");
+    return path;
+}
+
+} // namespace
+
+class TstRuvoFileInfoDoc : public QObject {
+    Q_OBJECT
+private slots:
+    void emptyListIsSixBytes();
+    void oneEntryGoldenBytes();
+    void zeroLengthFileOpensEmpty();
+    void damagedListIsNeverSavedOver();
+    void oldFifListMakesOnlyTheEntriesItHolds();
+    void sortItems_data();
+    void sortItems();
+    void moveItem_data();
+    void moveItem();
+    void setFolderNamesSignedId();
+    void pathsAndRemoval();
+    void addFileFailureAddsNothing();
+    void addFileAndRebuildFromDisk();
+};
+
+void TstRuvoFileInfoDoc::emptyListIsSixBytes() {
+    TestEnv env;
+    CRuvoFileInfoDoc doc;
+    const QString path = env.path("1.fid");
+    QVERIFY(doc.OnSaveDocument(path));
+    QCOMPARE(readAll(path), QByteArray(6, '\0'));
+    QVERIFY(!doc.IsModified());
+}
+
+void TstRuvoFileInfoDoc::oneEntryGoldenBytes() {
+    TestEnv env;
+    CRuvoFileInfoDoc doc;
+    doc.m_nItemCounter = 1;
+    const QDateTime when(QDate(2012, 12, 7), QTime(10, 30, 20));
+    CFileInfoItem2* e = entry("a.dpx", 1234, 0, 0, "JPG");
+    FileUtil::toDosDateTime(when, &e->m_wDate, &e->m_wTime);
+    e->m_nId = 0x50C1A2B3;
+    doc.m_itemList.append(e);
+
+    Bytes golden;
+    golden.dw(1).w(1).w(0xFFFF).w(1).w(14).raw("CFileInfoItem2");
+    fidEntry(golden, 0x50C1A2B3, "a.dpx", 1234, 0x4187, 0x53CA, "JPG", 0);
+    QCOMPARE(golden.b.size(), 58);
+
+    const QString path = env.path("7.fid");
+    QVERIFY(doc.OnSaveDocument(path));
+    QCOMPARE(readAll(path), golden.b);
+
+    // A second entry refers to the class by index; reading gives the fields back.
+    Bytes two = golden;
+    two.b[4] = 2;
+    two.w(0x8001);
+    fidEntry(two, 9, "b.dpx", 5, 1, 2, "BMP", 1);
+    QVERIFY(writeAll(path, two.b));
+    CRuvoFileInfoDoc back;
+    QVERIFY(back.OnOpenDocument(path));
+    QCOMPARE(names(back), QStringList({"a.dpx", "b.dpx"}));
+    QCOMPARE(back.m_itemList[0]->m_wDate, quint16(0x4187));
+    QCOMPARE(back.m_itemList[1]->m_bPageBreak, 1);
+    QCOMPARE(back.m_itemList[1]->m_strType, QString("BMP"));
+    QVERIFY(!back.IsModified());
+}
+
+void TstRuvoFileInfoDoc::zeroLengthFileOpensEmpty() {
+    TestEnv env;
+    const QString path = env.path("3.fid");
+    QVERIFY(writeAll(path, QByteArray()));
+    CRuvoFileInfoDoc doc;
+    doc.m_itemList.append(entry("old.dpx"));
+    QVERIFY(doc.OnOpenDocument(path));
+    QVERIFY(doc.m_itemList.isEmpty());
+    QVERIFY(env.prompt.entries.isEmpty());
+}
+
+void TstRuvoFileInfoDoc::damagedListIsNeverSavedOver() {
+    TestEnv env;
+    const QString path = env.path("4.fid");
+    Bytes bad;
+    bad.dw(1).w(1).w(0xFFFF).w(1).w(8).raw("CWrongIt");  // a class the list may not hold
+    QVERIFY(writeAll(path, bad.b));
+
+    auto* doc = new CRuvoFileInfoDoc;
+    QVERIFY(!doc->OnOpenDocument(path));
+    QVERIFY(doc->m_itemList.isEmpty());
+    QCOMPARE(env.prompt.entries.size(), 1);
+    doc->SetPathName(path);
+    doc->SetModifiedFlag();
+    doc->OnCloseDocument();  // would save the empty list: refused
+    QCOMPARE(readAll(path), bad.b);
+
+    // A missing file leaves the list as it was.
+    CRuvoFileInfoDoc keep;
+    keep.m_itemList.append(entry("x.dpx"));
+    QVERIFY(!keep.OnOpenDocument(env.path("missing.fid")));
+    QCOMPARE(names(keep), QStringList({"x.dpx"}));
+}
+
+void TstRuvoFileInfoDoc::oldFifListMakesOnlyTheEntriesItHolds() {
+    TestEnv env;
+    // The leading counter says 5 but the list holds two entries.
+    Bytes fif;
+    fif.dw(5).w(2).w(0xFFFF).w(1).w(13).raw("CFileInfoItem");
+    fif.dw(100).dw(0).str("p.dpx").dw(10).w(0x4187).w(0x53CA).str("JPG");
+    fif.w(0x8001).dw(101).dw(1).str("q.bmp").dw(20).w(3).w(4).str("BMP");
+    const QString path = env.path("1.fif");
+    QVERIFY(writeAll(path, fif.b));
+
+    CRuvoFileInfoDoc doc;
+    QVERIFY(doc.ConvertOldList(path));
+    QCOMPARE(names(doc), QStringList({"p.dpx", "q.bmp"}));
+    QCOMPARE(doc.m_nItemCounter, 5u);
+    QCOMPARE(doc.m_itemList[0]->m_nId, 100u);
+    QCOMPARE(doc.m_itemList[1]->m_nFlag, 1);
+    QCOMPARE(doc.m_itemList[1]->m_dwSize, 20u);
+    QCOMPARE(doc.m_itemList[0]->m_bPageBreak, 0);  // its record does not exist
+    QVERIFY(!doc.IsModified());
+
+    // A damaged tail keeps what was read before it.
+    QVERIFY(writeAll(path, fif.b.left(fif.b.size() - 3)));
+    CRuvoFileInfoDoc part;
+    QVERIFY(!part.ConvertOldList(path));
+    QCOMPARE(names(part), QStringList({"p.dpx"}));
+}
+
+void TstRuvoFileInfoDoc::sortItems_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("expected");
+    // Entries: a(size 1, date 3, type JPG), b(size 1, date 1, type BMP), c(size 2, date 2, type jpg)
+    QTest::newRow("name") << 0 << QStringList({"a", "b", "c"});
+    QTest::newRow("date") << 1 << QStringList({"b", "c", "a"});
+    // The exchange sort moves c to the front by swapping it with a: equal sizes end up reversed.
+    QTest::newRow("size, largest first, unstable") << 2 << QStringList({"c", "b", "a"});
+    QTest::newRow("type, byte order") << 6 << QStringList({"b", "a", "c"});
+    QTest::newRow("other kind changes nothing") << 3 << QStringList({"a", "b", "c"});
+}
+
+void TstRuvoFileInfoDoc::sortItems() {
+    QFETCH(int, kind);
+    QFETCH(QStringList, expected);
+    TestEnv env;
+    CRuvoFileInfoDoc doc;
+    doc.m_itemList << entry("a", 1, 3, 0, "JPG") << entry("b", 1, 1, 0, "BMP") << entry("c", 2, 2, 0, "jpg");
+    doc.SortItems(quint16(kind));
+    QCOMPARE(names(doc), expected);
+    QVERIFY(doc.IsModified());
+}
+
+void TstRuvoFileInfoDoc::moveItem_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("forward") << 0 << 2 << QStringList({"b", "c", "a", "d"});
+    QTest::newRow("backward") << 3 << 1 << QStringList({"a", "d", "b", "c"});
+    QTest::newRow("beyond the end") << 1 << 40 << QStringList({"a", "c", "d", "b"});
+    QTest::newRow("same place") << 2 << 2 << QStringList({"a", "b", "c", "d"});
+}
+
+void TstRuvoFileInfoDoc::moveItem() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QStringList, expected);
+    TestEnv env;
+    CRuvoFileInfoDoc doc;
+    doc.m_itemList << entry("a") << entry("b") << entry("c") << entry("d");
+    doc.MoveItem(quint16(from), quint16(to));
+    QCOMPARE(names(doc), expected);
+    QVERIFY(doc.IsModified());
+}
+
+void TstRuvoFileInfoDoc::setFolderNamesSignedId() {
+    CRuvoFileInfoDoc doc;
+    doc.SetFolder("/album/Photo/x", 0x80000000u);
+    QCOMPARE(doc.GetPathName(), QString("/album/Photo/x/-2147483648.fid"));
+    doc.SetFolder("/album/Photo/", 42);
+    QCOMPARE(doc.GetPathName(), QString("/album/Photo/42.fid"));
+    QCOMPARE(doc.GetFolder(), QString("/album/Photo/"));
+}
+
+void TstRuvoFileInfoDoc::pathsAndRemoval() {
+    TestEnv env;
+    CRuvoFileInfoDoc doc;
+    doc.SetFolder(env.work(), 1);
+    CFileInfoItem2* a = entry("Photo.DPX");
+    a->m_nId = 7;
+    CFileInfoItem2* gone = entry("gone.dpx");
+    gone->m_nId = 8;
+    doc.m_itemList << a << gone;
+
+    QCOMPARE(doc.GetItemPath(7), env.work() + "/Photo.DPX");
+    QVERIFY(doc.GetItemPath(99).isEmpty());
+    QCOMPARE(doc.FindItemByPath(env.work() + "/photo.dpx"), a);
+    QCOMPARE(doc.FindItemById(8), gone);
+
+    QVERIFY(writeAll(env.work() + "/Photo.DPX", "x"));
+    FileUtil::setReadOnly(env.work() + "/Photo.DPX", true);
+    QVERIFY(doc.RemoveItem(7));
+    QVERIFY(!QFile::exists(env.work() + "/Photo.DPX"));
+    QVERIFY(doc.RemoveItem(8));  // its file is already gone: only the entry goes
+    QVERIFY(doc.m_itemList.isEmpty());
+    QVERIFY(!doc.RemoveItem(8));
+}
+
+void TstRuvoFileInfoDoc::addFileFailureAddsNothing() {
+    TestEnv env;
+    CRuvoFileInfoDoc doc;
+    doc.SetFolder(env.work(), 1);
+    const QString empty = env.root() + "/empty.jpg";
+    QVERIFY(writeAll(empty, QByteArray()));
+    QCOMPARE(doc.AddFile(empty, "empty.dpx"), nullptr);
+    QVERIFY(doc.m_itemList.isEmpty());
+    QVERIFY(!QFile::exists(env.work() + "/empty.dpx"));
+    QCOMPARE(doc.m_nItemCounter, 0u);
+    QVERIFY(QDir(env.temp()).entryList(QDir::Files).isEmpty());
+}
+
+void TstRuvoFileInfoDoc::addFileAndRebuildFromDisk() {
+    TestEnv env;
+    FixedClock clock(1000);
+    Clock* old = Clock::install(&clock);
+    CRuvoFileInfoDoc doc;
+    doc.SetFolder(env.work(), 1);
+    const QString jpg = makeJpeg(env.root() + "/pic.jpg");
+    QVERIFY(doc.AddFile(jpg, "b.dpx"));
+    QVERIFY(doc.AddFile(jpg, "a.dpx"));
+    QCOMPARE(doc.m_itemList[0]->m_nId, 1000u);
+    QCOMPARE(doc.m_itemList[1]->m_nId, 1001u);
+    QCOMPARE(doc.m_itemList[0]->m_strType, QString("JPG"));
+    QCOMPARE(doc.m_itemList[0]->m_dwSize, quint32(QFileInfo(jpg).size()));
+
+    // A .dpx source in a .dpx folder is copied as it is.
+    QVERIFY(doc.AddFile(env.work() + "/a.dpx", "C.DPX"));
+    QCOMPARE(readAll(env.work() + "/C.DPX"), readAll(env.work() + "/a.dpx"));
+
+    // Old entries first, keeping order and marks, then the records no entry names, in listing
+    // order; an entry whose record is gone is dropped.
+    QVERIFY(QFile::copy(env.work() + "/a.dpx", env.work() + "/d.dpx"));
+    QVERIFY(QFile::remove(env.work() + "/b.dpx"));
+    doc.m_itemList[1]->m_bPageBreak = 1;
+    CRuvoFileInfoDoc rebuilt;
+    rebuilt.SetFolder(env.work(), 1);
+    rebuilt.RebuildFromDisk(&doc, 0);
+    QCOMPARE(names(rebuilt), QStringList({"a.dpx", "C.DPX", "d.dpx"}));
+    QCOMPARE(rebuilt.m_itemList[0]->m_bPageBreak, 1);
+    QCOMPARE(rebuilt.m_itemList[2]->m_strType, QString("JPG"));
+    QVERIFY(rebuilt.IsModified());
+
+    // Bit 0: old list ignored, every record found again.
+    CRuvoFileInfoDoc fresh;
+    fresh.SetFolder(env.work(), 1);
+    fresh.RebuildFromDisk(&doc, 1);
+    QCOMPARE(names(fresh), QStringList({"a.dpx", "C.DPX", "d.dpx"}));
+    QCOMPARE(fresh.m_itemList[0]->m_bPageBreak, 0);
+    QVERIFY(QDir(env.temp()).entryList(QDir::Files).isEmpty());
+    Clock::install(old);
+}
+
+QTEST_MAIN(TstRuvoFileInfoDoc)
+#include "tst_ruvofileinfodoc.moc"
