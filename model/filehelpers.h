@@ -1,0 +1,78 @@
+#pragma once
+// Path, folder and file helpers on '/' paths: splitting, parent folder, read-only handling,
+// deleting by pattern, creating a folder path, measuring folders, free space, the kind of volume
+// a path lies on, unique file names and opening a document with the desktop's application.
+// Paths keep a trailing '/' where a folder path is meant to be extended. No state is held.
+#include <QString>
+#include <QtGlobal>
+
+class QWidget;
+
+// folderOut := the directory part with its trailing '/' ("" when the path has none);
+// nameOut := file name and extension. Either output may be null.
+void SplitPath(const QString& path, QString* folderOut, QString* nameOut);
+
+// The last character of s (a surrogate pair as one), 0 for an empty s. Callers append '/' to a
+// folder path only when this is not '/'.
+char32_t GetLastChar(const QString& s);
+
+// path up to, not including, its last '/'; the whole path when it has none.
+QString GetParentFolder(const QString& path);
+
+// Read-only handling. ClearReadOnly makes the file writable for its owner, keeping the other
+// permissions. RestoreReadOnly and IsReadOnlyFile are inert: callers rely on no change and the
+// answer false.
+void ClearReadOnly(const QString& path);
+inline void RestoreReadOnly(const QString&) {}
+inline bool IsReadOnlyFile(const QString&) { return false; }
+// Walks folder and all folders below it; true at the first file IsReadOnlyFile reports.
+bool HasReadOnlyFileInTree(const QString& folder);
+
+// Every file of folder whose name matches pattern (case-insensitive wildcards) is made writable
+// and deleted; failures are ignored. Nothing outside folder and nothing but files is touched.
+void DeleteFilesByPattern(const QString& folder, const QString& pattern);
+
+// Creates path and every missing folder above it (the process's current folder never changes).
+// An existing folder creates nothing and answers true. On failure string 2004 is shown as a
+// warning and the answer is false.
+bool CreateFolderPath(const QString& path, QWidget* owner = nullptr);
+
+// Bytes of all files in folder and, recursively, below it (64-bit).
+quint64 GetFolderSize(const QString& folder);
+// Number of folders below folder, all levels.
+int CountSubfolders(const QString& folder);
+// Size of the largest file of folder (and below it when bRecurse), only files whose extension
+// (without its dot) equals ext case-insensitively when ext is not empty; 0 when there is none.
+quint64 GetLargestFileSize(const QString& folder, const QString& ext, bool bRecurse);
+// *size := the file's size (0 first). False when it cannot be opened or measured.
+bool GetFileSizeByName(const QString& path, qint64* size);
+// Bytes available to the user on the volume of root; 0 when unknown.
+quint64 GetDiskFreeSpace64(const QString& root);
+
+// Volume kinds of GetPathDriveType.
+enum DriveType : unsigned {
+    DRIVE_UNKNOWN = 0,
+    DRIVE_NO_ROOT_DIR = 1,
+    DRIVE_REMOVABLE = 2,
+    DRIVE_FIXED = 3,
+    DRIVE_REMOTE = 4,
+    DRIVE_CDROM = 5,
+    DRIVE_RAMDISK = 6
+};
+// The kind of volume path lies on, from the mount table: optical media (iso9660, udf) are
+// DRIVE_CDROM and answer false; network file systems DRIVE_REMOTE; memory file systems
+// DRIVE_RAMDISK; removable block devices DRIVE_REMOVABLE; others DRIVE_FIXED. A path that does
+// not exist is judged by its nearest existing folder. *rootLen (when given) receives the length of
+// the mount point's path (with its '/'), at most the path's length.
+bool GetPathDriveType(const QString& path, unsigned* type, int* rootLen = nullptr);
+// The same with the mount table given as the text of /proc/self/mounts (for tests).
+bool GetPathDriveType(const QString& path, const QByteArray& mountTable, unsigned* type, int* rootLen);
+
+// A name in folder for name that no file or folder has yet: name itself, else name with
+// "～(N)" before its extension, N one above the largest number already used. Names are compared
+// case-insensitively. Paths over 260 bytes are refused with a warning; the answer is then false.
+bool MakeUniqueFileName(const QString& folder, const QString& name, QString* out);
+
+// Opens document with the desktop's default application. A value above 32 when the desktop took
+// it, 0 when it could not be opened.
+int OpenWithAssociatedApp(const QString& document);
