@@ -4,7 +4,10 @@
 #include <QList>
 #include <QString>
 
+#include "cmdtarget.h"
+
 class Archive;
+class DocTemplate;
 class Document;
 class QObject;
 
@@ -20,19 +23,23 @@ private:
     Document* m_document = nullptr;
 };
 
-class Document {
+class Document : public CommandTarget {
 public:
     Document();
     virtual ~Document();
 
     // The framework's steps. OnOpenDocument reads path through Serialize (an empty file opens as
     // a new, empty document); OnSaveDocument writes through Serialize safely (temporary file, then
-    // rename). Failures show the framework's standard messages through the prompt service.
+    // rename). Failures show the framework's standard messages through the prompt service
+    // (resources/strings/framework-doc.txt, caption 2000, warning icon). A failed open leaves the
+    // document empty (DeleteContents) and not modified, so that a save on close cannot write the
+    // empty contents over the file that could not be read; a failed save leaves it modified.
     virtual bool OnNewDocument();
     virtual bool OnOpenDocument(const QString& path);
     virtual bool OnSaveDocument(const QString& path);
     virtual void OnCloseDocument();
-    // Asks to save when modified; true when the document may close.
+    // Asks "<title> への変更を保存しますか?" (Yes/No/Cancel) when modified; Yes saves (DoFileSave) and
+    // a failed save keeps the document open; No discards; Cancel refuses. True when it may close.
     virtual bool SaveModified();
     virtual void DeleteContents();
     virtual void Serialize(Archive& ar);
@@ -52,8 +59,20 @@ public:
     QList<DocView*> views() const { return m_views; }
     void UpdateAllViews(DocView* sender, long hint = 0, QObject* hintObject = nullptr);
 
+    // The template that opened the document (nullptr for documents made directly).
+    DocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+    void SetDocTemplate(DocTemplate* t) { m_pDocTemplate = t; }
+    // Called when a view is added or removed: a document whose last view went closes itself
+    // (unless m_bAutoDelete is off, as while a pane's view is replaced).
+    virtual void OnChangedViewList();
+    // Closes every window that shows this document, without questions.
+    void DestroyAllFrames();
+
     // Writes the document to path (Serialize through a safe replacement); false and a message on failure.
     bool DoSave(const QString& path);
+    // The save behind SaveModified's Yes: OnSaveDocument under the path name. A document without a
+    // path name cannot be saved here and gives false (a Save As step may override this to ask for one).
+    virtual bool DoFileSave();
 
     // Whether OnCloseDocument deletes the document (framework documents do; tests may not want it).
     bool m_bAutoDelete = true;
@@ -67,4 +86,5 @@ private:
     QString m_title;
     bool m_modified = false;
     QList<DocView*> m_views;
+    DocTemplate* m_pDocTemplate = nullptr;
 };

@@ -16,14 +16,17 @@ inline bool clearReadOnly(const QString& path) { return setReadOnly(path, false)
 // The user's temporary folder (no trailing '/').
 QString tempFolder();
 // Creates an empty file "<prefix><unique>.tmp" in folder (the temporary folder when empty) and
-// returns its path; empty on failure. Two calls never return the same name.
+// returns its path; empty on failure. Two calls never return the same name. '/' and '\\' are
+// dropped from the prefix, so the file is always made in that folder.
 QString createTempFile(const QString& prefix, const QString& folder = QString());
 
-// Case-insensitive wildcard match of a file name ('*' and '?'), as on the Windows file system.
+// Case-insensitive wildcard match of a file name ('*' and '?'), as on the Windows file system
+// ("*.*" matches every name, with or without a dot).
 bool wildcardMatch(const QString& pattern, const QString& name);
 enum ListFilter { Files = 1, Folders = 2, FilesAndFolders = 3 };
 // Names (not paths) in folder matching pattern, sorted by name case-insensitively (ties by exact
-// name), so that listing order is the same on every machine. "." and ".." are never listed.
+// name), so that listing order is the same on every machine. "." and ".." are never listed; hidden
+// (dot) files are, as the Windows file system lists hidden files.
 QStringList listFolder(const QString& folder, const QString& pattern = QStringLiteral("*"),
                        ListFilter filter = FilesAndFolders);
 
@@ -32,6 +35,9 @@ qint64 freeSpace(const QString& path);
 
 // File times. A FILETIME is 100-ns intervals since 1601-01-01, here of *local* time, as the
 // stored files keep them. DOS date: (year-1980)<<9 | month<<5 | day; time: h<<11 | m<<5 | s/2.
+// A time given in UTC or another zone is converted to local time first. DOS times outside
+// 1980-01-01 .. 2107-12-31 are clamped to those ends; fromDosDateTime gives an invalid QDateTime for
+// fields that name no date or time.
 quint64 toFileTime(const QDateTime& localTime);
 QDateTime fromFileTime(quint64 fileTime);
 void toDosDateTime(const QDateTime& localTime, quint16* dosDate, quint16* dosTime);

@@ -1,0 +1,51 @@
+#pragma once
+// A window inside the main frame that holds one or more views of one document (an MDI child).
+// Closing the last window of a document lets the document save itself first and then closes it.
+#include "cmdtarget.h"
+
+#include <QMdiSubWindow>
+#include <QPointer>
+
+class Document;
+class View;
+class DocTemplate;
+
+class ChildFrameBase : public QMdiSubWindow, public CommandTarget {
+    Q_OBJECT
+public:
+    explicit ChildFrameBase(QWidget* parent = nullptr);
+    ~ChildFrameBase() override;
+
+    // Builds the frame's client area for doc: by default one view made by the template, filling
+    // the frame. Album windows override it with their splitter. False ends the frame.
+    virtual bool OnCreateClient(Document* doc, DocTemplate* tmpl);
+
+    View* GetActiveView() const { return m_activeView; }
+    void SetActiveView(View* view);
+    Document* GetActiveDocument() const;
+    DocTemplate* docTemplate() const { return m_template; }
+    void setDocTemplate(DocTemplate* t) { m_template = t; }
+
+    // Whether the caption carries the document's title (album windows) or only the view's (photo windows).
+    void setAddsDocTitle(bool on) { m_addsDocTitle = on; OnUpdateFrameTitle(); }
+    bool addsDocTitle() const { return m_addsDocTitle; }
+    virtual void OnUpdateFrameTitle();
+
+    // Routes a command as the program expects: active view, its document, this frame.
+    bool RouteCommand(int id);
+    bool RouteUpdate(CmdUI& ui, bool* handled);
+
+    // Called by a view that is being destroyed.
+    void viewDestroyed(View* view);
+    // Destroys the frame now (no questions), as when its document closes.
+    void DestroyFrame();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QPointer<View> m_activeView;
+    DocTemplate* m_template = nullptr;
+    bool m_addsDocTitle = true;
+    bool m_destroying = false;
+};

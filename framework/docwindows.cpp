@@ -1,0 +1,22 @@
+// The document's side of its windows: closing when the last view goes, and closing its frames.
+#include "childframebase.h"
+#include "document.h"
+#include "view.h"
+
+#include <QSet>
+
+void Document::OnChangedViewList() {
+    if (m_views.isEmpty() && m_bAutoDelete) OnCloseDocument();
+}
+
+void Document::DestroyAllFrames() {
+    QSet<ChildFrameBase*> frames;
+    for (DocView* dv : m_views)
+        if (auto* v = dynamic_cast<View*>(dv))
+            if (ChildFrameBase* f = v->GetParentFrame()) frames.insert(f);
+    for (ChildFrameBase* f : frames) {
+        f->DestroyFrame();
+        // Deleting now (not later) makes the views leave the document before it goes.
+        delete f;
+    }
+}

@@ -1,0 +1,216 @@
+#include "fileutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStorageInfo>
+#include <QTemporaryFile>
+#include <QTimeZone>
+
+namespace {
+
+// Days from 1601-01-01 to 1970-01-01, in 100-ns units.
+constexpr qint64 kEpochDiff100ns = 116444736000000000LL;
+
+// The local wall-clock time of t as if it were UTC: FILETIMEs of local time count the local
+// calendar, so the conversion must not shift by the zone offset.
+QDateTime asWallClockUtc(const QDateTime& t) {
+    const QDateTime local = t.timeSpec() == Qt::LocalTime ? t : t.toLocalTime();
+    return QDateTime(local.date(), local.time(), QTimeZone::utc());
+}
+
+bool matchFrom(const QString& pattern, int pi, const QString& name, int ni) {
+    // Iterative wildcard match with one backtrack point for the last '*'.
+    int starP = -1, starN = -1;
+    while (ni < name.size()) {
+        if (pi < pattern.size()) {
+            const QChar p = pattern[pi];
+            if (p == u'*') { starP = pi++; starN = ni; continue; }
+            if (p == u'?' || p.toCaseFolded() == name[ni].toCaseFolded()) { ++pi; ++ni; continue; }
+        }
+        if (starP < 0) return false;
+        pi = starP + 1;
+        ni = ++starN;
+    }
+    while (pi < pattern.size() && pattern[pi] == u'*') ++pi;
+    return pi == pattern.size();
+}
+
+} // namespace
+
+namespace FileUtil {
+
+bool isReadOnly(const QString& path) {
+    const QFileInfo fi(path);
+    if (!fi.exists()) return false;
+    return !(QFile::permissions(path) & QFileDevice::WriteOwner);
+}
+
+bool setReadOnly(const QString& path, bool readOnly) {
+    if (!QFileInfo::exists(path)) return false;
+    QFileDevice::Permissions p = QFile::permissions(path);
+    if (readOnly)
+        p &= ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther);
+    else
+        p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    return QFile::setPermissions(path, p);
+}
+
+QString tempFolder() {
+    return QDir::cleanPath(QDir::tempPath());
+}
+
+QString createTempFile(const QString& prefix, const QString& folder) {
+    const QString dir = folder.isEmpty() ? tempFolder() : QDir::cleanPath(folder);
+    // The prefix is the caller's constant; anything that could leave the folder is dropped.
+    QString safePrefix = prefix;
+    safePrefix.remove(u'/').remove(u'\\');
+    QTemporaryFile f(dir + u'/' + safePrefix + QStringLiteral("XXXXXX.tmp"));
+    f.setAutoRemove(false);
+    if (!f.open()) return QString();
+    const QString name = f.fileName();
+    f.close();
+    return name;
+}
+
+bool wildcardMatch(const QString& pattern, const QString& name) {
+    // "*.*" matches every name, with or without a dot, as on the Windows file system.
+    if (pattern == QStringLiteral("*.*")) return true;
+    return matchFrom(pattern, 0, name, 0);
+}
+
+QStringList listFolder(const QString& folder, const QString& pattern, ListFilter filter) {
+    QDir::Filters f = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    if (filter & Files) f |= QDir::Files;
+    if (filter & Folders) f |= QDir::Dirs;
+    const QStringList all = QDir(folder).entryList(f, QDir::Unsorted);
+    QStringList out;
+    for (const QString& n : all)
+        if (wildcardMatch(pattern, n)) out << n;
+    std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return out;
+}
+
+qint64 freeSpace(const QString& path) {
+    // Walk up to the nearest folder that exists, so a path about to be created still has a volume.
+    QFileInfo fi(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    while (!fi.exists()) {
+        const QString parent = fi.absolutePath();
+        if (parent == fi.absoluteFilePath()) return -1;
+        fi = QFileInfo(parent);
+    }
+    QStorageInfo info(fi.absoluteFilePath());
+    if (!info.isValid() || !info.isReady()) return -1;
+    return info.bytesAvailable();
+}
+
+quint64 toFileTime(const QDateTime& localTime) {
+    if (!localTime.isValid()) return 0;
+    const qint64 ms = asWallClockUtc(localTime).toMSecsSinceEpoch();
+    const qint64 ft = ms * 10000 + kEpochDiff100ns;
+    return ft < 0 ? 0 : quint64(ft);
+}
+
+QDateTime fromFileTime(quint64 fileTime) {
+    const qint64 ms = qint64(fileTime / 10000) - kEpochDiff100ns / 10000;
+    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+    return QDateTime(utc.date(), utc.time(), Qt::LocalTime);
+}
+
+void toDosDateTime(const QDateTime& localTime, quint16* dosDate, quint16* dosTime) {
+    QDateTime t = localTime.timeSpec() == Qt::LocalTime ? localTime : localTime.toLocalTime();
+    QDate d = t.date();
+    QTime tm = t.time();
+    if (!t.isValid() || d.year() < 1980) {
+        d = QDate(1980, 1, 1);
+        tm = QTime(0, 0, 0);
+    } else if (d.year() > 2107) {
+        d = QDate(2107, 12, 31);
+        tm = QTime(23, 59, 58);
+    }
+    if (dosDate) *dosDate = quint16(((d.year() - 1980) << 9) | (d.month() << 5) | d.day());
+    if (dosTime) *dosTime = quint16((tm.hour() << 11) | (tm.minute() << 5) | (tm.second() / 2));
+}
+
+QDateTime fromDosDateTime(quint16 dosDate, quint16 dosTime) {
+    const QDate d(1980 + (dosDate >> 9), (dosDate >> 5) & 0x0F, dosDate & 0x1F);
+    const QTime t((dosTime >> 11) & 0x1F, (dosTime >> 5) & 0x3F, (dosTime & 0x1F) * 2);
+    if (!d.isValid() || !t.isValid()) return QDateTime();
+    return QDateTime(d, t, Qt::LocalTime);
+}
+
+QDateTime lastWriteTime(const QString& path) {
+    const QFileInfo fi(path);
+    if (!fi.exists()) return QDateTime();
+    return fi.lastModified().toLocalTime();
+}
+
+bool fileTimeOf(const QString& path, quint64* fileTime) {
+    const QDateTime t = lastWriteTime(path);
+    if (!t.isValid()) return false;
+    if (fileTime) *fileTime = toFileTime(t);
+    return true;
+}
+
+bool dosDateTimeOf(const QString& path, quint16* dosDate, quint16* dosTime) {
+    const QDateTime t = lastWriteTime(path);
+    if (!t.isValid()) return false;
+    toDosDateTime(t, dosDate, dosTime);
+    return true;
+}
+
+bool writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error) {
+    auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    const QFileInfo target(path);
+    if (target.exists() && target.isDir())
+        return fail(QStringLiteral("%1 is a folder").arg(path));
+    // QSaveFile refuses a target without write permission; the read-only attribute is cleared
+    // first and put back when the replacement fails, so a failure changes nothing.
+    const bool wasReadOnly = target.exists() && isReadOnly(path);
+    if (wasReadOnly && !setReadOnly(path, false))
+        return fail(QStringLiteral("cannot clear the read-only attribute of %1").arg(path));
+    auto restore = [&] {
+        if (wasReadOnly) setReadOnly(path, true);
+    };
+
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);  // never write in place
+    if (!file.open(QIODevice::WriteOnly)) {
+        restore();
+        return fail(QStringLiteral("cannot create a temporary file beside %1: %2").arg(path, file.errorString()));
+    }
+    bool ok = false;
+    try {
+        ok = write(file);
+    } catch (...) {
+        file.cancelWriting();
+        restore();
+        throw;
+    }
+    if (!ok) {
+        const QString why = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("the write was not completed");
+        file.cancelWriting();
+        file.commit();  // discards the temporary file
+        restore();
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, why));
+    }
+    if (!file.commit()) {
+        restore();
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    }
+    if (error) error->clear();
+    return true;
+}
+
+bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* error) {
+    return writeFileSafely(path, [&bytes](QIODevice& dev) { return dev.write(bytes) == bytes.size(); }, error);
+}
+
+} // namespace FileUtil
