@@ -1,10 +1,12 @@
 // Fitting pictures into boxes, the tiled stretch and the combo-box helper.
 #include "model/drawhelpers.h"
+#include "model/drawimagefile.h"
 
 #include "testenv.h"
 
 #include <QComboBox>
 #include <QPainter>
+#include <QProgressBar>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(EdgeRect)
@@ -23,7 +25,21 @@ private slots:
     void tiledStretchYUpKeepsPictureUpright();
     void shiftJisFontResolvesStoredFace();
     void selectComboString();
+    void drawImageFileWithProgress_data();
+    void drawImageFileWithProgress();
 };
+
+namespace {
+// Stands in for the main frame's status bar.
+class FakeStatusBar : public StatusProgressHost {
+public:
+    QProgressBar* beginProgress() override { ++begun; return &bar; }
+    void endProgress(QProgressBar* b) override { QCOMPARE(b, &bar); ++ended; }
+    QProgressBar bar;
+    int begun = 0;
+    int ended = 0;
+};
+} // namespace
 
 void TestDrawHelpers::normalize()
 {
@@ -181,6 +197,53 @@ void TestDrawHelpers::selectComboString()
     QVERIFY(!SelectComboString(&combo, QStringLiteral("ABC")));   // case matters
     QCOMPARE(combo.currentText(), QStringLiteral("ABC"));
     QCOMPARE(combo.count(), 3);
+}
+
+void TestDrawHelpers::drawImageFileWithProgress_data()
+{
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<bool>("withBounds");
+    QTest::addColumn<EdgeRect>("target");
+    QTest::newRow("fitted into bounds") << true << true << EdgeRect(0, 1000, 2000, 0);
+    QTest::newRow("twice the size without bounds") << true << false << EdgeRect(0, 0, 400, -200);
+    QTest::newRow("cannot be loaded") << false << true << EdgeRect();
+}
+
+void TestDrawHelpers::drawImageFileWithProgress()
+{
+    QFETCH(bool, loads);
+    QFETCH(bool, withBounds);
+    TestEnv env;
+    FakeStatusBar status;
+    StatusProgressHost* previous = StatusProgressHost::install(&status);
+    QProgressBar* loadBar = nullptr;
+    short turned = 0;
+    QList<EdgeRect> drawn;
+    PictureSteps steps;
+    steps.load = [&](const QString& path, QProgressBar* bar) {
+        loadBar = bar;
+        return loads && path == QStringLiteral("/p/a.jpg");
+    };
+    steps.rotate = [&](short r) { turned = r; };
+    steps.size = [] { return QSize(200, 100); };
+    steps.draw = [&](QPainter*, const EdgeRect& r) { drawn.append(r); };
+    QImage page(10, 10, QImage::Format_RGB32);
+    QPainter p(&page);
+    const EdgeRect bounds(0, 1000, 2000, 0);
+    QCOMPARE(DrawImageFileWithProgress("/p/a.jpg", withBounds ? &bounds : nullptr, 3, &p, steps), 1);
+    StatusProgressHost::install(previous);
+    QCOMPARE(loadBar, &status.bar);
+    QCOMPARE(status.begun, 1);
+    QCOMPARE(status.ended, 1);
+    QCOMPARE(env.prompt.waitDepth, 0);
+    QVERIFY(env.prompt.waitCursors > 0);
+    if (loads) {
+        QCOMPARE(turned, short(3));
+        QFETCH(EdgeRect, target);
+        QCOMPARE(drawn, QList<EdgeRect>{target});
+    } else {
+        QVERIFY(drawn.isEmpty());
+    }
 }
 
 QTEST_MAIN(TestDrawHelpers)
