@@ -1,0 +1,153 @@
+#pragma once
+// The album document: one per open album, shared by every window that shows it. It holds the
+// album's construction information and its category list, reads and writes the album file (.dpa),
+// owns the lock file (.lck) beside it while the album is open, keeps the category folders under the
+// photo root in step with the list, and carries the selection state the album's windows exchange.
+//
+// Paths use '/'; the photo root and the root category's path end in '/', other category paths don't.
+#include "categoryitem.h"
+#include "framework/document.h"
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+class CRuvoFileInfoDoc;
+class QWidget;
+
+class CRuvo11Doc : public Document {
+public:
+    // Command ids the document answers.
+    enum { ID_FILE_REBUILD_ALBUM = 32879 };
+    // Flags of the tree rebuild.
+    enum RebuildFlags { RebuildThumbnails = 1, ConvertOldLists = 2 };
+
+    // Implemented by the album's windows that keep a photo record open (album page, card, slide
+    // show, XML photo selection, XML reference drawing): a thumbnail rebuild waits until they close.
+    class RecordWindow {
+    public:
+        enum Kind { AlbumPage = 0, Card, SlideShow, XmlPhotoSelection, XmlReferenceDrawing };
+        virtual ~RecordWindow() = default;
+        virtual Kind recordWindowKind() const = 0;
+        // Brings the window forward (its frame is activated).
+        virtual void activateRecordWindow() = 0;
+    };
+
+    CRuvo11Doc();
+    ~CRuvo11Doc() override;
+
+    // ---- album file, lock, life cycle ----
+    void Serialize(Archive& ar) override;
+    void PrepareArchive(Archive& ar) override;
+    void DeleteContents() override;
+    bool OnNewDocument() override;
+    // Read-only cleared, load, photo root, lock (CLockFileErrorDlg when one exists), conversion.
+    bool OnOpenDocument(const QString& path) override;
+    // Read-only cleared, then a safe rewrite of the whole file.
+    bool OnSaveDocument(const QString& path) override;
+    // Releases the lock, then the framework's close (which may delete the document).
+    void OnCloseDocument() override;
+    // Saves without asking. A failed save keeps the album open (false) and says so.
+    bool SaveModified() override;
+    // Converts an album whose folders hold only old .fif lists, after asking; false when declined.
+    bool ConvertOldAlbum();
+
+    // The lock file of an album file: its path without the last four characters, plus ".lck";
+    // empty for a path shorter than four characters.
+    static QString LockFilePath(const QString& albumPath);
+    // The photo root of an album file and album folder name: <album's folder>/Photo/<folder>/.
+    static QString PhotoRootFor(const QString& albumPath, const QString& albumFolder);
+
+    // ---- category tree ----
+    // Builds a new album's tree: root, then 工程1..工程5, each with an empty folder list.
+    bool InitNewAlbum();
+    // New category folder "<baseName><first free number>" ("XML" without a number) under parentId,
+    // with an empty folder list; nullptr when the folder cannot be made (no message).
+    CCategoryItem* AddCategory(quint32 parentId, const QString& baseName);
+    // The category's folder: the photo root for the root, else the root joined with the names below
+    // it, without a trailing '/'. Empty when the id is unknown or its parent chain is broken.
+    QString GetCategoryPath(quint32 id) const;
+    CCategoryItem* FindCategory(quint32 id) const;
+    // Renames the category's folder and then the category; messages 2002 (empty) and 2003 (taken).
+    bool RenameCategory(quint32 id, const QString& newName);
+    // Copies the source category's folder tree as a new category of the same name under newParentId.
+    // Refused (false) when the new parent is the source itself or lies below it.
+    bool CopyCategory(quint32 sourceId, quint32 newParentId);
+    // Imports an outside folder tree as a new category 'name' under parentId.
+    bool AddCategoryFromFolder(const QString& sourceFolder, const QString& name, quint32 parentId,
+                               QWidget* focus, bool xmlFolder);
+    // The recursive worker of the two above: creates destination, its folder list and categories for
+    // the sub-folders, and imports the listed (or .DPX/.DPD) files of source.
+    bool ImportFolderTree(const QString& destination, quint32 destinationId, const QString& source,
+                          QWidget* focus, bool xmlFolder);
+    // Deletes the category's folder with everything in it and removes the category and every
+    // category below it from the list.
+    bool DeleteCategory(quint32 id);
+    // Deletes everything in folder (and the categories of its sub-folders); always true.
+    bool DeleteFolderTree(const QString& folder);
+    // Index of path's extension among .BMP .DIB .JPG .JPEG, or -1 (with message 2008 when asked).
+    static qint16 GetImageFileType(const QString& path, bool showMessage, QWidget* owner = nullptr);
+
+    // Command 32879 "ｱﾙﾊﾞﾑの再構築" and its update handler (always enabled).
+    void OnFileRebuildAlbum();
+    bool OnUpdateFileRebuildAlbum() const { return true; }
+    // With RebuildThumbnails: false (and the window activated, a message shown) while a window that
+    // holds a record of the album is open.
+    bool CanRebuildAlbum(int flags);
+    // Rebuilds the whole category list and every folder list from the folders on disk, with new ids.
+    void RebuildAlbumTree(int flags);
+    // The recursive worker: categories and folder lists for the sub-folders of parentId's folder.
+    void RebuildFolderTree(quint32 parentId, int flags);
+
+    // ---- members (stored ones are marked) ----
+    QString m_strAlbumTitle;         // stored: cover title
+    QString m_strKoujiName;          // stored
+    QString m_strReserved1, m_strReserved2, m_strReserved3;  // stored
+    QString m_strAlbumFolder;        // the album folder's name (entry 3 of m_strKoujiInfo)
+    QString m_strReserved4, m_strReserved5;  // stored
+    QString m_strKoujiInfo[20];      // stored: construction information
+    QString m_strPhotoRoot;          // the root category's folder, ending in '/'
+    quint32 m_nCurCategory = 0xFFFFFFFFu;  // category selected in the tree pane (-1: none)
+    QString m_szItemPath;            // record the next photo window opened on this album shows
+    CRuvoFileInfoDoc* m_pCurFileInfoDoc = nullptr;  // folder list of the selected category (not owned)
+    DocView* m_pSlideShowView = nullptr;            // the running slide show
+    quint32 m_nCategoryCounter = 0;  // stored: categories made since the tree was last built
+    quint16 m_wViewMode = 0;         // stored: right-hand pane shows the list (0) or thumbnails (1)
+    quint16 m_wReserved1 = 0;        // stored
+    quint32 m_dwScreenWidthBytes = 0;  // stored: screen format when the tree was last built
+    quint16 m_wScreenPlanes = 0;       // stored
+    quint16 m_wScreenBitsPixel = 0;    // stored
+    quint16 m_nStartPhotoNo = 1;     // stored: number of the first printed photo
+    quint16 m_wReserved2 = 0;        // stored
+    qint16 m_nPrintScale = 1;        // print drawing scale
+    QPoint m_ptPrintOrigin;          // origin of the printed cell or page
+    quint32 m_nRootCategory = 0;     // stored: id of the root category
+    QList<CCategoryItem*> m_categoryList;  // stored: all categories, owned
+    bool m_bHasXmlFolder = false;    // the tree holds the reserved "XML" folder
+    QString m_strXmlKoujiInfo[19];   // stored: XML construction information
+    qint32 m_nReserved = 0;          // stored last
+    QString m_szLockFile;            // lock file this document owns; empty when none
+    int* m_pnPageStart = nullptr;    // page-start table of an album print (the print engine's)
+    int m_nPageStartCount = 0;
+    QString m_strXmlMediaRemark;     // 媒体情報予備 of an XML export
+    int m_nXmlStandard = 6;          // photo-management standard of XML work (not stored)
+    bool m_bXmlIncludeDtd = false;   // set by the XML export before use
+    int m_nXmlDtdVersion = 0;        // set by the XML export and check before use
+    bool m_bXmlFolder = false;       // the selected category is the XML folder
+
+private:
+    void releaseLockFile();
+    void recordScreenFormat();
+    CCategoryItem* appendCategory(quint32 parentId, const QString& name);
+    CCategoryItem* createRootItem();
+    void clearCategories();
+    void removeCategory(CCategoryItem* item);
+    QList<quint32> subtreeIds(quint32 id) const;
+    bool isInSubtree(quint32 id, quint32 topId) const;
+    bool writeEmptyFolderList(const QString& folder, quint32 id);
+    CRuvoFileInfoDoc* readOldFolderList(const QString& folder, bool acceptOldFormat, bool dpd);
+    bool rebuildFolderList(const QString& folder, quint32 id, const CRuvoFileInfoDoc* old, bool dpd, int flags);
+    bool isBelowXmlFolder(quint32 id) const;
+    bool importAsCategory(const QString& source, const QString& name, quint32 parentId, QWidget* focus,
+                          bool xmlFolder);
+};
