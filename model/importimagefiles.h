@@ -1,0 +1,12 @@
+#pragma once
+// Copies or converts picture and record files into a folder list: one record per source, named
+// after the source with the folder's record extension. Asks before replacing a record of the same
+// name. With bDeleteSources (a move), a source is deleted only once its record verifiably holds
+// its picture. The list is saved at the end.
+#include <QStringList>
+
+class CRuvoFileInfoDoc;
+class QWidget;
+
+void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWidget* focus,
+                      bool bDeleteSources);
