@@ -302,6 +302,10 @@ short CDibImage::Load(const QString& pszPath, QProgressBar*, bool bQuiet)
 
 short CDibImage::LoadFitted(const QString& pszPath, int cxMax, int cyMax, bool bQuiet)
 {
+    if (cxMax <= 0 || cyMax <= 0) {
+        cxMax = kMaxWidth;
+        cyMax = kMaxHeight;
+    }
     const short result = IsBitmapFile(pszPath, bQuiet) ? loadBitmap(pszPath, cxMax, cyMax, bQuiet)
                                                        : loadJpeg(pszPath, cxMax, cyMax, bQuiet);
     m_strPath = pszPath;

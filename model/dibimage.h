@@ -42,7 +42,8 @@ public:
     short Load(const QString& pszPath, QProgressBar* pProgress = nullptr, bool bQuiet = false);
     // The same for a caller that needs only a small picture (a 160 x 120 thumbnail): the picture
     // is fitted into cxMax x cyMax while it is read, which lets JPEG files decode at down to 1/8
-    // of their size. Both size pairs are then the fitted size.
+    // of their size. Both size pairs are then the fitted size. A box without area means
+    // 1600 x 1200.
     short LoadFitted(const QString& pszPath, int cxMax, int cyMax, bool bQuiet = false);
 
     // The steps of Load. IsBitmapFile shows its own messages (unless quiet) and answers false for
