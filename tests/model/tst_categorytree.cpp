@@ -1,7 +1,10 @@
 // The category tree on disk: a new album's folders and lists, numbering of new categories, paths,
 // rename, copy, import, deletion of whole sub-trees and the rebuild from the folders.
 #include "model/categoryitem.h"
+#include "model/fileinfoitem2.h"
+#include "model/importimagefiles.h"
 #include "model/ruvo11doc.h"
+#include "model/ruvofileinfodoc.h"
 
 #include "framework/clock.h"
 #include "framework/fileutil.h"
@@ -10,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QtTest>
 
 namespace {
@@ -32,6 +36,21 @@ QString fid(quint32 id) { return QString::number(qint32(id)) + QStringLiteral(".
 
 QStringList fids(const QString& folder) {
     return FileUtil::listFolder(folder, QStringLiteral("*.fid"), FileUtil::Files);
+}
+
+QString makeJpeg(const QString& path) {
+    QImage img(16, 12, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    img.save(path, "JPG");
+    return path;
+}
+
+QStringList entryNames(const QString& fidPath) {
+    CRuvoFileInfoDoc list;
+    QStringList out;
+    if (!list.OnOpenDocument(fidPath)) return {QStringLiteral("(unreadable)")};
+    for (const CFileInfoItem2* e : list.m_itemList) out << e->m_strName;
+    return out;
 }
 
 // A window of the album that holds a record open.
@@ -288,6 +307,36 @@ private slots:
         QVERIFY(!a.doc.AddCategoryFromFolder(a.env.path(QStringLiteral("Photo")), QStringLiteral("再"), k3,
                                              nullptr, false));
         QCOMPARE(a.doc.m_categoryList.size(), before);
+    }
+
+    void importTakesListedRecordsOrOnlyRecords() {
+        NewAlbum a;
+        QVERIFY(a.init());
+        const quint32 k1 = a.idOf(QStringLiteral("工程1"));
+        // A folder with a list: records b and a, listed in that order, and an unlisted record c.
+        const QString listed = a.env.path(QStringLiteral("listed/"));
+        QVERIFY(QDir().mkpath(listed));
+        auto* list = new CRuvoFileInfoDoc;
+        list->SetFolder(listed, 7);
+        ImportImageFiles({makeJpeg(a.env.path(QStringLiteral("b.jpg"))), makeJpeg(a.env.path(QStringLiteral("a.jpg")))},
+                         list, nullptr, false);
+        list->OnCloseDocument();
+        QVERIFY(QFile::copy(listed + QStringLiteral("a.dpx"), listed + QStringLiteral("c.dpx")));
+        // A folder without one: two records and a picture.
+        const QString bare = a.env.path(QStringLiteral("bare/"));
+        QVERIFY(QDir().mkpath(bare));
+        QVERIFY(QFile::copy(listed + QStringLiteral("a.dpx"), bare + QStringLiteral("z.DPX")));
+        QVERIFY(QFile::copy(listed + QStringLiteral("b.dpx"), bare + QStringLiteral("m.dpx")));
+        makeJpeg(bare + QStringLiteral("p.jpg"));
+
+        QVERIFY(a.doc.AddCategoryFromFolder(listed, QStringLiteral("L"), k1, nullptr, false));
+        QVERIFY(a.doc.AddCategoryFromFolder(bare, QStringLiteral("B"), k1, nullptr, false));
+        QCOMPARE(entryNames(a.root + QStringLiteral("工程1/L/") + fid(a.idOf(QStringLiteral("L")))),
+                 (QStringList{"b.dpx", "a.dpx"}));
+        QCOMPARE(entryNames(a.root + QStringLiteral("工程1/B/") + fid(a.idOf(QStringLiteral("B")))),
+                 (QStringList{"m.dpx", "z.dpx"}));
+        QVERIFY(!QFileInfo::exists(a.root + QStringLiteral("工程1/L/c.dpx")));
+        QVERIFY(!QFileInfo::exists(a.root + QStringLiteral("工程1/B/p.dpx")));
     }
 
     void rebuildRenumbersDepthFirst() {
