@@ -3,7 +3,11 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QtEndian>
+
+#include "model/fileinfoitem2.h"
+#include "model/ruvofileinfodoc.h"
 
 // Little-endian golden-byte builder; str() is a counted string of the one-byte length form.
 struct Bytes {
@@ -22,4 +26,11 @@ inline QByteArray readAll(const QString& path) {
 inline bool writeAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The stored names of a list's entries, in order.
+inline QStringList names(const CRuvoFileInfoDoc& doc) {
+    QStringList out;
+    for (const CFileInfoItem2* e : doc.m_itemList) out << e->m_strName;
+    return out;
 }

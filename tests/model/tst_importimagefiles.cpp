@@ -21,12 +21,6 @@ QString makeJpeg(const QString& path, QColor c = Qt::red) {
     return path;
 }
 
-QStringList names(const CRuvoFileInfoDoc& doc) {
-    QStringList out;
-    for (const CFileInfoItem2* e : doc.m_itemList) out << e->m_strName;
-    return out;
-}
-
 } // namespace
 
 class TstImportImageFiles : public QObject {

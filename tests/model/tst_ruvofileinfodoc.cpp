@@ -28,12 +28,6 @@ CFileInfoItem2* entry(const QString& name, quint32 size = 0, quint16 date = 0, q
     return e;
 }
 
-QStringList names(const CRuvoFileInfoDoc& doc) {
-    QStringList out;
-    for (const CFileInfoItem2* e : doc.m_itemList) out << e->m_strName;
-    return out;
-}
-
 // One entry of a .fid after its class tag.
 void fidEntry(Bytes& b, quint32 id, const QByteArray& name, quint32 size, quint16 date, quint16 time,
               const QByteArray& type, quint32 pageBreak) {
