@@ -258,9 +258,8 @@ bool CJpegFile::Load(const QString& pszPath, int cxMax, int cyMax)
         m_strError = QStringLiteral("empty file");
         return false;
     }
-    // Mapping spares a copy of the whole file; a file system that cannot map gets it read.
-    if (const uchar* mapped = file.map(0, size))
-        return LoadFromMemory(mapped, size_t(size), cxMax, cyMax);
+    // Read, not mapped: a file that another program shortens while it is decoded (a camera card
+    // being written, a browsed folder) must not take the process down with it.
     QByteArray bytes;
     try {
         bytes = file.readAll();
