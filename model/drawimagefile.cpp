@@ -1,6 +1,7 @@
 #include "model/drawimagefile.h"
 
 #include "framework/prompt.h"
+#include "model/dibimage.h"
 
 namespace {
 StatusProgressHost* g_host = nullptr;
@@ -36,4 +37,19 @@ int DrawImageFileWithProgress(const QString& path, const EdgeRect* bounds, short
     if (host && bar)
         host->endProgress(bar);
     return 1;
+}
+
+int DrawImageFileWithProgress(const QString& path, const EdgeRect* bounds, short rotation, QPainter* dc)
+{
+    CDibImage picture;
+    PictureSteps steps;
+    // Print pages load quietly: a picture that cannot be read leaves its box empty.
+    steps.load = [&](const QString& p, QProgressBar* bar) { return picture.Load(p, bar, true) == 0; };
+    steps.rotate = [&](short r) { picture.Rotate(r); };
+    steps.size = [&] { return picture.GetSize(); };
+    // A y-up target has a negative height, which the picture's stretch turns the right way up.
+    steps.draw = [&](QPainter* painter, const EdgeRect& t) {
+        picture.StretchDraw(painter, 0, t.left, t.top, t.width(), t.height(), 0, 0, 0, 0);
+    };
+    return DrawImageFileWithProgress(path, bounds, rotation, dc, steps);
 }

@@ -39,3 +39,5 @@ struct PictureSteps {
 // (2w, -2h). A picture that cannot be loaded draws nothing. Always 1.
 int DrawImageFileWithProgress(const QString& path, const EdgeRect* bounds, short rotation, QPainter* dc,
                               const PictureSteps& steps);
+// The same with the program's picture class (CDibImage), loading quietly as printing does.
+int DrawImageFileWithProgress(const QString& path, const EdgeRect* bounds, short rotation, QPainter* dc);

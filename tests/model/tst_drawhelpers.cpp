@@ -27,6 +27,7 @@ private slots:
     void selectComboString();
     void drawImageFileWithProgress_data();
     void drawImageFileWithProgress();
+    void drawImageFileUprightOnYUpPage();
 };
 
 namespace {
@@ -244,6 +245,30 @@ void TestDrawHelpers::drawImageFileWithProgress()
     } else {
         QVERIFY(drawn.isEmpty());
     }
+}
+
+void TestDrawHelpers::drawImageFileUprightOnYUpPage()
+{
+    TestEnv env;
+    QImage picture(4, 2, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (int x = 0; x < 4; ++x)
+        picture.setPixel(x, 0, qRgb(255, 0, 0));
+    const QString path = env.path("pic.bmp");
+    QVERIFY(picture.save(path, "BMP"));
+    QImage page(100, 100, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    p.translate(0, 100);
+    p.scale(1, -1);   // the print pages' y-up space
+    const EdgeRect bounds(0, 100, 100, 0);
+    QCOMPARE(DrawImageFileWithProgress(path, &bounds, 0, &p), 1);
+    QCOMPARE(DrawImageFileWithProgress(env.path("missing.jpg"), &bounds, 0, &p), 1);
+    p.end();
+    QCOMPARE(page.pixel(50, 27), qRgb(255, 0, 0));   // the picture's top row at the top of its box
+    QCOMPARE(page.pixel(50, 72), qRgb(0, 0, 255));
+    QCOMPARE(page.pixel(50, 10), qRgb(255, 255, 255));
+    QVERIFY(env.prompt.entries.isEmpty());   // printing loads quietly
 }
 
 QTEST_MAIN(TestDrawHelpers)
