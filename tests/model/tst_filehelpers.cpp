@@ -122,6 +122,7 @@ void TestFileHelpers::folderMeasures()
     QCOMPARE(GetLargestFileSize(dir, QString(), false), quint64(1000));
     QCOMPARE(GetLargestFileSize(dir, "bmp", true), quint64(0));
     QCOMPARE(GetFolderSize(env.path("missing")), quint64(0));
+    QVERIFY(GetDiskFreeSpace64(dir + "/") > 0);
 }
 
 void TestFileHelpers::fileSizeByName()
