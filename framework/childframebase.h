@@ -2,12 +2,12 @@
 // A window inside the main frame that holds one or more views of one document (an MDI child).
 // Closing the last window of a document lets the document save itself first and then closes it.
 #include "cmdtarget.h"
+#include "view.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
 
 class Document;
-class View;
 class DocTemplate;
 
 class ChildFrameBase : public QMdiSubWindow, public CommandTarget {

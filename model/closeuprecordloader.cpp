@@ -49,12 +49,13 @@ void CloseUpRecordLoader::install() { CStroke::SetCloseUpLoader(&CloseUpRecordLo
 
 void CloseUpRecordLoader::addAlbumFolder(const QString& albumFolder) {
     const QString folder = normalFolder(albumFolder);
-    if (!albumFolders().contains(folder)) albumFolders().append(folder);
+    // Several open albums can share one folder: each registers it once and removes its own entry.
+    albumFolders().append(folder);
     install();
 }
 
 void CloseUpRecordLoader::removeAlbumFolder(const QString& albumFolder) {
-    albumFolders().removeAll(normalFolder(albumFolder));
+    albumFolders().removeOne(normalFolder(albumFolder));
 }
 
 QString CloseUpRecordLoader::resolve(const QString& storedPath) {

@@ -1,6 +1,7 @@
 // The album document: the album file, the lock file and the document's life cycle.
 // The category tree and its rebuild are in ruvo11doc_category.cpp.
 #include "ruvo11doc.h"
+#include "closeuprecordloader.h"
 
 #include "lockfileerrordlg.h"
 #include "framework/archive.h"
@@ -37,6 +38,7 @@ CRuvo11Doc::CRuvo11Doc()
 
 CRuvo11Doc::~CRuvo11Doc() {
     if (!m_szLockFile.isEmpty()) releaseLockFile();
+    if (!m_strCloseUpFolder.isEmpty()) CloseUpRecordLoader::removeAlbumFolder(m_strCloseUpFolder);
     qDeleteAll(m_categoryList);
     m_categoryList.clear();
 }
@@ -151,6 +153,10 @@ bool CRuvo11Doc::OnOpenDocument(const QString& path) {
     }
     // A lock that cannot be created is no reason to refuse the album: it opens without one.
 
+    // Close-up pictures of this album's records may be drawn while it is open.
+    m_strCloseUpFolder = QFileInfo(path).absolutePath();
+    CloseUpRecordLoader::addAlbumFolder(m_strCloseUpFolder);
+
     return ConvertOldAlbum();
 }
 
@@ -184,6 +190,8 @@ void CRuvo11Doc::OnCloseDocument() {
     // The document gives up its lock either way: a failure has been reported once, and the
     // destructor must not report it again.
     m_szLockFile.clear();
+    if (!m_strCloseUpFolder.isEmpty()) CloseUpRecordLoader::removeAlbumFolder(m_strCloseUpFolder);
+    m_strCloseUpFolder.clear();
     Document::OnCloseDocument();
 }
 

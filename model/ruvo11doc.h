@@ -127,6 +127,7 @@ public:
     QString m_strXmlKoujiInfo[19];   // stored: XML construction information
     qint32 m_nReserved = 0;          // stored last
     QString m_szLockFile;            // lock file this document owns; empty when none
+    QString m_strCloseUpFolder;      // album folder registered for close-up pictures while open
     int* m_pnPageStart = nullptr;    // page-start table of an album print (the print engine's)
     int m_nPageStartCount = 0;
     QString m_strXmlMediaRemark;     // 媒体情報予備 of an XML export
