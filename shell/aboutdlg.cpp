@@ -1,0 +1,47 @@
+#include "aboutdlg.h"
+
+#include "framework/strings.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QString());
+    // Solid grey (192, 192, 192) behind every control, text on grey.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    pal.setColor(QPalette::Base, QColor(192, 192, 192));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    auto* picture = new QLabel(this);
+    picture->setPixmap(QPixmap(QStringLiteral(":/icons/ruvo11.png")).scaled(64, 64, Qt::KeepAspectRatio,
+                                                                            Qt::SmoothTransformation));
+    auto* title = new QLabel(Strings::get(128), this);
+    QFont f = title->font();
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    f.setBold(true);
+    title->setFont(f);
+    auto* build = new QLabel(QStringLiteral("build: 181029"), this);
+
+    auto* text = new QVBoxLayout;
+    text->addWidget(title);
+    text->addWidget(build);
+    text->addStretch();
+    auto* row = new QHBoxLayout(this);
+    row->addWidget(picture, 0, Qt::AlignTop);
+    row->addLayout(text);
+    row->setContentsMargins(24, 24, 24, 24);
+    row->setSpacing(18);
+}
+
+void CAboutDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        accept();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}

@@ -1,0 +1,404 @@
+#include "mainframe.h"
+#include "resourceids.h"
+#include "ruvo11app.h"
+
+#include "framework/childframebase.h"
+#include "framework/doctemplate.h"
+#include "framework/document.h"
+#include "framework/profile.h"
+#include "framework/prompt.h"
+#include "framework/strings.h"
+#include "model/ruvo11doc.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+enum {
+    IDS_DELETE_ALBUM_TITLE = 9210,
+    IDS_DELETE_BACKED_UP = 9211,
+    IDS_DELETE_NOT_BACKED_UP = 9212,
+    IDS_DELETE_DONE = 9213,
+    IDS_DELETE_REFUSED_OPEN = 9214,
+    IDS_DELETE_REFUSED_LOCKED = 9215,
+    IDS_DELETE_REFUSED_NAME = 9216,
+    IDS_NO_RECENT_FILE = 9217,
+    IDS_INDICATOR_KANA = 9220,
+    IDS_INDICATOR_CAPS = 9221,
+    IDS_INDICATOR_NUM = 9222,
+    IDS_INDICATOR_SCRL = 9223,
+};
+
+// The main tool bar, left to right; 0 marks a separator.
+const int kToolBarButtons[] = {
+    ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0,
+    ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
+    ID_PRINT_ALBUM, ID_PRINT_ALBUM_ALL, ID_PRINT_CARD, ID_PRINT_SNAP, ID_PRINT_INDEX, ID_PRINT_COMPLETION, 0,
+    ID_VIEW_THUMBNAIL, ID_VIEW_LIST, 0,
+    ID_SORT_NAME, ID_SORT_SIZE, ID_SORT_DATE, ID_SORT_TYPE, 0,
+    ID_SLIDESHOW_START, ID_SLIDESHOW_END, ID_SLIDESHOW_PAUSE, ID_SLIDESHOW_PREV, ID_SLIDESHOW_NEXT, 0,
+    ID_APP_ABOUT,
+};
+
+// The drawing palette, two buttons per row.
+const int kPaletteButtons[24] = {
+    ID_TOOL_SELECT, ID_TOOL_ZOOM, ID_TOOL_LINE, ID_TOOL_TEXT, ID_TOOL_RECT, ID_TOOL_FILLRECT,
+    ID_TOOL_ELLIPSE, ID_TOOL_FILLELLIPSE, ID_TOOL_ARC, ID_TOOL_PIE, ID_PART_SELECT, ID_PARTIAL_ZOOM,
+    ID_ROTATE_LEFT, ID_ROTATE_RIGHT, ID_FLIP_HORIZONTAL, ID_FLIP_VERTICAL, ID_ALIGN_LEFT, ID_ALIGN_TOP,
+    ID_GROUP, ID_UNGROUP, ID_ARRANGE_FORWARD, ID_ARRANGE_BACKWARD, ID_VIEW_ALBUM_CARD, ID_CARD_MODE,
+};
+
+QHash<int, CMainFrame::MenuBuilder>& menuBuilders() {
+    static QHash<int, CMainFrame::MenuBuilder> builders;
+    return builders;
+}
+
+const QString kBarSection = QStringLiteral("General");
+
+// The album's folder name: the file name without its extension (cut at the last dot).
+QString albumFolderName(const QString& path) {
+    QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    const int dot = int(name.lastIndexOf(u'.'));
+    if (dot >= 0) name.truncate(dot);
+    return name;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(QWidget* parent) : MainFrameBase(parent) {
+    setObjectName(QStringLiteral("MainFrame"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAcceptDrops(true);
+    setWindowTitle(Strings::get(IDS_MAIN_TITLE));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/ruvo11.png")));
+    setDockOptions(dockOptions() | QMainWindow::AllowNestedDocks);
+}
+
+CMainFrame::~CMainFrame() = default;
+
+bool CMainFrame::Create() {
+    if (!createToolBar() || !createStatusBar() || !createPaletteBar()) return false;
+    registerCommands();
+    RegisterShellMenus();
+    ShowMenu(IDR_MAINFRAME);
+    connect(mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        int id = IDR_MAINFRAME;
+        if (auto* f = qobject_cast<ChildFrameBase*>(w); f && f->docTemplate()) id = f->docTemplate()->resourceId();
+        ShowMenu(menuBuilders().contains(id) ? id : IDR_MAINFRAME);
+        OnUpdateFrameTitle();
+    });
+    LoadBarState();
+    return true;
+}
+
+QAction* CMainFrame::commandAction(int id) {
+    QAction* a = action(id, CommandCaption(id));
+    if (a->icon().isNull()) {
+        const QIcon icon = CommandIcon(id);
+        if (!icon.isNull()) a->setIcon(icon);
+        const QString tip = CommandToolTip(id);
+        a->setToolTip(tip);
+        a->setStatusTip(tip);
+    }
+    return a;
+}
+
+bool CMainFrame::createToolBar() {
+    m_wndToolBar = new QToolBar(QStringLiteral("General"), this);
+    m_wndToolBar->setObjectName(QStringLiteral("General"));
+    m_wndToolBar->setIconSize(QSize(16, 16));
+    m_wndToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    for (int id : kToolBarButtons) {
+        if (id == 0) m_wndToolBar->addSeparator();
+        else m_wndToolBar->addAction(commandAction(id));
+    }
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+    return true;
+}
+
+bool CMainFrame::createStatusBar() {
+    m_wndStatusBar = statusBar();
+    m_wndStatusBar->setObjectName(QStringLiteral("StatusBar"));
+    // The indicator panes keep their width; this program has no reliable way to read the lock
+    // keys' state, so they stay blank as they do while a lock is off (there is no kana lock here).
+    const int ids[4] = {IDS_INDICATOR_KANA, IDS_INDICATOR_CAPS, IDS_INDICATOR_NUM, IDS_INDICATOR_SCRL};
+    for (int i = 0; i < 4; ++i) {
+        auto* pane = new QLabel(m_wndStatusBar);
+        pane->setObjectName(QStringLiteral("indicator%1").arg(i));
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        pane->setAlignment(Qt::AlignCenter);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(Strings::get(ids[i])) + 12);
+        pane->setProperty("indicatorText", Strings::get(ids[i]));
+        m_wndStatusBar->addPermanentWidget(pane);
+        m_indicators[i] = pane;
+    }
+    return true;
+}
+
+bool CMainFrame::createPaletteBar() {
+    m_wndPaletteBar = new QToolBar(QStringLiteral("Palette"), this);
+    m_wndPaletteBar->setObjectName(QStringLiteral("Palette"));
+    m_wndPaletteBar->setAllowedAreas(Qt::AllToolBarAreas);
+    m_wndPaletteBar->setMovable(true);
+    auto* grid = new QWidget(m_wndPaletteBar);
+    auto* layout = new QGridLayout(grid);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    for (int i = 0; i < 24; ++i) {
+        QAction* a = commandAction(kPaletteButtons[i]);
+        auto* button = new QToolButton(grid);
+        button->setDefaultAction(a);
+        button->setAutoRaise(true);
+        button->setIconSize(QSize(16, 16));
+        button->setObjectName(QStringLiteral("palette%1").arg(kPaletteButtons[i]));
+        layout->addWidget(button, i / 2, i % 2);
+        m_paletteActions.append(a);
+        addAction(a);  // keeps shortcuts alive while the bar is hidden
+    }
+    m_wndPaletteBar->addWidget(grid);
+    addToolBar(Qt::LeftToolBarArea, m_wndPaletteBar);
+    m_wndPaletteBar->hide();
+    return true;
+}
+
+void CMainFrame::registerCommands() {
+    addCommand(ID_VIEW_TOOLBAR, [this] { ShowControlBar(m_wndToolBar, m_wndToolBar->isHidden()); });
+    addUpdate(ID_VIEW_TOOLBAR, [this](CmdUI& ui) { ui.SetCheck(!m_wndToolBar->isHidden()); });
+    addCommand(ID_VIEW_STATUS_BAR, [this] { ShowControlBar(m_wndStatusBar, m_wndStatusBar->isHidden()); });
+    addUpdate(ID_VIEW_STATUS_BAR, [this](CmdUI& ui) { ui.SetCheck(!m_wndStatusBar->isHidden()); });
+    addCommand(ID_VIEW_PALETTEBAR, [this] { ShowControlBar(m_wndPaletteBar, m_wndPaletteBar->isHidden()); });
+    addUpdate(ID_VIEW_PALETTEBAR, [this](CmdUI& ui) { ui.SetCheck(!m_wndPaletteBar->isHidden()); });
+    addCommand(ID_FILE_DELETE_ALBUM, [this] { OnFileDeleteAlbum(); });
+    // ID_OPTIONS (32888) is answered once the options sheet exists; until then it stays disabled.
+    addCommand(ID_APP_EXIT, [this] { close(); });
+    addCommand(ID_WINDOW_CASCADE, [this] { mdiArea()->cascadeSubWindows(); });
+    addCommand(ID_WINDOW_TILE_HORZ, [this] { mdiArea()->tileSubWindows(); });
+    addCommand(ID_WINDOW_ARRANGE, [this] {
+        // Minimised windows line up at the bottom of the area.
+        for (QMdiSubWindow* w : mdiArea()->subWindowList())
+            if (w->isMinimized()) w->showMinimized();
+    });
+    addCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, [this](int id) { openRecentFile(id - ID_FILE_MRU_FILE1); });
+
+    // F1 asks for help wherever the focus is in this window.
+    QAction* help = action(ID_HELP);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(help);
+}
+
+void CMainFrame::ShowControlBar(QWidget* bar, bool show) {
+    if (bar) bar->setVisible(show);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bar layout
+
+void CMainFrame::SaveBarState() {
+    QWidget* bars[3] = {m_wndToolBar, m_wndStatusBar, m_wndPaletteBar};
+    const int ids[3] = {AFX_IDW_TOOLBAR, AFX_IDW_STATUS_BAR, ID_VIEW_PALETTEBAR};
+    for (int i = 0; i < 3; ++i) {
+        const QString section = kBarSection + QStringLiteral("-Bar%1").arg(i);
+        Profile::writeInt(section, QStringLiteral("BarID"), ids[i]);
+        Profile::writeInt(section, QStringLiteral("Visible"), bars[i] && !bars[i]->isHidden() ? 1 : 0);
+    }
+    const QString summary = kBarSection + QStringLiteral("-Summary");
+    Profile::writeInt(summary, QStringLiteral("Bars"), 3);
+    Profile::writeString(summary, QStringLiteral("Layout"), QString::fromLatin1(saveState().toBase64()));
+}
+
+void CMainFrame::LoadBarState() {
+    const QString summary = kBarSection + QStringLiteral("-Summary");
+    const int count = Profile::getInt(summary, QStringLiteral("Bars"), 0);
+    if (count <= 0) return;  // first start: the defaults stand
+    const QByteArray layout = QByteArray::fromBase64(Profile::getString(summary, QStringLiteral("Layout")).toLatin1());
+    if (!layout.isEmpty()) restoreState(layout);
+    for (int i = 0; i < qMin(count, 5); ++i) {
+        const QString section = kBarSection + QStringLiteral("-Bar%1").arg(i);
+        const int id = Profile::getInt(section, QStringLiteral("BarID"), 0);
+        const int visible = Profile::getInt(section, QStringLiteral("Visible"), -1);
+        if (visible < 0) continue;
+        QWidget* bar = id == AFX_IDW_TOOLBAR ? static_cast<QWidget*>(m_wndToolBar)
+                       : id == AFX_IDW_STATUS_BAR ? static_cast<QWidget*>(m_wndStatusBar)
+                       : id == ID_VIEW_PALETTEBAR ? static_cast<QWidget*>(m_wndPaletteBar)
+                                                  : nullptr;
+        if (bar) bar->setVisible(visible != 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing and drops
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    SaveBarState();
+    // Every album saves itself; one that cannot be saved keeps the program open (it has said why).
+    DocManager& docs = DocManager::instance();
+    if (!docs.SaveAllModified()) {
+        event->ignore();
+        return;
+    }
+    docs.CloseAllDocuments();
+    MainFrameBase::closeEvent(event);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    // Files dropped outside the album panes are refused.
+    Prompt::Beep();
+    event->setDropAction(Qt::IgnoreAction);
+    event->ignore();
+}
+
+void CMainFrame::OnIdleUpdate() {
+    MainFrameBase::OnIdleUpdate();
+    if (m_wndPaletteBar && m_wndPaletteBar->isVisible()) UpdateActions(m_paletteActions);
+    OnUpdateFrameTitle();
+}
+
+void CMainFrame::OnUpdateFrameTitle() {
+    QString title = Strings::get(IDS_MAIN_TITLE);
+    if (ChildFrameBase* f = MDIGetActive())
+        if (Document* doc = f->GetActiveDocument(); doc && !doc->GetTitle().isEmpty())
+            title += QStringLiteral(" - ") + doc->GetTitle();
+    if (windowTitle() != title) setWindowTitle(title);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus
+
+void CMainFrame::RegisterMenu(int resourceId, MenuBuilder builder) { menuBuilders().insert(resourceId, std::move(builder)); }
+
+void CMainFrame::ShowMenu(int resourceId) {
+    if (resourceId == m_shownMenu) return;
+    const MenuBuilder builder = menuBuilders().value(resourceId);
+    if (!builder) return;
+    QMenuBar* bar = menuBar();
+    const QList<QMenu*> old = bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
+    bar->clear();
+    qDeleteAll(old);
+    builder(this, bar);
+    m_shownMenu = resourceId;
+}
+
+QMenu* CMainFrame::addPopup(QMenuBar* bar, const QString& caption) {
+    QMenu* menu = bar->addMenu(caption);
+    watchMenu(menu);
+    return menu;
+}
+
+QAction* CMainFrame::addItem(QMenu* menu, int id, const QString& caption) {
+    QAction* a = commandAction(id);
+    if (!caption.isEmpty()) action(id, caption);
+    menu->addAction(a);
+    return a;
+}
+
+void CMainFrame::addRecentFiles(QMenu* menu) {
+    for (int id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_FILE4; ++id) menu->addAction(commandAction(id));
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { updateRecentFiles(menu); });
+}
+
+void CMainFrame::updateRecentFiles(QMenu*) {
+    const QStringList files = DocManager::instance().recentFiles().files();
+    for (int i = 0; i < 4; ++i) {
+        QAction* a = action(ID_FILE_MRU_FILE1 + i);
+        if (i < files.size()) {
+            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(files[i]));
+            a->setVisible(true);
+            a->setEnabled(true);
+        } else if (i == 0) {
+            a->setText(Strings::get(IDS_NO_RECENT_FILE));
+            a->setVisible(true);
+            a->setEnabled(false);
+        } else {
+            a->setVisible(false);
+        }
+    }
+}
+
+void CMainFrame::openRecentFile(int index) {
+    RecentFileList& recent = DocManager::instance().recentFiles();
+    const QStringList files = recent.files();
+    if (index < 0 || index >= files.size()) return;
+    if (!theApp.OpenDocumentFile(files[index])) {
+        // The open has said why; an album that cannot be opened leaves the list.
+        recent.remove(index);
+        recent.save();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Album deletion
+
+void CMainFrame::OnFileDeleteAlbum() {
+    const QString path = theApp.ChooseAlbumFile(this, Strings::get(IDS_DELETE_ALBUM_TITLE));
+    if (!path.isEmpty()) DeleteAlbum(path);
+}
+
+void CMainFrame::DeleteAlbum(const QString& path) {
+    Prompt& prompt = Prompt::instance();
+    const QString caption = AppCaption();
+    auto refuse = [&](int id) { prompt.message(nullptr, FormatText(Strings::get(id), {path}), caption, Prompt::Warning, Prompt::Ok); };
+
+    // The photo folder is "Photo/<name>": a name that is empty, "." or ".." would name the folder
+    // of every album, or the one above it.
+    const QString name = albumFolderName(path);
+    if (name.isEmpty() || name == u"." || name == u"..") return refuse(IDS_DELETE_REFUSED_NAME);
+    // An album in use keeps its files: open here, or locked by a program that has it open.
+    if (DocManager::instance().FindOpenDocument(path)) return refuse(IDS_DELETE_REFUSED_OPEN);
+    const QString lock = CRuvo11Doc::LockFilePath(path);
+    if (!lock.isEmpty() && (QFileInfo::exists(lock) || QFileInfo(lock).isSymLink())) return refuse(IDS_DELETE_REFUSED_LOCKED);
+
+    if (prompt.message(nullptr, Strings::get(IDS_DELETE_ALBUM_QUESTION), caption, Prompt::Question, Prompt::YesNo) !=
+        Prompt::IdYes)
+        return;
+
+    const int slot = CRuvo11App::FindBackupSlot(path);
+    const QString date = slot ? Profile::getString(QStringLiteral("BackupInfo"), QStringLiteral("LastDate%1").arg(slot))
+                              : QString();
+    const QString question = !date.isEmpty() ? FormatText(Strings::get(IDS_DELETE_BACKED_UP), {path, date})
+                                             : FormatText(Strings::get(IDS_DELETE_NOT_BACKED_UP), {path});
+    if (prompt.message(nullptr, question, caption, Prompt::Question, Prompt::YesNo) != Prompt::IdYes) return;
+
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString photo = folder + QStringLiteral("/Photo");
+    const QString albumFolder = photo + u'/' + name;
+    const QFileInfo albumFolderInfo(albumFolder);
+    bool removed = true;
+    if (albumFolderInfo.isSymLink()) removed = QFile::remove(albumFolder);  // the link, never its target
+    else if (albumFolderInfo.exists()) removed = QDir(albumFolder).removeRecursively();
+    if (!removed) return;  // the album stays as far as it could be kept; nothing more is deleted
+
+    const QDir photoDir(photo);
+    if (photoDir.exists() &&
+        photoDir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty())
+        QDir().rmdir(photo);
+    QFile::remove(path);
+
+    theApp.RemoveBackupInfo(path);
+    prompt.message(nullptr, FormatText(Strings::get(IDS_DELETE_DONE), {path}), caption, Prompt::Information, Prompt::Ok);
+}

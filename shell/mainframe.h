@@ -1,0 +1,90 @@
+#pragma once
+// The program's main window: the frame of the album, photo, browser and XML windows, with the main
+// tool bar ("General"), the status bar and the drawing palette ("Palette"). It keeps the bar layout
+// in the profile under "General", answers the commands that need no open album (bar toggles, album
+// deletion, window arrangement, recent albums, exit) and refuses files dropped on it.
+#include "framework/mainframebase.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QToolBar;
+
+class CMainFrame : public MainFrameBase {
+    Q_OBJECT
+public:
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Builds the bars, the menu and the commands and restores the saved bar layout. False when a
+    // bar could not be made (the program then ends).
+    bool Create();
+
+    // Bar layout in the profile: "General-Summary" and one "General-Bar<n>" section per bar.
+    void SaveBarState();
+    void LoadBarState();
+    // Shows or hides a bar at once.
+    void ShowControlBar(QWidget* bar, bool show);
+
+    // Command 32904: asks for the album file, then DeleteAlbum.
+    void OnFileDeleteAlbum();
+    // Deletes the album file path with its photo folder after the questions; every message goes
+    // through the prompt service. An album that is open here or locked, and an album whose name
+    // would not name a folder of its own, are refused with a message before anything is asked.
+    void DeleteAlbum(const QString& path);
+
+    // Menus by resource id. The menu of the active window's template shows; 128 when no window is
+    // open or its template has no menu of its own.
+    using MenuBuilder = std::function<void(CMainFrame*, QMenuBar*)>;
+    static void RegisterMenu(int resourceId, MenuBuilder builder);
+    void ShowMenu(int resourceId);
+    int shownMenu() const { return m_shownMenu; }
+    // Adds a pop-up menu with caption to bar, watched by the update handlers.
+    QMenu* addPopup(QMenuBar* bar, const QString& caption);
+    // Adds command id with its caption to menu (the caption table gives it when caption is empty).
+    QAction* addItem(QMenu* menu, int id, const QString& caption = QString());
+    // Adds the recent-album entries (57616-57619) to menu.
+    void addRecentFiles(QMenu* menu);
+
+    // The caption with the active album's title.
+    void OnUpdateFrameTitle();
+
+    QToolBar* m_wndToolBar = nullptr;
+    QStatusBar* m_wndStatusBar = nullptr;
+    QToolBar* m_wndPaletteBar = nullptr;
+    QList<QAction*> m_paletteActions;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void OnIdleUpdate() override;
+
+private:
+    bool createToolBar();
+    bool createStatusBar();
+    bool createPaletteBar();
+    void registerCommands();
+    QAction* commandAction(int id);
+    void openRecentFile(int index);
+    void updateRecentFiles(QMenu* menu);
+
+    QLabel* m_indicators[4] = {};
+    int m_shownMenu = 0;
+};
+
+// Captions of the commands (menu text, "\t" before the shortcut text); empty when unknown.
+QString CommandCaption(int id);
+// Tool tip of a tool-bar button: the caption without its access key, shortcut and dots.
+QString CommandToolTip(int id);
+// The icon of a tool-bar command (":/icons/<name>.png"); null when it has none.
+QIcon CommandIcon(int id);
+// Registers the menus of this layer (128 main, 129 album).
+void RegisterShellMenus();

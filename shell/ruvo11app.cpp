@@ -1,0 +1,372 @@
+#include "ruvo11app.h"
+#include "aboutdlg.h"
+#include "albumstubframe.h"
+#include "colordepthdlg.h"
+#include "desktopregistration.h"
+#include "mainframe.h"
+#include "resourceids.h"
+
+#include "framework/clock.h"
+#include "framework/doctemplate.h"
+#include "framework/profile.h"
+#include "framework/programfolder.h"
+#include "framework/prompt.h"
+#include "framework/strings.h"
+#include "framework/view.h"
+#include "model/filehelpers.h"
+#include "model/ruvo11doc.h"
+#include "model/ruvo11view.h"
+#include "output/layouttables.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+
+CRuvo11App theApp;
+
+int g_nDragScrollInset = 11;
+int g_nDragScrollDelay = 50;
+int g_nDragScrollInterval = 50;
+
+namespace {
+const QString kManual = QStringLiteral("Ruvo_Manual.pdf");
+const QString kBackupSection = QStringLiteral("BackupInfo");
+constexpr int kBackupSlots = 256;
+constexpr quint32 kHelpRepeatMs = 500;
+
+enum {
+    IDS_MANUAL_MISSING = 9200,
+    IDS_NOT_AN_ALBUM = 9201,
+};
+} // namespace
+
+CRuvo11App::CRuvo11App() {
+    for (bool& b : m_bPrintItem) b = true;
+    for (bool& b : m_bTitleItemPrint) b = true;
+    m_nMargin[0] = 20; m_nMargin[1] = 20; m_nMargin[2] = 10; m_nMargin[3] = 10;
+
+    m_openManual = [](const QString& path) { return OpenWithAssociatedApp(path) > 32; };
+
+    addCommand(ID_FILE_NEW, [this] { OnFileNew(); });
+    addUpdate(ID_FILE_NEW, [this](CmdUI& ui) { ui.Enable(bool(m_runNewAlbumDialog)); });
+    addCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    addCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    addCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
+    addCommand(ID_HELP, [this] { OnHelp(); });
+    addCommand(ID_HELP_INDEX, [this] { WinHelp(0, HELP_INDEX); });
+}
+
+CRuvo11App::~CRuvo11App() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+bool CRuvo11App::InitInstance(const QStringList& files) {
+    CapSavedBarCount();
+    if (!CheckDisplay()) return false;
+    DocManager::instance().recentFiles().load();
+    LoadSettings();
+    BuildLayoutTable();
+    SetPrinterPaper(g_layoutPaperSize[m_nPaperSize], g_layoutOrientation[m_nPaperSize]);
+    LoadXmlTagTables();
+    ReadSpoolLimit();
+    RegisterTemplates();
+    if (!CreateMainFrame(false)) return false;
+    RegisterShellFileTypes();
+    ReadDragScrollMetrics();
+    AutoOpen(files);
+    ShowMainWindow();
+    InitDrawingDefaults();
+    LoadStockedObjects();
+    return true;
+}
+
+void CRuvo11App::CapSavedBarCount() {
+    // The main frame restores this many bars; more than it ever saved means a damaged profile.
+    const QString section = QStringLiteral("General-Summary");
+    if (Profile::getInt(section, QStringLiteral("Bars"), 0) > 5)
+        Profile::writeString(section, QStringLiteral("Bars"), QStringLiteral("5"));
+}
+
+bool CRuvo11App::CheckDisplay() {
+    if (GetDisplayBitsPerPixel() > 8) return true;
+    CColorDepthDlg dlg(nullptr);
+    dlg.exec();
+    return false;
+}
+
+quint16 CRuvo11App::GetDisplayBitsPerPixel() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    m_nScreenBitsPixel = screen ? screen->depth() : 32;
+    return quint16(m_nScreenBitsPixel);
+}
+
+void CRuvo11App::BuildLayoutTable() { ::BuildLayoutTable(); }
+
+void CRuvo11App::LoadXmlTagTables() {
+    ProgramFolder::ensureShippedFile(QStringLiteral("XmlTag.ini"));
+    ::LoadXmlTagTables(m_xmlTags, QStringLiteral("XmlTag.ini"));
+}
+
+void CRuvo11App::ReadSpoolLimit() {
+    m_nLimitSpooledSize = Profile::getInt(QStringLiteral("PRINT"), QStringLiteral("LIMIT_SPOOLED_SIZE"), 10240);
+}
+
+void CRuvo11App::RegisterTemplates() {
+    if (m_pAlbumTemplate) return;
+    // Only the album template has a document string: every album is opened and owned through it.
+    // The other templates open further windows on an album that is already open; each is
+    // registered here once its window exists.
+    m_pAlbumTemplate = new DocTemplate(
+        IDR_ALBUMTYPE, [] { return new CRuvo11Doc; }, [] { return new CAlbumStubFrame; },
+        [] { return new CRuvo11View; },
+        QStringLiteral("\nAlbum\nAlbum\nAlbum Files (*.dpa)\n.DPA\nAlbum.Document\nAlbum Document"));
+    DocManager::instance().AddDocTemplate(m_pAlbumTemplate);
+}
+
+bool CRuvo11App::CreateMainFrame(bool show) {
+    auto* frame = new CMainFrame;
+    if (!frame->Create()) {
+        delete frame;
+        return false;
+    }
+    m_pMainWnd = frame;
+    MainFrameBase::setAppTarget(this);
+    if (show) ShowMainWindow();
+    return true;
+}
+
+void CRuvo11App::RegisterShellFileTypes() {
+    DesktopRegistration::registerAlbumType();
+}
+
+void CRuvo11App::ReadDragScrollMetrics() {
+    static bool s_read = false;
+    if (s_read) return;
+    s_read = true;
+    const QString section = QStringLiteral("windows");
+    g_nDragScrollInset = Profile::getInt(section, QStringLiteral("DragScrollInset"), 11);
+    g_nDragScrollDelay = Profile::getInt(section, QStringLiteral("DragScrollDelay"), 50);
+    g_nDragScrollInterval = Profile::getInt(section, QStringLiteral("DragScrollInterval"), 50);
+}
+
+void CRuvo11App::AutoOpen(const QStringList& files) {
+    if (!files.isEmpty() || !m_bAutoOpen) return;
+    const QString last = Profile::getString(QStringLiteral("Recent File List"), QStringLiteral("File1"));
+    if (!last.isEmpty()) OpenDocumentFile(last);
+}
+
+void CRuvo11App::ShowMainWindow() {
+    if (!m_pMainWnd) return;
+    m_pMainWnd->showMaximized();
+    m_pMainWnd->update();
+}
+
+void CRuvo11App::InitDrawingDefaults() {
+    m_crLine = 0;
+    m_crFill = 0;
+    m_wLineStyle = LINESTYLE_DEFAULT;
+    m_nGridSize = 50;
+    m_lfText = LOGFONT::defaultTextFont();
+    const QString face = Strings::get(1030);
+    if (!face.isEmpty()) m_lfText.setFaceName(face);
+    m_lfText.lfCharSet = LOGFONT::kShiftJisCharset;
+    m_lfText.lfHeight = 100;  // tenths of a point: 10 point
+}
+
+void CRuvo11App::OpenCommandLineFiles(const QStringList& files) {
+    for (const QString& f : files) {
+        // Only album files are opened: anything else would be read as an album and get a lock
+        // file beside it.
+        if (!f.endsWith(QStringLiteral(".dpa"), Qt::CaseInsensitive)) {
+            Prompt::warn(FormatText(Strings::get(IDS_NOT_AN_ALBUM), {f}));
+            continue;
+        }
+        OpenDocumentFile(QFileInfo(f).absoluteFilePath());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// End of the run
+
+int CRuvo11App::ExitInstance() {
+    DestroyAttributeSheet();
+    qDeleteAll(m_clipStrokes);
+    m_clipStrokes.clear();
+    FreeStockedObjects();
+    FreePrintList();
+    Profile::writeInt(QStringLiteral("PRINT"), QStringLiteral("LIMIT_SPOOLED_SIZE"), m_nLimitSpooledSize);
+
+    MainFrameBase::setAppTarget(nullptr);
+    delete m_pMainWnd;
+    m_pMainWnd = nullptr;
+    DocManager::instance().clear();
+    m_pAlbumTemplate = m_pTreeTemplate = m_pListTemplate = m_pThumbnailTemplate = nullptr;
+    m_pSlideShowTemplate = m_pBitmapTemplate = m_pCardTemplate = m_pBrowserTemplate = nullptr;
+    m_pXmlTemplate = m_pXmlImageTemplate = m_pXmlDrawingTemplate = m_pXmlCheckTemplate = nullptr;
+    m_printer.reset();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Services
+
+Document* CRuvo11App::OpenDocumentFile(const QString& path) {
+    return DocManager::instance().OpenDocumentFile(path);
+}
+
+QPrinter* CRuvo11App::GetPrinter() {
+    if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return m_printer.get();
+}
+
+void CRuvo11App::SetPrinterPaper(int paper, int orientation) {
+    m_nPrinterPaper = paper;
+    m_nPrinterOrientation = orientation;
+    QPageSize::PageSizeId id;
+    switch (paper) {
+    case 8: id = QPageSize::A3; break;
+    case 9: id = QPageSize::A4; break;
+    case 12: id = QPageSize::JisB4; break;
+    case 13: id = QPageSize::JisB5; break;
+    default: return;
+    }
+    QPrinter* printer = GetPrinter();
+    printer->setPageSize(QPageSize(id));
+    printer->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+namespace {
+// Views of the album template's documents whose class is (or derives from) className.
+QList<View*> albumViews(DocTemplate* albums, const char* className) {
+    QList<View*> out;
+    if (!albums) return out;
+    for (Document* doc : albums->documents())
+        for (DocView* dv : doc->views())
+            if (auto* v = dynamic_cast<View*>(dv); v && v->inherits(className)) out.append(v);
+    return out;
+}
+} // namespace
+
+void CRuvo11App::RefreshListViews() {
+    if (!m_pAlbumTemplate) return;
+    for (Document* doc : m_pAlbumTemplate->documents()) {
+        View* tree = nullptr;
+        for (DocView* dv : doc->views()) {
+            auto* v = dynamic_cast<View*>(dv);
+            if (!v) continue;
+            if (v->inherits("CCategoryListView") || v->inherits("CSamnaleIconView")) v->PostCommand(ID_REFRESH_LIST);
+            if (v->inherits("CCategoryTreeView")) tree = v;
+        }
+        doc->UpdateAllViews(tree);
+    }
+}
+
+void CRuvo11App::ClearTreeDropHighlight() {
+    // The tree pane offers an invokable ClearDropHighlight(); it lives above this layer's headers.
+    for (View* v : albumViews(m_pAlbumTemplate, "CCategoryTreeView"))
+        if (v->metaObject()->indexOfMethod("ClearDropHighlight()") >= 0)
+            QMetaObject::invokeMethod(v, "ClearDropHighlight");
+}
+
+int CRuvo11App::FindBackupSlot(const QString& albumPath) {
+    if (albumPath.isEmpty()) return 0;
+    for (int i = 1; i <= kBackupSlots; ++i) {
+        const QString stored = Profile::getString(kBackupSection, QStringLiteral("Album%1").arg(i));
+        if (stored.compare(albumPath, Qt::CaseInsensitive) == 0) return i;
+    }
+    return 0;
+}
+
+void CRuvo11App::RemoveBackupInfo(const QString& albumPath) {
+    const int slot = FindBackupSlot(albumPath);
+    if (slot == 0) return;
+    Profile::writeString(kBackupSection, QStringLiteral("Album%1").arg(slot), QString());
+    Profile::writeString(kBackupSection, QStringLiteral("LastDate%1").arg(slot), QString());
+}
+
+void CRuvo11App::WinHelp(quint32, unsigned command) {
+    const quint32 now = Clock::instance().tickCount();
+    bool open = false;
+    if (command == HELP_CONTEXT) open = m_bFirstHelp || now - m_lastHelpTick > kHelpRepeatMs;
+    else if (command == HELP_INDEX) open = true;
+    if (open) {
+        const QString manual = ProgramFolder::filePath(kManual);
+        m_lastHelpTick = now;
+        if (!QFileInfo::exists(manual)) Prompt::warn(FormatText(Strings::get(IDS_MANUAL_MISSING), {manual}));
+        else if (m_openManual) m_openManual(manual);
+    }
+    m_bFirstHelp = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+QString CRuvo11App::ChooseAlbumFile(QWidget* owner, const QString& title) {
+    QString folder = m_strBaseFolder;
+    if (!folder.isEmpty() && !folder.endsWith(u'/')) folder += u'/';
+    QFileDialog dlg(owner, title, folder, QStringLiteral("ｱﾙﾊﾞﾑ ﾌｧｲﾙ (*.dpa)"));
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setDefaultSuffix(QStringLiteral("dpa"));
+    if (dlg.exec() != QDialog::Accepted) return QString();
+    const QStringList chosen = dlg.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+void CRuvo11App::OnFileOpen() {
+    const QString path = ChooseAlbumFile(m_pMainWnd, QString());
+    if (!path.isEmpty()) OpenDocumentFile(path);
+}
+
+void CRuvo11App::OnFileNew() {
+    if (!m_runNewAlbumDialog) return;
+    QString title;
+    QString kouji[20];
+    if (!m_runNewAlbumDialog(&title, kouji)) return;
+    CreateNewAlbum(title, kouji);
+}
+
+CRuvo11Doc* CRuvo11App::CreateNewAlbum(const QString& title, const QString (&kouji)[20]) {
+    QString folder = m_strBaseFolder;
+    if (!folder.endsWith(u'/')) folder += u'/';
+    const QString path = folder + kouji[3] + QStringLiteral(".dpa");
+
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        Prompt::instance().message(nullptr, Strings::get(IDS_CREATE_ALBUM_FAILED), AppCaption(), Prompt::Warning,
+                                   Prompt::Ok);
+        return nullptr;
+    }
+    file.close();
+    // The album's photo folder; an existing one is fine and a failure shows later, when the album
+    // builds its tree.
+    QDir().mkpath(folder + QStringLiteral("Photo/") + kouji[3]);
+
+    auto* doc = dynamic_cast<CRuvo11Doc*>(OpenDocumentFile(path));
+    if (!doc) return nullptr;
+    doc->m_strAlbumTitle = title;
+    for (int i = 0; i < 20; ++i)
+        if (i != 16) doc->m_strKoujiInfo[i] = kouji[i];
+    doc->m_strAlbumFolder = doc->m_strKoujiInfo[3];
+    doc->InitNewAlbum();
+    return doc;
+}
+
+void CRuvo11App::OnAppAbout() {
+    CAboutDlg dlg(m_pMainWnd);
+    dlg.exec();
+}
+
+void CRuvo11App::OnFilePrintSetup() {
+    QPrintDialog dlg(GetPrinter(), m_pMainWnd);
+    dlg.exec();
+}

@@ -1,0 +1,306 @@
+// The application object: start-up steps, services, opening albums, and the program itself
+// started with an album and ended by SIGTERM.
+#include "support/testenv.h"
+
+#include "framework/childframebase.h"
+#include "framework/clock.h"
+#include "framework/doctemplate.h"
+#include "framework/profile.h"
+#include "framework/programfolder.h"
+#include "framework/registrystore.h"
+#include "framework/strings.h"
+#include "model/ruvo11doc.h"
+#include "output/layouttables.h"
+#include "shell/desktopregistration.h"
+#include "shell/mainframe.h"
+#include "shell/resourceids.h"
+#include "shell/ruvo11app.h"
+
+#include <QMdiArea>
+#include <QProcess>
+#include <QtTest>
+
+class TestApp : public QObject {
+    Q_OBJECT
+private slots:
+    void savedBarCountIsCapped_data();
+    void savedBarCountIsCapped();
+    void startUpStepsFillTheSharedState();
+    void autoOpen_data();
+    void autoOpen();
+    void openingAnAlbumTwiceActivatesOneWindow();
+    void newAlbumIsCreatedOpenedAndFilled();
+    void newAlbumFileThatCannotBeMadeIsReported();
+    void removeBackupInfoClearsOnlyItsSlot();
+    void helpOpensTheManualAtMostEvery500ms();
+    void desktopRegistrationWritesTypeAndEntry();
+    void programOpensCommandLineAlbumAndSavesItOnSigterm();
+};
+
+namespace {
+QString makeEmptyAlbum(const TestEnv& env, const QString& name) {
+    const QString path = env.path(name + QStringLiteral(".dpa"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    return path;
+}
+
+// Ends what a test started of theApp while the test's folders still exist.
+struct AppRun {
+    ~AppRun() {
+        DocManager::instance().CloseAllDocuments();
+        theApp.ExitInstance();
+    }
+};
+} // namespace
+
+void TestApp::savedBarCountIsCapped_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("6 becomes 5") << "6" << "5";
+    QTest::newRow("5 stays") << "5" << "5";
+    QTest::newRow("3 stays") << "3" << "3";
+    QTest::newRow("missing stays missing") << "" << "";
+}
+
+void TestApp::savedBarCountIsCapped() {
+    QFETCH(QString, stored);
+    QFETCH(QString, after);
+    TestEnv env;
+    if (!stored.isEmpty()) Profile::writeString(QStringLiteral("General-Summary"), QStringLiteral("Bars"), stored);
+    CRuvo11App::CapSavedBarCount();
+    QCOMPARE(Profile::getString(QStringLiteral("General-Summary"), QStringLiteral("Bars")), after);
+}
+
+void TestApp::startUpStepsFillTheSharedState() {
+    TestEnv env;
+    AppRun run;
+    qputenv("XDG_DATA_HOME", (env.root() + QStringLiteral("/xdg")).toLocal8Bit());
+    Profile::writeInt(QStringLiteral("windows"), QStringLiteral("DragScrollInset"), 7);
+    Profile::writeInt(QStringLiteral("PRINT"), QStringLiteral("LIMIT_SPOOLED_SIZE"), 4096);
+    RegistryStore::instance().setBinary(QString(), QStringLiteral("PaperSizeV30"), QByteArray("\x04", 1));
+
+    QVERIFY(theApp.InitInstance());
+    // Layout rows from the string table.
+    QCOMPARE(g_layoutTable[0].nTextX, 156);
+    QCOMPARE(g_layoutTable[17].nPrinterYOffset, 10);
+    // The printer takes the layout's paper: layout 4 is A3 landscape.
+    QCOMPARE(theApp.m_nPrinterPaper, 8);
+    QCOMPARE(theApp.m_nPrinterOrientation, 2);
+    // The shipped tag table is copied and read.
+    QVERIFY(QFileInfo::exists(ProgramFolder::filePath(QStringLiteral("XmlTag.ini"))));
+    QCOMPARE(theApp.m_xmlTags02[0].tagName(), QByteArray("photodata"));
+    QCOMPARE(theApp.m_nLimitSpooledSize, 4096);
+    QVERIFY(theApp.m_pAlbumTemplate);
+    QVERIFY(theApp.m_pMainWnd);
+    QCOMPARE(MainFrameBase::appTarget(), static_cast<CommandTarget*>(&theApp));
+    QVERIFY(QFileInfo::exists(DesktopRegistration::mimeFilePath()));
+    QCOMPARE(g_nDragScrollInset, 7);
+    QCOMPARE(theApp.m_wLineStyle, quint16(0x0A01));
+    QCOMPARE(theApp.m_nGridSize, quint16(50));
+    QCOMPARE(theApp.m_lfText.lfHeight, 100);
+    QCOMPARE(theApp.m_lfText.faceName(), Strings::get(1030));
+
+    // The end of the run writes the spool limit back.
+    theApp.m_nLimitSpooledSize = 512;
+    theApp.ExitInstance();
+    QCOMPARE(Profile::getInt(QStringLiteral("PRINT"), QStringLiteral("LIMIT_SPOOLED_SIZE"), 0), 512);
+    QVERIFY(!theApp.m_pMainWnd);
+    qunsetenv("XDG_DATA_HOME");
+}
+
+void TestApp::autoOpen_data() {
+    QTest::addColumn<bool>("autoOpenSetting");
+    QTest::addColumn<bool>("withCommandLine");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("auto-open reopens File1") << true << false << true;
+    QTest::newRow("auto-open off") << false << false << false;
+    QTest::newRow("a command line wins") << true << true << false;
+}
+
+void TestApp::autoOpen() {
+    QFETCH(bool, autoOpenSetting);
+    QFETCH(bool, withCommandLine);
+    QFETCH(bool, opened);
+    TestEnv env;
+    AppRun run;
+    const QString album = makeEmptyAlbum(env, QStringLiteral("last"));
+    Profile::writeString(QStringLiteral("Recent File List"), QStringLiteral("File1"), album);
+    theApp.m_bAutoOpen = autoOpenSetting;
+    theApp.RegisterTemplates();
+    QVERIFY(theApp.CreateMainFrame(false));
+
+    theApp.AutoOpen(withCommandLine ? QStringList{env.path(QStringLiteral("other.dpa"))} : QStringList());
+    QCOMPARE(DocManager::instance().FindOpenDocument(album) != nullptr, opened);
+}
+
+void TestApp::openingAnAlbumTwiceActivatesOneWindow() {
+    TestEnv env;
+    AppRun run;
+    const QString a = makeEmptyAlbum(env, QStringLiteral("a"));
+    const QString b = makeEmptyAlbum(env, QStringLiteral("b"));
+    theApp.RegisterTemplates();
+    QVERIFY(theApp.CreateMainFrame(false));
+    QMdiArea* mdi = theApp.m_pMainWnd->mdiArea();
+
+    Document* docA = theApp.OpenDocumentFile(a);
+    QVERIFY(docA);
+    QVERIFY(theApp.OpenDocumentFile(b));
+    QCOMPARE(mdi->subWindowList().size(), 2);
+    QCOMPARE(theApp.OpenDocumentFile(a), docA);
+    QCOMPARE(mdi->subWindowList().size(), 2);
+    auto* active = qobject_cast<ChildFrameBase*>(mdi->activeSubWindow());
+    QVERIFY(active);
+    QCOMPARE(active->GetActiveDocument(), docA);
+    // The album window's template decides the menu.
+    QCOMPARE(theApp.m_pMainWnd->shownMenu(), int(IDR_ALBUMTYPE));
+}
+
+void TestApp::newAlbumIsCreatedOpenedAndFilled() {
+    TestEnv env;
+    AppRun run;
+    theApp.m_strBaseFolder = env.work();  // no trailing slash: one is added
+    theApp.RegisterTemplates();
+    QVERIFY(theApp.CreateMainFrame(false));
+
+    QString kouji[20];
+    for (int i = 0; i < 20; ++i) kouji[i] = QStringLiteral("値%1").arg(i);
+    kouji[3] = QStringLiteral("国道改良工事");
+    CRuvo11Doc* doc = theApp.CreateNewAlbum(QStringLiteral("工事用ｱﾙﾊﾞﾑ"), kouji);
+    QVERIFY(doc);
+    QCOMPARE(doc->GetPathName(), env.path(QStringLiteral("国道改良工事.dpa")));
+    QCOMPARE(doc->m_strAlbumTitle, QStringLiteral("工事用ｱﾙﾊﾞﾑ"));
+    QCOMPARE(doc->m_strKoujiInfo[0], QStringLiteral("値0"));
+    QCOMPARE(doc->m_strKoujiInfo[15], QStringLiteral("値15"));
+    QVERIFY(doc->m_strKoujiInfo[16].isEmpty());  // not one of the dialog's values
+    QCOMPARE(doc->m_strKoujiInfo[19], QStringLiteral("値19"));
+    QCOMPARE(doc->m_strAlbumFolder, QStringLiteral("国道改良工事"));
+    QVERIFY(QFileInfo(env.path(QStringLiteral("Photo/国道改良工事"))).isDir());
+    QCOMPARE(doc->m_categoryList.size(), 6);  // root and the five first categories
+    QVERIFY(QFileInfo::exists(CRuvo11Doc::LockFilePath(doc->GetPathName())));
+}
+
+void TestApp::newAlbumFileThatCannotBeMadeIsReported() {
+    TestEnv env;
+    AppRun run;
+    theApp.m_strBaseFolder = env.path(QStringLiteral("missing/folder/"));
+    theApp.RegisterTemplates();
+    QString kouji[20];
+    kouji[3] = QStringLiteral("x");
+    QVERIFY(!theApp.CreateNewAlbum(QString(), kouji));
+    QCOMPARE(env.prompt.texts(), QStringList{Strings::get(2001)});
+    QCOMPARE(env.prompt.entries.first().caption, AppCaption());
+    QCOMPARE(env.prompt.entries.first().icon, Prompt::Warning);
+}
+
+void TestApp::removeBackupInfoClearsOnlyItsSlot() {
+    TestEnv env;
+    const QString section = QStringLiteral("BackupInfo");
+    Profile::writeString(section, QStringLiteral("Album1"), QStringLiteral("/a/other.dpa"));
+    Profile::writeString(section, QStringLiteral("LastDate1"), QStringLiteral("2018/01/01 00:00:00"));
+    Profile::writeString(section, QStringLiteral("Album7"), QStringLiteral("/A/Album.DPA"));
+    Profile::writeString(section, QStringLiteral("LastDate7"), QStringLiteral("2018/10/29 12:00:00"));
+
+    QCOMPARE(CRuvo11App::FindBackupSlot(QStringLiteral("/a/album.dpa")), 7);
+    theApp.RemoveBackupInfo(QStringLiteral("/a/album.dpa"));
+    QCOMPARE(Profile::getString(section, QStringLiteral("Album7"), QStringLiteral("x")), QString());
+    QCOMPARE(Profile::getString(section, QStringLiteral("LastDate7"), QStringLiteral("x")), QString());
+    QCOMPARE(Profile::getString(section, QStringLiteral("Album1")), QStringLiteral("/a/other.dpa"));
+    theApp.RemoveBackupInfo(QString());  // nothing to do
+    QCOMPARE(CRuvo11App::FindBackupSlot(QStringLiteral("/a/album.dpa")), 0);
+}
+
+void TestApp::helpOpensTheManualAtMostEvery500ms() {
+    TestEnv env;
+    FixedClock clock(0, 10000);
+    Clock* previous = Clock::install(&clock);
+    CRuvo11App app;
+    int opened = 0;
+    app.m_openManual = [&](const QString& path) {
+        opened += path == ProgramFolder::filePath(QStringLiteral("Ruvo_Manual.pdf"));
+        return true;
+    };
+
+    // Without the manual: a clear message, nothing started.
+    app.WinHelp(0, HELP_CONTEXT);
+    QCOMPARE(opened, 0);
+    QCOMPARE(env.prompt.entries.size(), 1);
+    QVERIFY(env.prompt.lastText().contains(QStringLiteral("Ruvo_Manual.pdf")));
+
+    QFile manual(ProgramFolder::filePath(QStringLiteral("Ruvo_Manual.pdf")));
+    QVERIFY(manual.open(QIODevice::WriteOnly));
+    manual.close();
+    CRuvo11App fresh;
+    fresh.m_openManual = app.m_openManual;
+    fresh.WinHelp(0, HELP_CONTEXT);      // the first request always opens
+    QCOMPARE(opened, 1);
+    clock.setTick(10400);
+    fresh.WinHelp(0, HELP_CONTEXT);      // within 500 ms: not again
+    QCOMPARE(opened, 1);
+    clock.setTick(10501);
+    fresh.WinHelp(0, HELP_CONTEXT);
+    QCOMPARE(opened, 2);
+    fresh.WinHelp(0, HELP_INDEX);        // the index always opens
+    QCOMPARE(opened, 3);
+    clock.setTick(20000);
+    fresh.WinHelp(0, 0x0008);            // other requests do nothing
+    QCOMPARE(opened, 3);
+    Clock::install(previous);
+}
+
+void TestApp::desktopRegistrationWritesTypeAndEntry() {
+    TestEnv env;
+    qputenv("XDG_DATA_HOME", (env.root() + QStringLiteral("/xdg")).toLocal8Bit());
+    QCOMPARE(DesktopRegistration::dataFolder(), env.root() + QStringLiteral("/xdg"));
+    QVERIFY(DesktopRegistration::registerAlbumType(QStringLiteral("/opt/my apps/Ruvo11")));
+
+    QFile mime(DesktopRegistration::mimeFilePath());
+    QVERIFY(mime.open(QIODevice::ReadOnly));
+    const QString mimeText = QString::fromUtf8(mime.readAll());
+    QVERIFY(mimeText.contains(QStringLiteral("<glob pattern=\"*.dpa\"/>")));
+    QVERIFY(mimeText.contains(QStringLiteral("type=\"application/x-ruvo-album\"")));
+
+    QFile entry(DesktopRegistration::desktopFilePath());
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QString entryText = QString::fromUtf8(entry.readAll());
+    QVERIFY(entryText.contains(QStringLiteral("Exec=\"/opt/my apps/Ruvo11\" %f\n")));
+    QVERIFY(entryText.contains(QStringLiteral("MimeType=application/x-ruvo-album;\n")));
+    QVERIFY(QFileInfo::exists(DesktopRegistration::iconFilePath()));
+
+    // A path with characters the entry reserves is escaped.
+    QVERIFY(DesktopRegistration::desktopEntryText(QStringLiteral("/a/$b\"c")).contains(
+        QStringLiteral("Exec=\"/a/\\\\$b\\\\\"c\" %f")));
+    qunsetenv("XDG_DATA_HOME");
+}
+
+void TestApp::programOpensCommandLineAlbumAndSavesItOnSigterm() {
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../app/Ruvo11");
+    if (!QFileInfo::exists(program)) QSKIP("the program is not built next to the tests");
+    TestEnv env;
+    const QString album = makeEmptyAlbum(env, QStringLiteral("現場"));
+    const QString lock = CRuvo11Doc::LockFilePath(album);
+
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    e.insert(QStringLiteral("XDG_DATA_HOME"), env.root() + QStringLiteral("/xdg"));
+    e.insert(QStringLiteral("XDG_CONFIG_HOME"), env.root() + QStringLiteral("/config"));
+    p.setProcessEnvironment(e);
+    p.start(program, {album});
+    QVERIFY(p.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lock), 20000);
+    QCOMPARE(QFileInfo(album).size(), 0);
+
+    p.terminate();  // SIGTERM
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(lock));
+    QVERIFY(QFileInfo(album).size() > 0);  // saved on the way out
+    QCOMPARE(Profile::getString(QStringLiteral("Recent File List"), QStringLiteral("File1")), album);
+    QVERIFY(QFileInfo::exists(env.root() + QStringLiteral("/xdg/mime/packages/ruvo11-album.xml")));
+    QVERIFY(!Profile::getString(QStringLiteral("General-Summary"), QStringLiteral("Bars")).isEmpty());
+}
+
+QTEST_MAIN(TestApp)
+#include "tst_app.moc"

@@ -1,0 +1,233 @@
+// The main frame: bars and their layout in the profile, toggles, refused drops, menus, and the
+// album deletion with its questions.
+#include "support/testenv.h"
+
+#include "framework/doctemplate.h"
+#include "framework/profile.h"
+#include "framework/strings.h"
+#include "model/ruvo11doc.h"
+#include "shell/mainframe.h"
+#include "shell/resourceids.h"
+#include "shell/ruvo11app.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+class TestMainFrame : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartHidesThePaletteDockedLeft();
+    void togglesShowAndHideTheirBars();
+    void barLayoutIsSavedOnCloseAndRestored();
+    void commandsWithoutHandlerAreDisabled();
+    void filesDroppedOnTheFrameAreRefused();
+    void deleteAlbum_data();
+    void deleteAlbum();
+};
+
+namespace {
+struct AppRun {
+    ~AppRun() {
+        DocManager::instance().CloseAllDocuments();
+        theApp.ExitInstance();
+    }
+};
+
+void touch(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+}
+} // namespace
+
+void TestMainFrame::firstStartHidesThePaletteDockedLeft() {
+    TestEnv env;
+    CMainFrame f;
+    QVERIFY(f.Create());
+    QVERIFY(f.m_wndPaletteBar->isHidden());
+    QCOMPARE(f.toolBarArea(f.m_wndPaletteBar), Qt::LeftToolBarArea);
+    QCOMPARE(f.toolBarArea(f.m_wndToolBar), Qt::TopToolBarArea);
+    QCOMPARE(f.m_wndToolBar->objectName(), QStringLiteral("General"));
+    QCOMPARE(f.m_wndPaletteBar->objectName(), QStringLiteral("Palette"));
+    QCOMPARE(f.windowTitle(), QStringLiteral("ﾃﾞｼﾞﾀﾙ工事ｱﾙﾊﾞﾑ ルボ"));
+
+    // The palette: 24 buttons, two per row.
+    auto* grid = f.m_wndPaletteBar->findChild<QGridLayout*>();
+    QVERIFY(grid);
+    QCOMPARE(grid->count(), 24);
+    QCOMPARE(grid->rowCount(), 12);
+    QCOMPARE(grid->columnCount(), 2);
+    auto* last = qobject_cast<QToolButton*>(grid->itemAtPosition(11, 1)->widget());
+    QCOMPARE(last->defaultAction()->data().toInt(), int(ID_CARD_MODE));
+
+    // The main tool bar: 24 buttons in 7 groups, tips from the captions.
+    const QList<QAction*> actions = f.m_wndToolBar->actions();
+    QCOMPARE(actions.size(), 24 + 6);
+    QCOMPARE(actions.first()->data().toInt(), int(ID_FILE_NEW));
+    QVERIFY(actions[3]->isSeparator());
+    QCOMPARE(actions.last()->data().toInt(), int(ID_APP_ABOUT));
+    QCOMPARE(actions.first()->toolTip(), QStringLiteral("新規作成"));
+    QVERIFY(!actions.first()->icon().isNull());
+
+    // The status bar's indicator panes follow the message pane.
+    QCOMPARE(f.m_wndStatusBar->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^indicator"))).size(), 4);
+}
+
+void TestMainFrame::togglesShowAndHideTheirBars() {
+    TestEnv env;
+    CMainFrame f;
+    QVERIFY(f.Create());
+    struct { int id; QWidget* bar; } toggles[] = {
+        {ID_VIEW_TOOLBAR, f.m_wndToolBar}, {ID_VIEW_STATUS_BAR, f.m_wndStatusBar}, {ID_VIEW_PALETTEBAR, f.m_wndPaletteBar}};
+    for (auto& t : toggles) {
+        const bool hidden = t.bar->isHidden();
+        QCOMPARE(f.UpdateCommand(t.id).check, hidden ? 0 : 1);
+        QVERIFY(f.RouteCommand(t.id));
+        QCOMPARE(t.bar->isHidden(), !hidden);
+        QCOMPARE(f.UpdateCommand(t.id).check, hidden ? 1 : 0);
+        QVERIFY(f.RouteCommand(t.id));
+        QCOMPARE(t.bar->isHidden(), hidden);
+    }
+}
+
+void TestMainFrame::barLayoutIsSavedOnCloseAndRestored() {
+    TestEnv env;
+    {
+        CMainFrame f;
+        QVERIFY(f.Create());
+        f.RouteCommand(ID_VIEW_PALETTEBAR);   // shown
+        f.RouteCommand(ID_VIEW_TOOLBAR);      // hidden
+        f.show();
+        QVERIFY(f.close());
+    }
+    QCOMPARE(Profile::getInt(QStringLiteral("General-Summary"), QStringLiteral("Bars"), 0), 3);
+    CMainFrame again;
+    QVERIFY(again.Create());
+    QVERIFY(!again.m_wndPaletteBar->isHidden());
+    QVERIFY(again.m_wndToolBar->isHidden());
+    QVERIFY(!again.m_wndStatusBar->isHidden());
+    QCOMPARE(again.toolBarArea(again.m_wndPaletteBar), Qt::LeftToolBarArea);
+}
+
+void TestMainFrame::commandsWithoutHandlerAreDisabled() {
+    TestEnv env;
+    AppRun run;
+    QVERIFY(theApp.CreateMainFrame(false));
+    CMainFrame* f = theApp.m_pMainWnd;
+    QVERIFY(!f->UpdateCommand(ID_OPTIONS).enabled);          // waits for the options sheet
+    QVERIFY(!f->UpdateCommand(ID_TOOL_LINE).enabled);        // no drawing view is active
+    QVERIFY(f->UpdateCommand(ID_APP_ABOUT).enabled);
+    QVERIFY(f->UpdateCommand(ID_FILE_OPEN).enabled);
+    QVERIFY(f->UpdateCommand(ID_FILE_DELETE_ALBUM).enabled);
+    QCOMPARE(f->shownMenu(), int(IDR_MAINFRAME));
+    QCOMPARE(f->menuBar()->actions().size(), 4);
+}
+
+void TestMainFrame::filesDroppedOnTheFrameAreRefused() {
+    TestEnv env;
+    CMainFrame f;
+    QVERIFY(f.Create());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(env.path(QStringLiteral("a.jpg")))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&f, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&f, &drop);
+    QCOMPARE(env.prompt.beeps, 1);
+    QVERIFY(env.prompt.entries.isEmpty());
+}
+
+// Each row deletes one album file chosen in a base folder that may hold a second album.
+void TestMainFrame::deleteAlbum_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("otherAlbum");
+    QTest::addColumn<QString>("backupDate");   // "-": a backup record without date
+    QTest::addColumn<QString>("state");        // "", "open", "locked"
+    QTest::addColumn<QString>("answers");      // Y/N per question
+    QTest::addColumn<QList<int>>("messages");  // string ids in order
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<bool>("photoRemains");
+
+    QTest::newRow("backed up, last album") << "site.dpa" << false << "2018/10/29 09:30:00" << "" << "YY"
+                                           << QList<int>{2212, 9211, 9213} << true << false;
+    QTest::newRow("not backed up, others stay") << "site.dpa" << true << "" << "" << "YY"
+                                                << QList<int>{2212, 9212, 9213} << true << true;
+    QTest::newRow("record without date") << "site.dpa" << true << "-" << "" << "YY"
+                                         << QList<int>{2212, 9212, 9213} << true << true;
+    QTest::newRow("no at the first question") << "site.dpa" << false << "" << "" << "N"
+                                              << QList<int>{2212} << false << true;
+    QTest::newRow("no at the second question") << "site.dpa" << false << "2018/10/29 09:30:00" << "" << "YN"
+                                               << QList<int>{2212, 9211} << false << true;
+    QTest::newRow("open album refused") << "site.dpa" << false << "" << "open" << ""
+                                        << QList<int>{9214} << false << true;
+    QTest::newRow("locked album refused") << "site.dpa" << false << "" << "locked" << ""
+                                          << QList<int>{9215} << false << true;
+    QTest::newRow("empty name refused") << ".dpa" << true << "" << "" << "" << QList<int>{9216} << false << true;
+    QTest::newRow("dot name refused") << "..dpa" << true << "" << "" << "" << QList<int>{9216} << false << true;
+    QTest::newRow("dot-dot name refused") << "...dpa" << true << "" << "" << "" << QList<int>{9216} << false << true;
+}
+
+void TestMainFrame::deleteAlbum() {
+    QFETCH(QString, fileName);
+    QFETCH(bool, otherAlbum);
+    QFETCH(QString, backupDate);
+    QFETCH(QString, state);
+    QFETCH(QString, answers);
+    QFETCH(QList<int>, messages);
+    QFETCH(bool, deleted);
+    QFETCH(bool, photoRemains);
+
+    TestEnv env;
+    AppRun run;
+    theApp.RegisterTemplates();
+    QVERIFY(theApp.CreateMainFrame(false));
+    const QString path = env.path(fileName);
+    touch(path);
+    const QString folder = env.path(QStringLiteral("Photo/site"));
+    touch(folder + QStringLiteral("/工程1/photo.dpx"));
+    if (otherAlbum) {
+        touch(env.path(QStringLiteral("other.dpa")));
+        touch(env.path(QStringLiteral("Photo/other/工程1/a.dpx")));
+    }
+    if (!backupDate.isEmpty()) {
+        Profile::writeString(QStringLiteral("BackupInfo"), QStringLiteral("Album1"), QStringLiteral("/elsewhere.dpa"));
+        Profile::writeString(QStringLiteral("BackupInfo"), QStringLiteral("Album2"), path);
+        Profile::writeString(QStringLiteral("BackupInfo"), QStringLiteral("LastDate2"), backupDate == u"-" ? QString() : backupDate);
+    }
+    if (state == u"open") QVERIFY(theApp.OpenDocumentFile(path));
+    if (state == u"locked") touch(CRuvo11Doc::LockFilePath(path));
+    env.prompt.clear();
+    for (QChar a : answers) env.prompt.answer(a == u'Y' ? Prompt::IdYes : Prompt::IdNo);
+
+    theApp.m_pMainWnd->DeleteAlbum(path);
+
+    QStringList expected;
+    for (int id : messages) {
+        QString text = Strings::get(id);
+        if (id == 9211) text = FormatText(text, {path, backupDate});
+        else if (id != 2212) text = FormatText(text, {path});
+        expected << text;
+    }
+    QCOMPARE(env.prompt.texts(), expected);
+    for (const auto& e : env.prompt.entries) QCOMPARE(e.caption, AppCaption());
+    if (!messages.isEmpty() && messages.last() == 9213) QCOMPARE(env.prompt.entries.last().icon, Prompt::Information);
+
+    QCOMPARE(!QFileInfo::exists(path), deleted);
+    QCOMPARE(!QFileInfo::exists(folder), deleted);
+    QCOMPARE(QFileInfo::exists(env.path(QStringLiteral("Photo"))), photoRemains);
+    if (otherAlbum) QVERIFY(QFileInfo::exists(env.path(QStringLiteral("Photo/other/工程1/a.dpx"))));
+    if (deleted && !backupDate.isEmpty()) {
+        QCOMPARE(Profile::getString(QStringLiteral("BackupInfo"), QStringLiteral("Album2"), QStringLiteral("x")), QString());
+        QCOMPARE(Profile::getString(QStringLiteral("BackupInfo"), QStringLiteral("Album1")), QStringLiteral("/elsewhere.dpa"));
+    }
+}
+
+QTEST_MAIN(TestMainFrame)
+#include "tst_mainframe.moc"
