@@ -1,0 +1,565 @@
+// .dpd records of the XML folder: the stored layout of every version, byte-exact round trips,
+// reference figures drawn from a .dpx record, the conversion back to .dpx, and damaged or newer
+// records that are refused without losing anything.
+#include "model/dpdfile.h"
+#include "model/dpxfile.h"
+
+#include "drawing/stroke.h"
+#include "framework/archive.h"
+#include "framework/fileutil.h"
+#include "picturefixtures.h"
+#include "recordtestfiles.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QProgressBar>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+const QDateTime kShot(QDate(2010, 4, 1), QTime(9, 15, 0));
+
+QString makeJpeg(const QString& path, int w, int h) {
+    Fixtures::writeSolidJpeg(path, w, h);
+    QFile f(path);
+    f.open(QIODevice::ReadWrite);
+    f.setFileTime(kShot, QFileDevice::FileModificationTime);
+    return path;
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot);
+}
+
+// A filled red rectangle (1.0 to 3.0 inch across, 1.0 to 2.0 inch down the page).
+CStroke* redBox() {
+    auto* s = new CStroke;
+    s->m_wType = STROKE_FILLRECT;
+    s->m_rect = StrokeRect{1000, -1000, 3000, -2000};
+    s->m_crLine = 0x0000FF;
+    s->m_crFill = 0x0000FF;
+    s->m_wLineStyle = LINESTYLE_DEFAULT;
+    return s;
+}
+
+// A .dpx record of a 64 x 48 JPEG with the given items and shapes on its album page and card.
+QString makeDpx(const TestEnv& env, const QString& name, int pageShapes, int cardShapes,
+                const QList<QPair<quint16, QString>>& items = {}, const QString& memo = {}) {
+    const QString dpx = env.path(name);
+    CDpxFile rec;
+    if (!rec.Create(dpx, makeJpeg(env.path(name + ".jpg"), 64, 48))) return {};
+    if (!rec.Open(dpx)) return {};
+    for (int i = 0; i < pageShapes; ++i) rec.m_pageStrokes.append(redBox());
+    for (int i = 0; i < cardShapes; ++i) rec.m_cardStrokes.append(redBox());
+    for (const auto& item : items) rec.SetTextItem(item.first, item.second);
+    rec.m_strReserve[3] = memo;
+    const bool saved = rec.Save();
+    rec.Close();
+    return saved ? dpx : QString();
+}
+
+bool allZero(const QByteArray& b) {
+    return b.count('\0') == b.size();
+}
+
+// Offset of the stored length of slot 0: version, four one-byte-form names, the time.
+qint64 lengthOffset(const QString& firstName) {
+    return 4 + 1 + firstName.toLatin1().size() + 3 + 8;
+}
+
+} // namespace
+
+class TstDpdFile : public QObject {
+    Q_OBJECT
+private slots:
+    void createdFromJpegLayout();
+    void reencodedPhotoKeepsFullResolution_data();
+    void reencodedPhotoKeepsFullResolution();
+    void olderVersionsLoad_data();
+    void olderVersionsLoad();
+    void readInfoReadsAttributesOnly();
+    void dpxShapesBecomeFigures_data();
+    void dpxShapesBecomeFigures();
+    void dpxDateItemSplits_data();
+    void dpxDateItemSplits();
+    void imagesRoundTripIsByteExact();
+    void originalRoundTripKeepsPictures();
+    void damagedLengthIsRefused();
+    void newerVersionIsNeverWritten();
+    void failedSaveKeepsTheRecord();
+    void workFilesAreUnique();
+    void convertsToDpxWithThePhotoAlone();
+    void jpegSaveProgress();
+};
+
+void TstDpdFile::createdFromJpegLayout() {
+    TestEnv env;
+    const QString jpg = makeJpeg(env.path("p.jpg"), 640, 480);
+    const QByteArray photo = readAll(jpg);
+    const QString dpd = env.path("p.dpd");
+    {
+        CDpdFile rec;
+        QVERIFY(rec.Create(dpd, jpg));
+    }
+    const QByteArray file = readAll(dpd);
+    quint64 ft = 0;
+    QVERIFY(FileUtil::fileTimeOf(jpg, &ft));
+
+    Bytes head;
+    head.dw(5).str("p.jpg").str("").str("").str("").dw(quint32(ft)).dw(quint32(ft >> 32));
+    head.dw(quint32(photo.size())).dw(0).dw(0).dw(0).str("jpg").dw(99).dw(0).w(0).w(0);
+    for (int i = 0; i < 6; ++i) head.dw(0);
+    for (int i = 0; i < 27; ++i) head.str(i == 13 ? "2010" : i == 14 ? "04" : i == 15 ? "01" : "");
+    QCOMPARE(file.left(head.b.size()), head.b);
+
+    qint64 pos = head.b.size();
+    QVERIFY(!allZero(file.mid(pos, 57600)));               // the photo's thumbnail
+    QVERIFY(allZero(file.mid(pos + 57600, 3 * 76800 + 19200)));  // three empty figure slots
+    pos += 4 * 76800;
+
+    Bytes tail;
+    tail.w(0).w(0).w(0);                          // three empty drawing lists
+    for (int i = 0; i < 6; ++i) tail.str("");     // import name, Japanese name, four reserve texts
+    for (int i = 0; i < 3; ++i) tail.str("").str("").str("").str("").str("").str("image/jpeg").str("").str("");
+    tail.dw(0).dw(1).dw(0).dw(0);
+    QCOMPARE(file.mid(pos, tail.b.size()), tail.b);
+    QCOMPARE(file.mid(pos + tail.b.size()), photo);    // the JPEG file unchanged
+    QVERIFY(filesIn(env.temp()).isEmpty());           // no work file left behind
+}
+
+void TstDpdFile::reencodedPhotoKeepsFullResolution_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("rotate");
+    QTest::addColumn<QSize>("stored");
+    QTest::newRow("bmp") << "big.bmp" << 0 << QSize(2000, 1300);
+    QTest::newRow("turned jpeg") << "big.jpg" << 1 << QSize(1300, 2000);
+}
+
+void TstDpdFile::reencodedPhotoKeepsFullResolution() {
+    QFETCH(QString, name);
+    QFETCH(int, rotate);
+    QFETCH(QSize, stored);
+    TestEnv env;
+    const QString source = env.path(name);
+    if (name.endsWith(".bmp")) {
+        QImage img(2000, 1300, QImage::Format_RGB888);
+        img.fill(QColor(10, 200, 30));
+        QVERIFY(img.save(source, "BMP"));
+    } else {
+        makeJpeg(source, 2000, 1300);
+    }
+    CDpdFile rec;
+    QVERIFY(rec.ImportImage(source, short(rotate)));
+    const Fixtures::JpegFacts facts = Fixtures::readJpegFacts(rec.m_strImageFile[0]);
+    QCOMPARE(QSize(facts.width, facts.height), stored);
+    QVERIFY(!allZero(rec.m_thumbnail[0]));
+    rec.Close();
+    QVERIFY(filesIn(env.temp()).isEmpty());
+
+    // Through Create: the picture keeps its own name, the stored photo is a JPEG.
+    QVERIFY(rec.Create(env.path("r.dpd"), source));
+    CDpdFile back;
+    QVERIFY(back.Load(env.path("r.dpd")));
+    QCOMPARE(back.m_strPictureName[0], name);
+    QCOMPARE(back.m_strFileType, QString("jpg"));
+    QCOMPARE(back.m_szMime, QString("image/jpeg"));
+    QCOMPARE(back.m_szExt, QString(".JPG"));
+}
+
+// A record of the given version with recognisable values in every field of that version.
+static QByteArray recordOfVersion(int version) {
+    Bytes b;
+    b.dw(quint32(version)).str("a.jpg").str("f1.jpg").str("").str("").dw(7).dw(8).dw(3).dw(2).dw(0).dw(0);
+    b.str("jpg").dw(99).dw(0).w(0).w(0);
+    b.dw(100).dw(50).dw(0).dw(0).dw(0).dw(0);
+    for (int i = 0; i < 27; ++i) b.str(QByteArray("A") + QByteArray::number(i));
+    b.raw(QByteArray(4 * 76800, char(1)));
+    b.w(0).w(0).w(0);
+    if (version >= 3) {
+        b.str("imp").str("jp");
+        for (int i = 0; i < 4; ++i) b.str(QByteArray("X") + QByteArray::number(i));
+        for (int i = 0; i < 3; ++i) {
+            b.str(i == 0 ? "" : ".TIF").str("fn").str("jn").str("ti").str("r1").str("image/tiff");
+            if (version >= 4) b.str("r2").str("r3");
+        }
+        b.dw(42).dw(3);
+        if (version >= 4) b.dw(1);
+        if (version >= 5) b.dw(1);
+    }
+    b.raw("abc").raw("de");  // the two stored pictures
+    return b.b;
+}
+
+void TstDpdFile::olderVersionsLoad_data() {
+    QTest::addColumn<int>("version");
+    for (int v = 1; v <= 5; ++v) QTest::newRow(qPrintable(QString("version %1").arg(v))) << v;
+}
+
+void TstDpdFile::olderVersionsLoad() {
+    QFETCH(int, version);
+    TestEnv env;
+    const QString path = env.path("old.dpd");
+    QVERIFY(writeAll(path, recordOfVersion(version)));
+    CDpdFile rec;
+    QVERIFY(rec.LoadWithImages(path));
+    QCOMPARE(rec.LoadedVersion(), version);
+    QCOMPARE(rec.m_strPictureName[1], QString("f1.jpg"));
+    QCOMPARE(rec.m_strAttr[26], QString("A26"));
+    QCOMPARE(rec.m_figureSize[0], QSize(100, 50));
+    QCOMPARE(readAll(rec.m_strImageFile[0]), QByteArray("abc"));
+    QCOMPARE(readAll(rec.m_strImageFile[1]), QByteArray("de"));
+    QVERIFY(rec.m_strImageFile[2].isEmpty());
+    if (version < 3) {
+        for (const CAddedInfo& info : rec.m_addedInfo) QCOMPARE(info.m_strExt, QString(".JPG"));
+        QCOMPARE(rec.m_addedInfo[0].m_strReserve1, QString("A12"));
+        QCOMPARE(rec.m_dwSerial, 0u);
+        QCOMPARE(rec.m_nMediaNo, 1);
+    } else {
+        QCOMPARE(rec.m_addedInfo[0].m_strExt, QString(".JPG"));  // an empty extension
+        QCOMPARE(rec.m_addedInfo[1].m_strExt, QString(".TIF"));
+        QCOMPARE(rec.m_addedInfo[2].m_strMime, QString("image/tiff"));
+        QCOMPARE(rec.m_strAttrEx[3], QString("X3"));
+        QCOMPARE(rec.m_dwSerial, 42u);
+        QCOMPARE(rec.m_nMediaNo, 3);
+        QCOMPARE(rec.m_addedInfo[1].m_strReserve3, version >= 4 ? QString("r3") : QString());
+        QCOMPARE(rec.m_bRepresentative, version >= 4 ? 1 : 0);
+        QCOMPARE(rec.m_bSubmission, version >= 5 ? 1 : 0);
+    }
+    // Saved again, the record is version 5 and keeps its pictures.
+    QVERIFY(rec.SaveWithImages());
+    CDpdFile again;
+    QVERIFY(again.LoadWithImages(path));
+    QCOMPARE(again.LoadedVersion(), 5);
+    QCOMPARE(again.m_strAttr[12], QString("A12"));
+    QCOMPARE(readAll(again.m_strImageFile[1]), QByteArray("de"));
+    QCOMPARE(again.m_addedInfo[0].m_strMime, QString("image/jpeg"));
+    rec.Close();
+    again.Close();
+    QVERIFY(filesIn(env.temp()).isEmpty());
+}
+
+void TstDpdFile::readInfoReadsAttributesOnly() {
+    TestEnv env;
+    const QString dpd = env.path("r.dpd");
+    QVERIFY(CDpdFile().Create(dpd, makeDpx(env, "s.dpx", 1, 1, {{57, "工種A"}})));
+    CDpdFile rec;
+    QVERIFY(rec.ReadInfo(dpd));
+    QCOMPARE(rec.m_strAttr[4], QString("工種A"));
+    QCOMPARE(rec.m_figureSize[1], QSize(888, 616));
+    for (const QByteArray& t : rec.m_thumbnail) QVERIFY(allZero(t));
+    for (const auto& list : rec.m_figureStrokes) QVERIFY(list.isEmpty());
+    QVERIFY(filesIn(env.temp()).isEmpty());
+    QVERIFY(!rec.ReadInfo(env.path("missing.dpd")));
+    QVERIFY(writeAll(env.path("junk.dpd"), "junk"));
+    QVERIFY(!rec.ReadInfo(env.path("junk.dpd")));
+}
+
+void TstDpdFile::dpxShapesBecomeFigures_data() {
+    QTest::addColumn<int>("pageShapes");
+    QTest::addColumn<int>("cardShapes");
+    QTest::addColumn<QSize>("slot1");
+    QTest::addColumn<QSize>("slot2");
+    QTest::newRow("album page only") << 2 << 0 << QSize(842, 648) << QSize();
+    QTest::newRow("card only") << 0 << 1 << QSize(888, 616) << QSize();
+    QTest::newRow("both") << 1 << 1 << QSize(842, 648) << QSize(888, 616);
+    QTest::newRow("neither") << 0 << 0 << QSize() << QSize();
+}
+
+void TstDpdFile::dpxShapesBecomeFigures() {
+    QFETCH(int, pageShapes);
+    QFETCH(int, cardShapes);
+    QFETCH(QSize, slot1);
+    QFETCH(QSize, slot2);
+    TestEnv env;
+    // The current layout's album cell: 8775 x 6747 thousandths of an inch.
+    CDpdFile::SetPageDrawingSizeSource([] { return QSize(8775, 6747); });
+    const QString dpx = makeDpx(env, "s.dpx", pageShapes, cardShapes,
+                                {{53, "F1"}, {56, "整理"}, {61, "No.5"}, {63, "説明"}}, "memo");
+    QVERIFY(!dpx.isEmpty());
+    const QString dpd = env.path("s.dpd");
+    QVERIFY(CDpdFile().Create(dpd, dpx));
+    CDpdFile::SetPageDrawingSizeSource({});
+
+    CDpdFile rec;
+    QVERIFY(rec.LoadWithImages(dpd));
+    const QSize expected[3] = {slot1, slot2, QSize()};
+    const int counts[2] = {pageShapes ? pageShapes : cardShapes, pageShapes ? cardShapes : 0};
+    for (int f = 0; f < 3; ++f) {
+        const QString work = rec.m_strImageFile[f + 1];
+        if (!expected[f].isValid()) {
+            QVERIFY(work.isEmpty());
+            QCOMPARE(rec.m_dwImageSize[f + 1], 0u);
+            QVERIFY(rec.m_figureStrokes[f].isEmpty());
+            QVERIFY(allZero(rec.m_thumbnail[f + 1]));
+            continue;
+        }
+        QCOMPARE(rec.m_figureSize[f], expected[f]);
+        QCOMPARE(rec.m_figureStrokes[f].size(), counts[f]);  // shapes only, no items
+        QCOMPARE(rec.m_figureStrokes[f].first()->type(), quint8(STROKE_FILLRECT));
+        const QImage figure(work, "JPG");
+        QCOMPARE(figure.size(), expected[f]);
+        // The box at 96 pixels per inch: (96..288, 96..192); white around it.
+        QVERIFY(Fixtures::colourDistance(figure.pixelColor(190, 140), Qt::red) < 40);
+        QVERIFY(Fixtures::colourDistance(figure.pixelColor(20, 20), Qt::white) < 40);
+        QVERIFY(!allZero(rec.m_thumbnail[f + 1]));
+    }
+    QCOMPARE(rec.m_strPictureName[0], QString("s.dpx.jpg"));
+    QCOMPARE(rec.m_strFileType, QString("jpg"));
+    QCOMPARE(readAll(rec.m_strImageFile[0]), readAll(env.path("s.dpx.jpg")));  // unturned JPEG as it was
+    QCOMPARE(rec.m_strAttr[16], QString("F1"));
+    QCOMPARE(rec.m_strAttr[3], QString("整理"));
+    QCOMPARE(rec.m_strAttr[11], QString("No.5"));
+    QCOMPARE(rec.m_strAttr[24], QString("説明"));
+    QCOMPARE(rec.m_strAttr[25], QString("memo"));
+    QCOMPARE(rec.m_strAttr[13], QString("2010"));  // the .dpx record's date item 2010.4.1
+    QCOMPARE(rec.m_strAttr[14], QString("4"));
+    QCOMPARE(rec.m_strAttr[15], QString("1"));
+    rec.Close();
+    QVERIFY(filesIn(env.temp()).isEmpty());
+    QCOMPARE(CDpdFile::PageDrawingSize(), QSize(6630, 3315));
+}
+
+void TstDpdFile::dpxDateItemSplits_data() {
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QStringList>("attrs");
+    QTest::newRow("three pieces") << "2010.4.1" << QStringList{"2010", "4", "1"};
+    QTest::newRow("no dots") << "平成22年" << QStringList{"平成22年", "", ""};
+    QTest::newRow("more pieces") << "1.2.3.4" << QStringList{"1", "2", "3"};
+    QTest::newRow("long piece bounded")
+        << QString(40, u'9') + ".ああああああああああああああああああああ.1"
+        << QStringList{QString(29, u'9'), QString(14, u'あ'), "1"};
+}
+
+void TstDpdFile::dpxDateItemSplits() {
+    QFETCH(QString, date);
+    QFETCH(QStringList, attrs);
+    TestEnv env;
+    const QString dpx = makeDpx(env, "d.dpx", 0, 0, {{55, date}});
+    CDpdFile rec;
+    QVERIFY(rec.ImportDpx(dpx));
+    QCOMPARE((QStringList{rec.m_strAttr[13], rec.m_strAttr[14], rec.m_strAttr[15]}), attrs);
+    rec.Close();
+}
+
+void TstDpdFile::imagesRoundTripIsByteExact() {
+    TestEnv env;
+    const QString dpd = env.path("r.dpd");
+    QVERIFY(CDpdFile().Create(dpd, makeDpx(env, "s.dpx", 1, 1)));
+    {
+        // Figure information as the XML import leaves it.
+        CDpdFile rec;
+        QVERIFY(rec.LoadWithOriginal(dpd));
+        rec.m_addedInfo[0].m_strExt = ".JPG";
+        rec.m_addedInfo[0].m_strTitle = "平面図";
+        rec.m_addedInfo[1].m_strExt = ".JPG";
+        rec.m_addedInfo[1].m_strReserve3 = "予備";
+        QVERIFY(rec.SaveWithOriginal());
+        rec.Close();
+    }
+    const QByteArray before = readAll(dpd);
+    CDpdFile rec;
+    QVERIFY(rec.LoadWithImages(dpd));
+    QCOMPARE(rec.m_addedInfo[0].m_strTitle, QString("平面図"));
+    QVERIFY(rec.SaveWithImages());
+    QCOMPARE(readAll(dpd), before);
+    // The work files hold the stored pictures exactly, in slot order, at the end of the file.
+    QByteArray pictures;
+    for (int s = 0; s < 4; ++s)
+        if (!rec.m_strImageFile[s].isEmpty()) pictures += readAll(rec.m_strImageFile[s]);
+    QVERIFY(before.endsWith(pictures));
+    QVERIFY(rec.RebuildThumbnails());
+    QCOMPARE(readAll(dpd).size(), before.size());
+    rec.Close();
+    QVERIFY(filesIn(env.temp()).isEmpty());
+}
+
+void TstDpdFile::originalRoundTripKeepsPictures() {
+    TestEnv env;
+    const QString dpd = env.path("r.dpd");
+    QVERIFY(CDpdFile().Create(dpd, makeDpx(env, "s.dpx", 1, 0)));
+    const QByteArray before = readAll(dpd);
+    CDpdFile rec;
+    QVERIFY(rec.LoadWithOriginal(dpd));
+    quint64 total = 0;
+    for (quint32 n : rec.m_dwImageSize) total += n;
+    QCOMPARE(quint64(QFileInfo(rec.m_strBlobFile).size()), total);
+    rec.m_strAttr[0] = "写真-大分類";
+    rec.m_nMediaNo = 2;
+    QVERIFY(rec.SaveWithOriginal());
+    rec.Close();
+    QVERIFY(filesIn(env.temp()).isEmpty());
+
+    CDpdFile back;
+    QVERIFY(back.Load(dpd));
+    QCOMPARE(back.m_strAttr[0], QString("写真-大分類"));
+    QCOMPARE(back.m_nMediaNo, 2);
+    const QByteArray after = readAll(dpd);
+    QCOMPARE(after.right(int(total)), before.right(int(total)));
+}
+
+void TstDpdFile::damagedLengthIsRefused() {
+    TestEnv env;
+    const QString dpd = env.path("r.dpd");
+    QVERIFY(CDpdFile().Create(dpd, makeJpeg(env.path("p.jpg"), 32, 24)));
+    QByteArray bytes = readAll(dpd);
+    const qint64 at = lengthOffset("p.jpg");
+    qToLittleEndian<quint32>(qFromLittleEndian<quint32>(bytes.constData() + at) + 1, bytes.data() + at);
+    QVERIFY(writeAll(dpd, bytes));
+
+    CDpdFile rec;
+    QVERIFY(!rec.Open(dpd));
+    QVERIFY(!rec.LoadWithImages(dpd));
+    bool thrown = false;
+    try {
+        rec.LoadWithOriginal(dpd);
+    } catch (const ArchiveException& e) {
+        thrown = e.cause() == ArchiveException::EndOfFile;
+    }
+    QVERIFY(thrown);
+    // Nothing was extracted, so nothing may be written over the record.
+    QVERIFY(!rec.SaveWithOriginal());
+    QVERIFY(!rec.SaveWithImages());
+    QCOMPARE(readAll(dpd), bytes);               // nothing written
+    QVERIFY(filesIn(env.temp()).isEmpty());      // nothing extracted
+    QVERIFY(rec.ReadInfo(dpd));                  // the attributes are still readable
+}
+
+void TstDpdFile::newerVersionIsNeverWritten() {
+    TestEnv env;
+    const QString dpd = env.path("r.dpd");
+    QVERIFY(CDpdFile().Create(dpd, makeDpx(env, "s.dpx", 1, 0, {{57, "工種"}})));
+    QByteArray bytes = readAll(dpd);
+    qToLittleEndian<qint32>(6, bytes.data());
+    QVERIFY(writeAll(dpd, bytes));
+
+    CDpdFile rec;
+    QVERIFY(rec.ReadInfo(dpd));
+    QCOMPARE(rec.m_strAttr[4], QString("工種"));
+    QVERIFY(rec.IsNewerVersion());
+    QVERIFY(rec.Load(dpd));
+    QVERIFY(!rec.SaveWithImages());
+    QVERIFY(!rec.RebuildThumbnails());
+    QVERIFY(!rec.Open(dpd));
+    QVERIFY(!rec.LoadWithImages(dpd));
+    QVERIFY_THROWS_EXCEPTION(ArchiveException, rec.LoadWithOriginal(dpd));
+    QVERIFY(!rec.SaveWithOriginal());
+    QCOMPARE(readAll(dpd), bytes);
+    QVERIFY(filesIn(env.temp()).isEmpty());
+}
+
+void TstDpdFile::failedSaveKeepsTheRecord() {
+    TestEnv env;
+    const QString dpd = env.path("r.dpd");
+    QVERIFY(CDpdFile().Create(dpd, makeDpx(env, "s.dpx", 1, 0)));
+    const QByteArray before = readAll(dpd);
+
+    CDpdFile rec;
+    QVERIFY(rec.LoadWithImages(dpd));
+    QVERIFY(QFile::remove(rec.m_strImageFile[1]));   // a figure's work file has gone
+    QVERIFY(!rec.SaveWithImages());
+    QVERIFY(writeAll(rec.m_strImageFile[1], QByteArray()));  // or is empty
+    QVERIFY(!rec.SaveWithImages());
+    QCOMPARE(readAll(dpd), before);
+    rec.Close();
+
+    // A picture that cannot be read makes no record and leaves the old one whole.
+    QVERIFY(writeAll(env.path("bad.jpg"), QByteArray(200, 'x')));
+    QVERIFY(!CDpdFile().Create(dpd, env.path("bad.jpg")));
+    QCOMPARE(readAll(dpd), before);
+    QVERIFY(filesIn(env.temp()).isEmpty());
+    QVERIFY(QStringList(filesIn(env.work())).filter(".tmp").isEmpty());
+}
+
+void TstDpdFile::workFilesAreUnique() {
+    TestEnv env;
+    const QString dpd = env.path("r.dpd");
+    QVERIFY(CDpdFile().Create(dpd, makeDpx(env, "s.dpx", 1, 0)));
+    CDpdFile a, b;
+    QVERIFY(a.LoadWithImages(dpd));
+    QVERIFY(b.LoadWithImages(dpd));
+    for (int s = 0; s < 2; ++s) {
+        QVERIFY(a.m_strImageFile[s] != b.m_strImageFile[s]);
+        QVERIFY(QFileInfo(a.m_strImageFile[s]).fileName().startsWith("Dpd"));
+    }
+    QVERIFY(a.LoadWithOriginal(dpd));
+    QVERIFY(QFileInfo(a.m_strBlobFile).fileName().startsWith("Ddd"));
+    a.Close();
+    QVERIFY(QFile::exists(b.m_strImageFile[0]));
+    QVERIFY(QFile::exists(b.m_strImageFile[1]));
+    b.Close();
+    QVERIFY(filesIn(env.temp()).isEmpty());
+}
+
+void TstDpdFile::convertsToDpxWithThePhotoAlone() {
+    TestEnv env;
+    QImage img(48, 36, QImage::Format_RGB888);
+    img.fill(Qt::blue);
+    QVERIFY(img.save(env.path("photo.bmp"), "BMP"));
+    {
+        QFile f(env.path("photo.bmp"));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.setFileTime(kShot, QFileDevice::FileModificationTime);
+    }
+    const QString dpd = env.path("r.dpd");
+    QVERIFY(CDpdFile().Create(dpd, env.path("photo.bmp")));
+    {
+        // A figure behind the photo, and attributes as the XML dialogs set them.
+        CDpdFile rec;
+        QVERIFY(rec.LoadWithImages(dpd));
+        rec.m_strImageFile[1] = env.path("fig.jpg");
+        makeJpeg(rec.m_strImageFile[1], 20, 20);
+        rec.m_strAttr[16] = "F9";
+        rec.m_strAttr[4] = "工種";
+        rec.m_strAttr[24] = "説明";
+        rec.m_strAttr[25] = "memo";
+        QVERIFY(rec.SaveWithImages());
+        rec.m_strImageFile[1].clear();
+        rec.Close();
+    }
+    CDpdFile rec;
+    QVERIFY(rec.LoadWithImages(dpd));
+    const QByteArray photo = readAll(rec.m_strImageFile[0]);
+    rec.Close();
+
+    CDpxFile dpx;
+    dpx.InitTextItems();
+    QString out;
+    QVERIFY(CDpdFile::ConvertToDpx(dpx, dpd, &out));
+    QVERIFY(out.endsWith(".jpg"));
+    QCOMPARE(readAll(out), photo);   // the photo alone, not the figure behind it
+    QCOMPARE(dpx.m_dwFileSize, quint32(photo.size()));
+    QCOMPARE(dpx.m_strPictureName, QString("photo.jpg"));
+    QCOMPARE(dpx.m_strFileType, QString("jpg"));
+    QString text;
+    QVERIFY(dpx.GetTextItem(55, &text));
+    QCOMPARE(text, QString("2010.04.01"));
+    QVERIFY(dpx.GetTextItem(53, &text));
+    QCOMPARE(text, QString("F9"));
+    QVERIFY(dpx.GetTextItem(57, &text));
+    QCOMPARE(text, QString("工種"));
+    QVERIFY(dpx.GetTextItem(63, &text));
+    QCOMPARE(text, QString("説明"));
+    QCOMPARE(dpx.m_strReserve[3], QString("memo"));
+    QFile::remove(out);
+    QVERIFY(filesIn(env.temp()).isEmpty());
+    QVERIFY(!CDpdFile::ConvertToDpx(dpx, env.path("missing.dpd"), &out));
+    QVERIFY(out.isEmpty());
+}
+
+void TstDpdFile::jpegSaveProgress() {
+    QProgressBar bar;
+    bar.setRange(0, 100);
+    g_pJpegProgressCtrl = &bar;
+    g_nJpegProgressPercent = 0;
+    QCOMPARE(CDpdFile::JpegSaveProgress(4, 5), 1);
+    QCOMPARE(bar.value(), 80);
+    QCOMPARE(g_nJpegProgressPercent, 80);
+    QCOMPARE(CDpdFile::JpegSaveProgress(1, 0), 1);  // no total: nothing shown
+    g_pJpegProgressCtrl = nullptr;
+    QCOMPARE(CDpdFile::JpegSaveProgress(5, 5), 1);
+    QCOMPARE(bar.value(), 80);
+}
+
+QTEST_MAIN(TstDpdFile)
+#include "tst_dpdfile.moc"
