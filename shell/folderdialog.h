@@ -1,0 +1,37 @@
+#pragma once
+// CFolderDialog: asks the user for a folder, with a window title (caption) and an instruction
+// (prompt), starting in an initial folder (the current folder when none is set). The chosen folder
+// comes back without a trailing '/'.
+//
+// Tests and scripted runs set a hook that answers in place of the window: it returns the chosen
+// folder, or an empty string for Cancel.
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+class CFolderDialog {
+public:
+    // mode: 0 folders. (1 printers and 2 computers have no meaning here and choose folders too.)
+    CFolderDialog(QWidget* owner, int mode = 0);
+    virtual ~CFolderDialog() = default;
+
+    void SetCaption(const QString& caption) { m_szCaption = caption; }
+    void SetPrompt(const QString& prompt) { m_szPrompt = prompt; }
+    void SetInitialFolder(const QString& folder) { m_szInitialFolder = folder; }
+
+    // 1 when a folder was chosen, else 2 (m_szPath then stays as it was).
+    int DoModal();
+    QString GetPathName() const { return m_szPath; }
+
+    using Hook = std::function<QString(const CFolderDialog&)>;
+    // Answers every DoModal in place of the window while set; an empty function removes it.
+    static void setHook(Hook hook);
+
+    QString m_szPath;
+    QString m_szPrompt;
+    QWidget* m_hOwner;
+    int m_nMode;
+    QString m_szInitialFolder;
+    QString m_szCaption;
+};
