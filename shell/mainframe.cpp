@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -254,6 +255,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     }
     docs.CloseAllDocuments();
     MainFrameBase::closeEvent(event);
+    // The program ends with its main window, whatever other top-level windows (a full-screen
+    // slide show, a modeless sheet) are still up.
+    if (event->isAccepted() && this == theApp.m_pMainWnd) QCoreApplication::quit();
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
