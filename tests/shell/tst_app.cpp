@@ -29,6 +29,7 @@ private slots:
     void autoOpen_data();
     void autoOpen();
     void openingAnAlbumTwiceActivatesOneWindow();
+    void commandLineOpensOnlyAlbumFiles();
     void newAlbumIsCreatedOpenedAndFilled();
     void newAlbumFileThatCannotBeMadeIsReported();
     void removeBackupInfoClearsOnlyItsSlot();
@@ -154,6 +155,24 @@ void TestApp::openingAnAlbumTwiceActivatesOneWindow() {
     QCOMPARE(active->GetActiveDocument(), docA);
     // The album window's template decides the menu.
     QCOMPARE(theApp.m_pMainWnd->shownMenu(), int(IDR_ALBUMTYPE));
+}
+
+void TestApp::commandLineOpensOnlyAlbumFiles() {
+    TestEnv env;
+    AppRun run;
+    const QString album = makeEmptyAlbum(env, QStringLiteral("Upper"));
+    const QString upper = env.path(QStringLiteral("SITE.DPA"));
+    QFile::rename(album, upper);
+    const QString notes = env.path(QStringLiteral("notes.txt"));
+    QFile(notes).open(QIODevice::WriteOnly);
+    theApp.RegisterTemplates();
+    QVERIFY(theApp.CreateMainFrame(false));
+
+    theApp.OpenCommandLineFiles({notes, upper});
+    QVERIFY(DocManager::instance().FindOpenDocument(upper));
+    QVERIFY(!DocManager::instance().FindOpenDocument(notes));
+    QVERIFY(!QFileInfo::exists(env.path(QStringLiteral("notes.lck"))));
+    QCOMPARE(env.prompt.texts(), QStringList{FormatText(Strings::get(9201), {notes})});
 }
 
 void TestApp::newAlbumIsCreatedOpenedAndFilled() {
