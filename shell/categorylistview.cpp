@@ -1,0 +1,434 @@
+#include "categorylistview.h"
+
+#include "categorytreeview.h"
+#include "labeleditdelegate.h"
+#include "ruvo11app.h"
+
+#include "framework/childframebase.h"
+#include "framework/doctemplate.h"
+#include "framework/fileutil.h"
+#include "framework/prompt.h"
+#include "framework/strings.h"
+#include "model/fileinfoitem2.h"
+#include "model/ruvo11doc.h"
+#include "model/ruvofileinfodoc.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+QString g_strListOriginalLabel;
+QString g_strListEditedLabel;
+bool g_bListReEditLabel = false;
+
+namespace {
+
+enum {
+    IDS_COL_NAME = 1001,
+    IDS_COL_DATE = 1002,
+    IDS_COL_SIZE = 1003,
+    IDS_COL_TYPE = 1004,
+    IDS_COL_PAGEBREAK = 1005,
+    IDS_NAME_EXISTS = 2003,
+    IDS_NO_EXTENSION_CHANGE = 2009,
+    IDS_ASK_DELETE_FILES = 2115,
+    IDS_FORBIDDEN_CHARS = 2146,
+    IDS_RENAME_FAILED = 9650,
+};
+constexpr quint32 kNoCategory = 0xFFFFFFFFu;
+
+// The extension of a file name with its dot ("" when it has none).
+QString extensionOf(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+} // namespace
+
+CCategoryListView::CCategoryListView(QWidget* parent) : View(parent), m_list(new CategoryListCtrl(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_list);
+    setFocusProxy(m_list);
+    m_list->setRootIsDecorated(false);
+    m_list->setItemsExpandable(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setIconSize(QSize(16, 16));
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->header()->setSectionsClickable(true);
+    m_list->header()->setStretchLastSection(false);
+    m_list->installEventFilter(this);
+
+    LabelEditDelegate::Hooks hooks;
+    hooks.begin = [](const QModelIndex&, const QString& label) {
+        if (g_bListReEditLabel) return g_strListEditedLabel;
+        g_strListOriginalLabel = label;
+        return label;
+    };
+    hooks.original = [] { return g_strListOriginalLabel; };
+    hooks.end = [this](const QModelIndex& index, const QString* text) {
+        return index.isValid() && OnEndLabelEdit(index.row(), text);
+    };
+    m_list->setItemDelegate(new LabelEditDelegate(this, hooks));
+
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        if (item && canOpenRecords()) OpenItem(m_list->indexOfTopLevelItem(item));
+    });
+    connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        static const int kinds[] = {0, 1, 2, 6};
+        if (column >= 0 && column < 4) SortBy(quint16(kinds[column]));
+    });
+    connect(m_list, &QWidget::customContextMenuRequested, this, &CCategoryListView::onContextMenu);
+
+    addCommand(ID_REFRESH_LIST, [this] { OnRefreshList(); });
+    addCommand(ID_ITEM_DELETE, [this] { OnItemDelete(); });
+    addCommand(ID_ITEM_RENAME, [this] { OnItemRename(); });
+    addCommand(ID_ITEM_OPEN, [this] { OnItemOpen(); });
+    addUpdate(ID_ITEM_OPEN, [this](CmdUI& ui) { ui.Enable(canOpenRecords() && !SelectedRows().isEmpty()); });
+    addCommand(ID_SORT_NAME, [this] { SortBy(0); });
+    addCommand(ID_SORT_DATE, [this] { SortBy(1); });
+    addCommand(ID_SORT_SIZE, [this] { SortBy(2); });
+    addCommand(ID_SORT_TYPE, [this] { SortBy(6); });
+    addUpdate(ID_PHOTO_INFO, [this](CmdUI& ui) {
+        const CRuvo11Doc* doc = GetDocument();
+        ui.SetText(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける") : QStringLiteral("写真情報を付ける"));
+        ui.Enable(false);  // until the photo-information dialogs are connected
+    });
+}
+
+CCategoryListView::~CCategoryListView() {
+    if (!m_pFileInfoDoc) return;
+    CRuvo11Doc* doc = GetDocument();
+    if (!doc) {
+        m_pFileInfoDoc->OnCloseDocument();
+    } else if (doc->m_pCurFileInfoDoc == m_pFileInfoDoc) {
+        m_pFileInfoDoc->OnCloseDocument();
+        // Nobody may use the closed list until the next pane has opened its own.
+        doc->m_pCurFileInfoDoc = nullptr;
+    }
+    // Otherwise the tree has closed the list already (its folder was deleted).
+}
+
+CRuvo11Doc* CCategoryListView::GetDocument() const {
+    return dynamic_cast<CRuvo11Doc*>(View::GetDocument());
+}
+
+CRuvoFileInfoDoc* CCategoryListView::GetFolderList() const {
+    const CRuvo11Doc* doc = GetDocument();
+    return m_pFileInfoDoc && doc && doc->m_pCurFileInfoDoc == m_pFileInfoDoc ? m_pFileInfoDoc : nullptr;
+}
+
+QList<int> CCategoryListView::ColumnWidths(int width, bool xmlFolder) {
+    const QList<int> weights = xmlFolder ? QList<int>{10, 4, 4, 2} : QList<int>{10, 4, 4, 2, 2};
+    const int total = xmlFolder ? 20 : 22;
+    QList<int> out;
+    for (int w : weights) out << w * width / total + 1;
+    return out;
+}
+
+QString CCategoryListView::FormatDate(quint16 date, quint16 time) {
+    return QString::asprintf("%02d/%02d/%02d %02d:%02d", (date >> 9) + 1980, (date >> 5) & 0x0F, date & 0x1F,
+                             time >> 11, (time >> 5) & 0x3F);
+}
+
+QString CCategoryListView::FormatSize(quint32 size) {
+    QString digits = QString::number(size);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, u',');
+    return digits;
+}
+
+void CCategoryListView::setupColumns() {
+    const CRuvo11Doc* doc = GetDocument();
+    const bool xml = doc && doc->m_bXmlFolder;
+    QStringList headings{Strings::get(IDS_COL_NAME), Strings::get(IDS_COL_DATE), Strings::get(IDS_COL_SIZE),
+                         Strings::get(IDS_COL_TYPE)};
+    if (!xml) headings << Strings::get(IDS_COL_PAGEBREAK);  // XML records carry no page-break mark
+    m_list->clear();
+    m_list->setColumnCount(int(headings.size()));
+    m_list->setHeaderLabels(headings);
+    const Qt::Alignment align[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignLeft, Qt::AlignHCenter};
+    for (int c = 0; c < headings.size(); ++c) m_list->headerItem()->setTextAlignment(c, align[c] | Qt::AlignVCenter);
+    const QList<int> widths = ColumnWidths(m_list->viewport()->width(), xml);
+    for (int c = 0; c < widths.size(); ++c) m_list->setColumnWidth(c, widths[c]);
+}
+
+void CCategoryListView::OnInitialUpdate() {
+    CRuvo11Doc* doc = GetDocument();
+    if (!doc) return;
+    if (!m_bCreated) {
+        m_bCreated = true;
+        m_pFileInfoDoc = new CRuvoFileInfoDoc;
+        doc->m_pCurFileInfoDoc = m_pFileInfoDoc;
+    }
+    setupColumns();
+    CRuvoFileInfoDoc* list = GetFolderList();
+    if (list && doc->m_nCurCategory != kNoCategory) {
+        list->m_bDpdFolder = doc->m_bXmlFolder;
+        QString folder = doc->GetCategoryPath(doc->m_nCurCategory);
+        if (!folder.isEmpty()) {
+            if (!folder.endsWith(u'/')) folder += u'/';
+            const QStringList fids = FileUtil::listFolder(folder, QStringLiteral("*.fid"), FileUtil::Files);
+            if (!fids.isEmpty()) {
+                list->OnOpenDocument(folder + fids.first());
+                list->SetPathName(folder + fids.first());
+            } else {
+                // A folder without its list still keeps what is imported into it, in a list of its own.
+                list->SetFolder(folder, doc->m_nCurCategory);
+            }
+        }
+    }
+    View::OnInitialUpdate();
+}
+
+void CCategoryListView::OnUpdate(DocView*, long, QObject*) {
+    WaitCursor wait;
+    m_list->clear();
+    const CRuvoFileInfoDoc* list = GetFolderList();
+    if (!list) return;
+    const bool pageBreakColumn = m_list->columnCount() > 4;
+    QList<QTreeWidgetItem*> rows;
+    for (const CFileInfoItem2* e : list->m_itemList) {
+        auto* row = new QTreeWidgetItem;
+        row->setText(0, e->m_strName);
+        row->setData(0, IdRole, e->m_nId);
+        row->setIcon(0, CCategoryTreeView::TreeImage(e->m_nFlag == 1 ? CCategoryTreeView::ImageFolder
+                                                                     : CCategoryTreeView::ImageRecord));
+        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+        if (e->m_nFlag != 1) {
+            row->setText(1, FormatDate(e->m_wDate, e->m_wTime));
+            row->setText(2, FormatSize(e->m_dwSize));
+            row->setText(3, e->m_strType);
+            if (pageBreakColumn && e->m_bPageBreak) row->setText(4, QStringLiteral("●"));
+        }
+        row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        if (pageBreakColumn) row->setTextAlignment(4, Qt::AlignHCenter | Qt::AlignVCenter);
+        rows << row;
+    }
+    m_list->addTopLevelItems(rows);
+}
+
+quint32 CCategoryListView::rowId(int row) const {
+    const QTreeWidgetItem* item = m_list->topLevelItem(row);
+    return item ? item->data(0, IdRole).toUInt() : 0;
+}
+
+QList<int> CCategoryListView::SelectedRows() const {
+    QList<int> rows;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        if (m_list->topLevelItem(i)->isSelected()) rows << i;
+    return rows;
+}
+
+void CCategoryListView::SortBy(quint16 kind) {
+    CRuvoFileInfoDoc* list = GetFolderList();
+    if (!list) return;
+    list->SortItems(kind);
+    list->SetModifiedFlag();  // written when the pane goes
+    OnUpdate(this, 0, nullptr);
+}
+
+void CCategoryListView::OnItemDelete() {
+    CRuvoFileInfoDoc* list = GetFolderList();
+    const QList<int> rows = SelectedRows();
+    if (!list || rows.isEmpty()) return;
+    if (Prompt::instance().message(this, Strings::get(IDS_ASK_DELETE_FILES), AppCaption(), Prompt::Question,
+                                   Prompt::YesNo) != Prompt::IdYes)
+        return;
+    for (int row : rows) list->RemoveItem(rowId(row));
+    list->SetModifiedFlag();
+    list->OnSaveDocument(list->GetPathName());
+    OnUpdate(this, 0, nullptr);
+}
+
+void CCategoryListView::OnRefreshList() {
+    CRuvoFileInfoDoc* list = GetFolderList();
+    if (!list) return;
+    WaitCursor wait;
+    bool removed = false;
+    const QList<CFileInfoItem2*> entries = list->m_itemList;
+    for (const CFileInfoItem2* e : entries) {
+        const quint32 id = e->m_nId;
+        if (!QFileInfo::exists(list->GetItemPath(id)) && list->RemoveItem(id)) removed = true;
+    }
+    if (!removed) return;
+    list->SetModifiedFlag();
+    list->OnSaveDocument(list->GetPathName());
+    OnUpdate(this, 0, nullptr);
+}
+
+void CCategoryListView::OnItemRename() {
+    const QList<int> rows = SelectedRows();
+    if (!rows.isEmpty()) EditLabel(rows.first());
+}
+
+void CCategoryListView::EditLabel(int row) {
+    if (QTreeWidgetItem* item = m_list->topLevelItem(row)) {
+        m_list->setCurrentItem(item);
+        m_list->editItem(item, 0);
+    }
+}
+
+bool CCategoryListView::OnEndLabelEdit(int row, const QString* text) {
+    CRuvoFileInfoDoc* list = GetFolderList();
+    const CRuvo11Doc* doc = GetDocument();
+    QTreeWidgetItem* rowItem = m_list->topLevelItem(row);
+    if (!list || !doc || !rowItem) return false;
+    if (!text) {  // cancelled: the old name stays
+        g_bListReEditLabel = false;
+        return false;
+    }
+    const quint32 id = rowId(row);
+    list->m_dwOpenItemId = id;
+    const QString oldPath = list->GetItemPath(id);
+    const QString folder = list->GetFolder();
+    const QString oldName = QFileInfo(oldPath).fileName();
+    QString newName = *text;
+    g_strListEditedLabel = newName;
+    auto reEdit = [this, row] {
+        g_bListReEditLabel = true;
+        QPointer<CCategoryListView> self(this);
+        QTimer::singleShot(0, this, [self, row] {
+            if (self) self->EditLabel(row);
+        });
+    };
+
+    if (HasForbiddenNameChar(newName)) {
+        Prompt::warn(FormatText(Strings::get(IDS_FORBIDDEN_CHARS), {QStringLiteral("ファイル名")}), this);
+        return false;
+    }
+    if (newName.compare(oldName, Qt::CaseInsensitive) == 0) {
+        g_bListReEditLabel = false;
+        return true;
+    }
+    const QString expected = doc->m_bXmlFolder ? QStringLiteral(".DPD") : QStringLiteral(".DPX");
+    const QString extension = extensionOf(newName);
+    if (extension.isEmpty()) {
+        newName += expected.toLower();
+        g_strListEditedLabel = newName;
+        rowItem->setText(0, newName);
+    } else if (extension.compare(expected, Qt::CaseInsensitive) != 0) {
+        Prompt::warn(Strings::get(IDS_NO_EXTENSION_CHANGE), this);
+        reEdit();
+        return false;
+    }
+    if (QFileInfo::exists(folder + newName)) {
+        Prompt::warn(Strings::get(IDS_NAME_EXISTS), this);
+        reEdit();
+        return false;
+    }
+    CFileInfoItem2* entry = list->FindItemById(id);
+    if (!entry) return false;
+    // The file goes first: a list entry never names a record that is not there.
+    if (!QDir().rename(oldPath, folder + newName)) {
+        Prompt::warn(FormatText(Strings::get(IDS_RENAME_FAILED), {oldPath}), this);
+        g_bListReEditLabel = false;
+        rowItem->setText(0, oldName);
+        return false;
+    }
+    entry->m_strName = newName;
+    list->SetModifiedFlag();
+    list->OnSaveDocument(list->GetPathName());
+    g_bListReEditLabel = false;
+    rowItem->setText(0, newName);
+    return false;  // the label is set above (the typed text may lack its extension)
+}
+
+bool CCategoryListView::canOpenRecords() const {
+    const CRuvo11Doc* doc = GetDocument();
+    if (!doc) return false;
+    return doc->m_bXmlFolder ? theApp.m_pXmlTemplate != nullptr : theApp.m_pBitmapTemplate != nullptr;
+}
+
+void CCategoryListView::OpenItem(int row) {
+    CRuvoFileInfoDoc* list = GetFolderList();
+    CRuvo11Doc* doc = GetDocument();
+    if (!list || !doc || row < 0) return;
+    const quint32 id = rowId(row);
+    list->m_dwOpenItemId = id;
+    doc->m_szItemPath = list->GetItemPath(id);
+    if (list->FindItemById(id)) OpenRecordWindow(doc->m_szItemPath);
+}
+
+void CCategoryListView::OnItemOpen() {
+    CRuvoFileInfoDoc* list = GetFolderList();
+    CRuvo11Doc* doc = GetDocument();
+    if (!list || !doc || !canOpenRecords()) return;
+    for (int row : SelectedRows()) {
+        const quint32 id = rowId(row);
+        list->m_dwOpenItemId = id;
+        doc->m_szItemPath = list->GetItemPath(id);
+        OpenRecordWindow(doc->m_szItemPath);
+    }
+}
+
+bool CCategoryListView::OpenRecordWindow(const QString& path) {
+    CRuvo11Doc* doc = GetDocument();
+    if (!doc) return false;
+    // A photo window publishes the record it shows as its "m_strItemPath" property.
+    for (DocView* dv : doc->views()) {
+        auto* v = dynamic_cast<View*>(dv);
+        if (!v || v->property("m_strItemPath").toString() != path || path.isEmpty()) continue;
+        if (ChildFrameBase* f = v->GetParentFrame()) {
+            if (QMdiArea* area = DocTemplate::mdiArea()) area->setActiveSubWindow(f);
+            f->show();
+            return true;
+        }
+    }
+    DocTemplate* tmpl = doc->m_bXmlFolder ? theApp.m_pXmlTemplate : theApp.m_pBitmapTemplate;
+    if (!tmpl) return false;
+    ChildFrameBase* frame = tmpl->CreateNewFrame(doc);
+    if (!frame) return false;
+    tmpl->InitialUpdateFrame(frame, doc, true);
+    return true;
+}
+
+QMenu* CCategoryListView::CreateContextMenu() {
+    auto* menu = new QMenu(this);
+    QAction* open = menu->addAction(QStringLiteral("開く"));
+    open->setData(int(ID_ITEM_OPEN));
+    open->setEnabled(canOpenRecords());
+    menu->addAction(QStringLiteral("削除"))->setData(int(ID_ITEM_DELETE));
+    QAction* rename = menu->addAction(QStringLiteral("名前の変更"));
+    rename->setData(int(ID_ITEM_RENAME));
+    rename->setEnabled(SelectedRows().size() <= 1);
+    menu->addSeparator();
+    const CRuvo11Doc* doc = GetDocument();
+    QAction* info = menu->addAction(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける")
+                                                             : QStringLiteral("写真情報を付ける"));
+    info->setData(int(ID_PHOTO_INFO));
+    info->setEnabled(false);
+    return menu;
+}
+
+void CCategoryListView::onContextMenu(const QPoint& pos) {
+    if (SelectedRows().isEmpty()) return;
+    QMenu* menu = CreateContextMenu();
+    QAction* chosen = menu->exec(m_list->viewport()->mapToGlobal(pos));
+    const int id = chosen ? chosen->data().toInt() : 0;
+    delete menu;
+    if (id) OnCmdMsg(id);
+}
+
+bool CCategoryListView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list && event->type() == QEvent::KeyPress && !m_list->isEditing()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete) {
+            OnCmdMsg(ID_ITEM_DELETE);
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            OnCmdMsg(ID_ITEM_OPEN);
+            return true;
+        }
+    }
+    return View::eventFilter(watched, event);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// CCategoryListView: the right-hand pane of the album window in list mode. One row per entry of the
+// selected category's folder list (name, date and time, size, type, page-break mark), in the list's
+// order. The pane makes the folder list, opens the category's ".fid" into it and keeps it as the
+// album's m_pCurFileInfoDoc while it lives; it closes it (saved when changed) when it goes.
+//
+// Rows are sorted, renamed in place and deleted here; ID_REFRESH_LIST drops entries whose records
+// have gone. The pane reads the folder list only while the album still names it as the current one:
+// once the tree has closed it (a deleted folder) the pane shows and touches nothing.
+#include "labeleditdelegate.h"
+
+#include "framework/view.h"
+
+
+class CFileInfoItem2;
+class CRuvo11Doc;
+class CRuvoFileInfoDoc;
+class QMenu;
+
+using CategoryListCtrl = PaneItemCtrl;
+
+// Shared by every list pane of the process: one label edit runs at a time.
+extern QString g_strListOriginalLabel;
+extern QString g_strListEditedLabel;
+extern bool g_bListReEditLabel;
+
+class CCategoryListView : public View {
+    Q_OBJECT
+public:
+    enum {
+        ID_REFRESH_LIST = 2000,
+        ID_ITEM_DELETE = 32776,
+        ID_PHOTO_INFO = 32847,
+        ID_SORT_NAME = 32855,
+        ID_SORT_SIZE = 32856,
+        ID_SORT_DATE = 32857,
+        ID_ITEM_OPEN = 32860,
+        ID_SORT_TYPE = 32861,
+        ID_ITEM_RENAME = 32880,
+    };
+    enum { IdRole = Qt::UserRole };
+
+    explicit CCategoryListView(QWidget* parent = nullptr);
+    // Closes the folder list when the album still names it (saved when modified).
+    ~CCategoryListView() override;
+
+    CRuvo11Doc* GetDocument() const;
+    CategoryListCtrl* GetListCtrl() const { return m_list; }
+    // The folder list, or nullptr once the album no longer names it as the current one.
+    CRuvoFileInfoDoc* GetFolderList() const;
+
+    void OnInitialUpdate() override;
+    // Fills the rows from the folder list.
+    void OnUpdate(DocView* sender, long hint, QObject* hintObject) override;
+
+    // Texts of a row's columns.
+    static QString FormatDate(quint16 dosDate, quint16 dosTime);
+    static QString FormatSize(quint32 size);
+    // Column widths for a client width: each weight * width / total + 1 (weights 10, 4, 4, 2, 2;
+    // the XML folder has no page-break column).
+    static QList<int> ColumnWidths(int width, bool xmlFolder);
+
+    // Sorts the folder list (0 name, 1 date and time, 2 size, 6 type) and fills the rows again.
+    void SortBy(quint16 kind);
+    void OnItemDelete();
+    void OnRefreshList();
+    void OnItemRename();
+    void OnItemOpen();
+    // Opens row's record in a photo window.
+    void OpenItem(int row);
+    // Activates the window that shows path, else opens a new one; false when none could be made.
+    bool OpenRecordWindow(const QString& path);
+    // Menu 160 with its states (the caller owns it).
+    QMenu* CreateContextMenu();
+
+    // The end of an in-place rename of row; text is nullptr when cancelled. True keeps the label.
+    bool OnEndLabelEdit(int row, const QString* text);
+    void EditLabel(int row);
+
+    // Selected rows in row order.
+    QList<int> SelectedRows() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setupColumns();
+    void onContextMenu(const QPoint& pos);
+    quint32 rowId(int row) const;
+    bool canOpenRecords() const;
+
+    CategoryListCtrl* m_list;
+    CRuvoFileInfoDoc* m_pFileInfoDoc = nullptr;  // made by this pane; may have been closed by the tree
+    bool m_bCreated = false;
+};

@@ -1,0 +1,484 @@
+#include "categorytreeview.h"
+
+#include "categorylistview.h"
+#include "labeleditdelegate.h"
+#include "simplechildwnd.h"
+#include "splitteclient.h"
+
+#include "framework/childframebase.h"
+#include "framework/cp932.h"
+#include "framework/prompt.h"
+#include "framework/strings.h"
+#include "model/categoryitem.h"
+#include "model/ruvo11doc.h"
+#include "model/ruvofileinfodoc.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMetaObject>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <QVBoxLayout>
+
+std::function<View*()> CCategoryTreeView::s_makeThumbnailPane;
+
+namespace {
+
+enum {
+    IDS_PROCESS = 1010,
+    IDS_MENU_OPEN = 1015,
+    IDS_MENU_CLOSE = 1016,
+    IDS_DELETE_FAILED = 2006,
+    IDS_ASK_DELETE_FOLDER = 2104,
+    IDS_FORBIDDEN_CHARS = 2146,
+};
+constexpr quint32 kNoCategory = 0xFFFFFFFFu;
+const QString kXml = QStringLiteral("XML");
+
+QTreeWidgetItem* nextSibling(QTreeWidgetItem* item) {
+    if (QTreeWidgetItem* p = item->parent()) return p->child(p->indexOfChild(item) + 1);
+    QTreeWidget* tree = item->treeWidget();
+    return tree ? tree->topLevelItem(tree->indexOfTopLevelItem(item) + 1) : nullptr;
+}
+
+bool isSameOrBelow(const QTreeWidgetItem* item, const QTreeWidgetItem* top) {
+    for (; item; item = item->parent())
+        if (item == top) return true;
+    return false;
+}
+
+} // namespace
+
+CCategoryTreeView::CCategoryTreeView(QWidget* parent) : View(parent), m_tree(new CategoryTreeCtrl(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_tree);
+    setFocusProxy(m_tree);
+    m_tree->setHeaderHidden(true);
+    m_tree->setColumnCount(1);
+    m_tree->setIconSize(QSize(16, 16));
+    LabelEditDelegate::Hooks hooks;
+    hooks.begin = [this](const QModelIndex&, const QString& label) {
+        // A rejected name comes back for correction; otherwise the label is kept for Escape.
+        if (m_bReEditLabel) return m_strEditedLabel;
+        m_strOriginalLabel = label;
+        return label;
+    };
+    hooks.original = [this] { return m_strOriginalLabel; };
+    hooks.end = [this](const QModelIndex& index, const QString* text) {
+        return OnEndLabelEdit(m_tree->itemFromIndex(index), text);
+    };
+    m_tree->setItemDelegate(new LabelEditDelegate(this, hooks));
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tree->installEventFilter(this);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* now, QTreeWidgetItem*) {
+        if (!m_bIgnoreSelChange) OnSelChanged(now);
+    });
+    connect(m_tree, &QWidget::customContextMenuRequested, this, &CCategoryTreeView::OnRClick);
+
+    for (int id : {ID_FOLDER_EXPAND, ID_FOLDER_RENAME, ID_ITEM_DELETE, ID_FOLDER_NEW})
+        addCommand(id, [this, id] { OnFolderCommand(id); });
+    addCommand(ID_XML_ADD_FOLDER, [this] { OnAddXmlFolder(); });
+    addUpdate(ID_XML_ADD_FOLDER, [this](CmdUI& ui) {
+        const CRuvo11Doc* doc = GetDocument();
+        ui.Enable(doc && !doc->m_bHasXmlFolder);
+    });
+    addCommand(ID_FOLDER_SORT, [this] { SortFolder(); });
+    addUpdate(ID_PHOTO_INFO, [this](CmdUI& ui) {
+        const CRuvo11Doc* doc = GetDocument();
+        ui.SetText(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける") : QStringLiteral("写真情報を付ける"));
+        ui.Enable(false);  // photo information is given to records, never to a folder
+    });
+}
+
+CCategoryTreeView::~CCategoryTreeView() {
+    closeOtherWindows();
+}
+
+void CCategoryTreeView::closeOtherWindows() {
+    Document* doc = View::GetDocument();
+    if (!doc) return;
+    // Photo, slide-show and XML windows show records of this album; they go with the album window.
+    QSet<ChildFrameBase*> frames;
+    for (DocView* dv : doc->views()) {
+        auto* v = dynamic_cast<View*>(dv);
+        if (!v || v == this) continue;
+        ChildFrameBase* f = v->GetParentFrame();
+        if (f && (qobject_cast<CSimpleChildWnd*>(f) || f->inherits("CPhotoChildWnd") || f->inherits("CXMLFrame")))
+            frames.insert(f);
+    }
+    // Closed, not deleted: the frames go once control returns to the event loop, so that a close of
+    // the whole album that is deleting its frames meanwhile never meets a frame deleted twice.
+    for (ChildFrameBase* f : frames) f->DestroyFrame();
+}
+
+CRuvo11Doc* CCategoryTreeView::GetDocument() const {
+    return dynamic_cast<CRuvo11Doc*>(View::GetDocument());
+}
+
+QTreeWidgetItem* CCategoryTreeView::GetSelectedItem() const { return m_tree->currentItem(); }
+
+QTreeWidgetItem* CCategoryTreeView::GetRootItem() const { return m_tree->topLevelItem(0); }
+
+quint32 CCategoryTreeView::ItemId(const QTreeWidgetItem* item) {
+    return item ? item->data(0, IdRole).toUInt() : kNoCategory;
+}
+
+QTreeWidgetItem* CCategoryTreeView::FindItem(quint32 id) const {
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        if (ItemId(*it) == id) return *it;
+    return nullptr;
+}
+
+QTreeWidgetItem* CCategoryTreeView::contextItem() const {
+    QTreeWidgetItem* item = FindItem(m_nContextId);
+    return item ? item : GetSelectedItem();
+}
+
+QPixmap CCategoryTreeView::TreeImage(int index) {
+    static QList<QPixmap> images;
+    if (images.isEmpty()) {
+        QPixmap strip(QStringLiteral(":/icons/treeimages.png"));
+        strip.setMask(strip.createMaskFromColor(Qt::white));
+        for (int i = 0; i < 5; ++i) images << strip.copy(i * 16, 0, 16, 16);
+    }
+    return images.value(index);
+}
+
+bool CCategoryTreeView::IsXmlItem(const QTreeWidgetItem* item) const {
+    return item && item->data(0, ImageRole).toInt() == ImageXml;
+}
+
+QTreeWidgetItem* CCategoryTreeView::insertItem(QTreeWidgetItem* parent, quint32 id, const QString& name,
+                                               int image, int selImage) {
+    auto* item = new QTreeWidgetItem(QStringList{name});
+    item->setData(0, IdRole, id);
+    item->setData(0, ImageRole, image);
+    item->setData(0, SelImageRole, selImage);
+    QIcon icon;
+    icon.addPixmap(TreeImage(image), QIcon::Normal);
+    icon.addPixmap(TreeImage(selImage), QIcon::Selected);
+    item->setIcon(0, icon);
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // The root and the XML folder keep their names.
+    if (parent) flags |= Qt::ItemIsEditable;
+    item->setFlags(flags);
+    if (parent) parent->addChild(item);
+    else m_tree->addTopLevelItem(item);
+    return item;
+}
+
+void CCategoryTreeView::OnInitialUpdate() {
+    m_tree->setRootIsDecorated(true);
+    m_tree->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    View::OnInitialUpdate();
+}
+
+void CCategoryTreeView::OnUpdate(DocView* sender, long, QObject*) {
+    if (sender != this) RebuildTree();
+}
+
+void CCategoryTreeView::BuildTree(QTreeWidgetItem* parent, quint32 parentId) {
+    CRuvo11Doc* doc = GetDocument();
+    if (!doc || !parent) return;
+    const QList<CCategoryItem*> categories = doc->m_categoryList;
+    for (const CCategoryItem* c : categories) {
+        if (c->m_nParentId != parentId) continue;
+        const bool xml = c->m_strName.compare(kXml, Qt::CaseInsensitive) == 0;
+        // What is already shown is skipped with its subtree: BuildTree only adds what is missing.
+        bool present = false;
+        if (xml) {
+            for (int i = 0; i < m_tree->topLevelItemCount() && !present; ++i)
+                present = ItemId(m_tree->topLevelItem(i)) == c->m_nId;
+        } else {
+            for (int i = 0; i < parent->childCount() && !present; ++i)
+                present = ItemId(parent->child(i)) == c->m_nId;
+        }
+        if (present) continue;
+        QTreeWidgetItem* item;
+        if (xml) {
+            item = insertItem(nullptr, c->m_nId, c->m_strName, ImageXml, ImageXmlOpen);
+            doc->m_bHasXmlFolder = true;
+        } else {
+            item = insertItem(parent, c->m_nId, c->m_strName, parent->data(0, ImageRole).toInt(),
+                              parent->data(0, SelImageRole).toInt());
+        }
+        BuildTree(item, c->m_nId);
+    }
+}
+
+void CCategoryTreeView::RebuildTree() {
+    CRuvo11Doc* doc = GetDocument();
+    m_bIgnoreSelChange = true;
+    m_tree->clear();
+    m_bIgnoreSelChange = false;
+    if (!doc) return;
+    const CCategoryItem* rootCategory = nullptr;
+    for (const CCategoryItem* c : doc->m_categoryList)
+        if (c->m_nParentId == kNoCategory) {
+            rootCategory = c;
+            break;
+        }
+    if (!rootCategory) return;
+    QTreeWidgetItem* root = insertItem(nullptr, rootCategory->m_nId, rootCategory->m_strName, ImageFolder,
+                                       ImageFolderOpen);
+    BuildTree(root, rootCategory->m_nId);
+    root->setExpanded(true);
+    m_tree->setCurrentItem(root);  // the selection change builds the right-hand pane
+    m_nContextId = ItemId(root);
+}
+
+bool CCategoryTreeView::OnSelChanged(QTreeWidgetItem* item) {
+    CRuvo11Doc* doc = GetDocument();
+    if (!doc || !item) return false;
+    const quint32 id = ItemId(item);
+    if (!doc->FindCategory(id) || id == doc->m_nCurCategory) return false;
+    m_nContextId = id;
+    doc->m_nCurCategory = id;
+    doc->m_bXmlFolder = IsXmlItem(item);
+    ReplaceRightPane(item);
+    return true;
+}
+
+void CCategoryTreeView::ReplaceRightPane(QTreeWidgetItem*) {
+    auto* splitter = qobject_cast<CSplitteClient*>(parentWidget());
+    CRuvo11Doc* doc = GetDocument();
+    if (!splitter || !doc) return;
+    CSplitteClient::ViewFactory make = [] { return static_cast<View*>(new CCategoryListView); };
+    if (doc->m_wViewMode == 1 && s_makeThumbnailPane) make = s_makeThumbnailPane;
+    splitter->ReplaceView(0, 1, make, 10);
+}
+
+bool CCategoryTreeView::SelectCategoryById(QTreeWidgetItem* first, quint32 id) {
+    for (QTreeWidgetItem* item = first; item; item = nextSibling(item)) {
+        if (ItemId(item) == id) {
+            if (item == m_tree->currentItem()) ReplaceRightPane(item);
+            else m_tree->setCurrentItem(item);
+            return true;
+        }
+        if (item->childCount() && SelectCategoryById(item->child(0), id)) return true;
+    }
+    return false;
+}
+
+void CCategoryTreeView::OnSelectCategory(quint32 id) { SelectCategoryById(GetRootItem(), id); }
+
+void CCategoryTreeView::PostSelectCategory(quint32 id) {
+    QMetaObject::invokeMethod(this, "OnSelectCategory", Qt::QueuedConnection, Q_ARG(quint32, id));
+}
+
+QMenu* CCategoryTreeView::CreateContextMenu(QTreeWidgetItem* item) {
+    auto* menu = new QMenu(this);
+    QAction* open = menu->addAction(Strings::get(item && item->isExpanded() ? IDS_MENU_CLOSE : IDS_MENU_OPEN));
+    open->setData(int(ID_FOLDER_EXPAND));
+    menu->addAction(QStringLiteral("新規追加"))->setData(int(ID_FOLDER_NEW));
+    QAction* rename = menu->addAction(QStringLiteral("名前の変更"));
+    rename->setData(int(ID_FOLDER_RENAME));
+    QAction* del = menu->addAction(QStringLiteral("削除"));
+    del->setData(int(ID_ITEM_DELETE));
+    const bool topLevel = item && !item->parent();
+    rename->setEnabled(!topLevel);
+    // Of the top-level items only the XML folder may be deleted, never the root.
+    const CRuvo11Doc* doc = GetDocument();
+    del->setEnabled(!topLevel || (doc && doc->m_bXmlFolder));
+    return menu;
+}
+
+void CCategoryTreeView::OnRClick(const QPoint& pos) {
+    QTreeWidgetItem* item = m_tree->itemAt(pos);
+    if (!item) return;
+    m_tree->setCurrentItem(item);  // the selection change runs now: m_bXmlFolder describes the item
+    QMenu* menu = CreateContextMenu(item);
+    QAction* chosen = menu->exec(m_tree->viewport()->mapToGlobal(pos));
+    const int id = chosen ? chosen->data().toInt() : 0;
+    delete menu;
+    m_nContextId = ItemId(item);
+    if (id) OnFolderCommand(id);
+}
+
+void CCategoryTreeView::OnFolderCommand(int id) {
+    CRuvo11Doc* doc = GetDocument();
+    QTreeWidgetItem* item = contextItem();
+    if (!doc || !item) return;
+    switch (id) {
+    case ID_FOLDER_EXPAND:
+        item->setExpanded(!item->isExpanded());
+        break;
+    case ID_FOLDER_NEW: {
+        const CCategoryItem* added = doc->AddCategory(ItemId(item), Strings::get(IDS_PROCESS));
+        if (!added) return;
+        insertItem(item, added->m_nId, added->m_strName, item->data(0, ImageRole).toInt(),
+                   item->data(0, SelImageRole).toInt());
+        item->setExpanded(true);
+        break;
+    }
+    case ID_FOLDER_RENAME:
+        EditLabel(item);
+        break;
+    case ID_ITEM_DELETE:
+        if (!item->parent() && !IsXmlItem(item)) return;  // the root stays
+        if (Prompt::instance().message(this, Strings::get(IDS_ASK_DELETE_FOLDER), AppCaption(), Prompt::Question,
+                                       Prompt::YesNo) != Prompt::IdYes)
+            return;
+        DeleteCategoryItem(item);
+        break;
+    default:
+        break;
+    }
+}
+
+void CCategoryTreeView::DeleteCategoryItem(QTreeWidgetItem* item) {
+    CRuvo11Doc* doc = GetDocument();
+    if (!doc || !item) return;
+    const bool wasXml = !item->parent() && IsXmlItem(item);
+    const quint32 id = ItemId(item);
+
+    // The list shown on the right is closed when its folder goes with the deleted one, so that no
+    // list is written into a deleted folder; the pane beside is rebuilt below in every case.
+    bool listInside = false;
+    for (const CCategoryItem* c = doc->FindCategory(doc->m_nCurCategory); c; c = doc->FindCategory(c->m_nParentId)) {
+        if (c->m_nId == id) {
+            listInside = true;
+            break;
+        }
+        if (c->m_nParentId == kNoCategory) break;
+    }
+    if (listInside && doc->m_pCurFileInfoDoc) {
+        doc->m_pCurFileInfoDoc->OnCloseDocument();
+        doc->m_pCurFileInfoDoc = nullptr;
+    }
+
+    if (!doc->DeleteCategory(id)) {
+        Prompt::warn(Strings::get(IDS_DELETE_FAILED), this);
+        ReplaceRightPane();
+        return;
+    }
+    if (wasXml) doc->m_bHasXmlFolder = false;
+    const bool heldSelection = isSameOrBelow(m_tree->currentItem(), item);
+    m_bIgnoreSelChange = true;
+    delete item;
+    QTreeWidgetItem* now = m_tree->currentItem();
+    if (!now || heldSelection) {
+        if (!now) now = GetRootItem();
+        m_tree->setCurrentItem(now);
+    }
+    m_bIgnoreSelChange = false;
+    // A new selection builds its own pane; otherwise the pane is rebuilt for the same folder.
+    if (!OnSelChanged(now)) ReplaceRightPane(now);
+}
+
+bool CCategoryTreeView::SortChildCategories(quint32 id) {
+    CRuvo11Doc* doc = GetDocument();
+    if (!doc) return false;
+    QList<CCategoryItem*> sorted;
+    QList<QByteArray> keys;
+    for (CCategoryItem* c : doc->m_categoryList) {
+        if (c->m_nParentId != id) continue;
+        const QByteArray key = Cp932::fromUnicode(c->m_strName);
+        // Before the first collected name that is greater: equal names keep their list order.
+        qsizetype at = 0;
+        while (at < keys.size() && !(key < keys[at])) ++at;
+        sorted.insert(at, c);
+        keys.insert(at, key);
+    }
+    for (CCategoryItem* c : sorted) doc->m_categoryList.removeOne(c);
+    doc->m_categoryList.append(sorted);
+    doc->SetModifiedFlag();
+    return true;
+}
+
+void CCategoryTreeView::SortFolder() {
+    QTreeWidgetItem* item = GetSelectedItem();
+    if (!item) {
+        Prompt::instance().message(nullptr, QStringLiteral("ツリービューのアイテムの取得に失敗しました。"),
+                                   AppCaption(), Prompt::Warning, Prompt::Ok);
+        return;
+    }
+    if (SortChildCategories(ItemId(item))) RebuildTree();
+}
+
+void CCategoryTreeView::OnAddXmlFolder() {
+    CRuvo11Doc* doc = GetDocument();
+    QTreeWidgetItem* root = GetRootItem();
+    if (!doc || !root || doc->m_bHasXmlFolder) return;
+    const CCategoryItem* added = doc->AddCategory(ItemId(root), kXml);
+    if (!added) return;
+    insertItem(nullptr, added->m_nId, kXml, ImageXml, ImageXmlOpen);
+    doc->m_bHasXmlFolder = true;
+}
+
+bool CCategoryTreeView::OnBeginLabelEdit(QTreeWidgetItem* item) const {
+    return item && item->parent();
+}
+
+void CCategoryTreeView::EditLabel(QTreeWidgetItem* item) {
+    if (!OnBeginLabelEdit(item)) return;
+    m_tree->setCurrentItem(item);
+    m_tree->editItem(item, 0);
+}
+
+bool CCategoryTreeView::OnEndLabelEdit(QTreeWidgetItem* item, const QString* text) {
+    CRuvo11Doc* doc = GetDocument();
+    if (!item || !doc) return false;
+    if (text) m_strEditedLabel = *text;
+    const quint32 id = ItemId(item);
+    // A refused name comes back into a new edit once the present one has closed.
+    auto reEdit = [this, id] {
+        m_bReEditLabel = true;
+        QPointer<CCategoryTreeView> self(this);
+        QTimer::singleShot(0, this, [self, id] {
+            if (self) self->EditLabel(self->FindItem(id));
+        });
+    };
+    if (text && text->compare(kXml, Qt::CaseInsensitive) == 0) {
+        Prompt::instance().message(this, QStringLiteral("'XML'という名前は予約されています。"),
+                                   QStringLiteral("ﾃﾞｼﾞﾀﾙ工事ｱﾙﾊﾞﾑ「ルボ」"), Prompt::Warning, Prompt::Ok);
+        reEdit();
+        return false;
+    }
+    if (text && HasForbiddenNameChar(*text)) {
+        Prompt::warn(FormatText(Strings::get(IDS_FORBIDDEN_CHARS), {QStringLiteral("フォルダ名")}), this);
+        return false;
+    }
+    if (!text) {
+        m_bReEditLabel = false;
+        return false;
+    }
+    if (!item->parent()) {
+        Prompt::Beep();
+        m_bReEditLabel = false;
+        return false;
+    }
+    // An edit confirmed without a change renames nothing (the folder would count as taken).
+    if (*text == item->text(0)) {
+        m_bReEditLabel = false;
+        return false;
+    }
+    // The shown folder may be the one renamed: its list is written before the folder moves.
+    if (CRuvoFileInfoDoc* list = doc->m_pCurFileInfoDoc; list && !list->GetPathName().isEmpty())
+        list->OnSaveDocument(list->GetPathName());
+    if (!doc->RenameCategory(id, *text)) {
+        reEdit();
+        return false;
+    }
+    item->setText(0, *text);
+    ReplaceRightPane(item);
+    doc->UpdateAllViews(this);
+    m_bReEditLabel = false;
+    return true;
+}
+
+bool CCategoryTreeView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_tree && event->type() == QEvent::KeyPress &&
+        !m_tree->isEditing()) {
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+            OnCmdMsg(ID_ITEM_DELETE);
+            return true;
+        }
+    }
+    return View::eventFilter(watched, event);
+}

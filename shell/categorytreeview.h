@@ -1,0 +1,112 @@
+#pragma once
+// CCategoryTreeView: the left pane of the album window. It shows the album's work-process categories
+// as a tree (the reserved "XML" folder as a second top-level item beside the root) and is where the
+// user chooses the folder the right-hand pane shows: every selection change stores the category in
+// the album document and replaces the right-hand pane by a fresh list (or thumbnail) pane.
+//
+// Folder commands: open/close, new sub-folder, in-place rename, delete, adding the XML folder and
+// sorting a folder's sub-folders by name. Each item carries its category id; the XML subtree is
+// told apart by its image (3 closed, 4 open).
+#include "labeleditdelegate.h"
+
+#include "framework/view.h"
+
+#include <QPixmap>
+#include <functional>
+
+class CRuvo11Doc;
+class QMenu;
+
+using CategoryTreeCtrl = PaneItemCtrl;
+
+class CCategoryTreeView : public View {
+    Q_OBJECT
+public:
+    enum {
+        ID_FOLDER_EXPAND = 32774,
+        ID_FOLDER_RENAME = 32775,
+        ID_ITEM_DELETE = 32776,
+        ID_FOLDER_NEW = 32777,
+        ID_PHOTO_INFO = 32847,
+        ID_XML_ADD_FOLDER = 32889,
+        ID_FOLDER_SORT = 32918,
+    };
+    // Images of the tree strip.
+    enum { ImageFolder = 0, ImageFolderOpen, ImageRecord, ImageXml, ImageXmlOpen };
+    enum { IdRole = Qt::UserRole, ImageRole = Qt::UserRole + 1, SelImageRole = Qt::UserRole + 2 };
+
+    explicit CCategoryTreeView(QWidget* parent = nullptr);
+    // Closes the album's photo, slide-show and XML windows: they cannot outlive the album window.
+    ~CCategoryTreeView() override;
+
+    CRuvo11Doc* GetDocument() const;
+    CategoryTreeCtrl* GetTreeCtrl() const { return m_tree; }
+    QTreeWidgetItem* GetSelectedItem() const;
+    QTreeWidgetItem* GetRootItem() const;
+    // The item carrying category id (nullptr when none does).
+    QTreeWidgetItem* FindItem(quint32 id) const;
+    static quint32 ItemId(const QTreeWidgetItem* item);
+    // Image index (0..4) of the pane's image strip, white transparent.
+    static QPixmap TreeImage(int index);
+
+    void OnInitialUpdate() override;
+    // Every update the pane did not send itself rebuilds the tree.
+    void OnUpdate(DocView* sender, long hint, QObject* hintObject) override;
+
+    // Inserts the missing children of category parentId below parent, recursively ("XML" at the top).
+    void BuildTree(QTreeWidgetItem* parent, quint32 parentId);
+    // The whole tree anew; the root is selected (which may rebuild the right-hand pane).
+    void RebuildTree();
+    bool IsXmlItem(const QTreeWidgetItem* item) const;
+    // A fresh right-hand pane for the document's current category and view mode.
+    void ReplaceRightPane(QTreeWidgetItem* item = nullptr);
+    // Selects the category id searching from first and its following siblings, depth first; when it
+    // is already selected the right-hand pane is rebuilt. False when no item carries id.
+    bool SelectCategoryById(QTreeWidgetItem* first, quint32 id);
+    // The posted selection request of the display commands and the search (searches from the root).
+    Q_INVOKABLE void OnSelectCategory(quint32 id);
+    void PostSelectCategory(quint32 id);
+    // Deletes the item's category with its folder, without asking.
+    void DeleteCategoryItem(QTreeWidgetItem* item);
+    // Reorders the direct sub-categories of id by name (CP932 byte order, stable).
+    bool SortChildCategories(quint32 id);
+    void SortFolder();
+    void OnAddXmlFolder();
+    // Menus 137's commands on the context item.
+    void OnFolderCommand(int id);
+    // Menu 137 for item with its states (the caller owns it).
+    QMenu* CreateContextMenu(QTreeWidgetItem* item);
+
+    // Label editing: true when editing of item may begin.
+    bool OnBeginLabelEdit(QTreeWidgetItem* item) const;
+    // The end of a rename; text is nullptr when the edit was cancelled. True keeps the new label.
+    bool OnEndLabelEdit(QTreeWidgetItem* item, const QString* text);
+    // Starts label editing of item.
+    void EditLabel(QTreeWidgetItem* item);
+
+    // No folder drag is shown here yet; the application asks every tree to clear its highlight.
+    Q_INVOKABLE void ClearDropHighlight() {}
+
+    // The thumbnail pane's maker, installed by the thumbnail pane; until then the list pane is used.
+    static std::function<View*()> s_makeThumbnailPane;
+
+    bool m_bReEditLabel = false;
+    QString m_strEditedLabel;
+    QString m_strOriginalLabel;
+    // The category the folder commands act on: right-clicked last, else selected last.
+    quint32 m_nContextId = 0xFFFFFFFFu;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool OnSelChanged(QTreeWidgetItem* item);
+    void OnRClick(const QPoint& pos);
+    QTreeWidgetItem* insertItem(QTreeWidgetItem* parent, quint32 id, const QString& name, int image,
+                                int selImage);
+    QTreeWidgetItem* contextItem() const;
+    void closeOtherWindows();
+
+    CategoryTreeCtrl* m_tree;
+    bool m_bIgnoreSelChange = false;
+};

@@ -1,0 +1,62 @@
+#include "changenamedlg.h"
+
+#include "filteredit.h"
+
+#include "framework/prompt.h"
+#include "framework/strings.h"
+
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+enum { IDS_NAME_EXISTS = 2003, IDS_NO_EXTENSION_CHANGE = 2009 };
+}
+
+CChangeNameDlg::CChangeNameDlg(QWidget* parent) : QDialog(parent), m_editName(new CFilterEdit(this)) {
+    setWindowTitle(QStringLiteral("名前の変更"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_editName);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // File-name characters only, with the input method closed.
+    m_editName->SetInputMode(FILTER_FILENAME, QString(), 0, true);
+}
+
+void CChangeNameDlg::showEvent(QShowEvent* event) {
+    m_editName->setText(m_strName);
+    m_editName->selectAll();
+    QDialog::showEvent(event);
+}
+
+bool CChangeNameDlg::OnOK() {
+    const QString old = m_strName;
+    QString name = m_editName->text();
+    if (name == old) {
+        accept();
+        return true;
+    }
+    const QString expected = m_bXmlFolder ? QStringLiteral(".DPD") : QStringLiteral(".DPX");
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0) {
+        name += expected.toLower();
+        m_editName->setText(name);
+    } else if (name.mid(dot).compare(expected, Qt::CaseInsensitive) != 0) {
+        Prompt::warn(Strings::get(IDS_NO_EXTENSION_CHANGE), this);
+        m_strName = old;
+        return false;
+    }
+    if (QFileInfo::exists(m_strFolder + name)) {
+        Prompt::warn(Strings::get(IDS_NAME_EXISTS), this);
+        m_strName = old;
+        return false;
+    }
+    m_strName = name;
+    accept();
+    return true;
+}

@@ -1,0 +1,116 @@
+#include "childframe.h"
+
+#include "categorylistview.h"
+#include "categorytreeview.h"
+#include "importpictures.h"
+#include "resourceids.h"
+#include "splitteclient.h"
+
+#include "framework/mainframebase.h"
+#include "framework/prompt.h"
+#include "model/ruvo11doc.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+std::function<void(QWidget*, CRuvo11Doc*)> CChildFrame::s_editXmlKoujiInfo;
+
+CChildFrame::CChildFrame(QWidget* parent) : ChildFrameBase(parent) {
+    setAcceptDrops(true);
+    addCommand(ID_NEXT_PANE, [this] { OnNextPane(); });
+    addCommand(ID_XML_KOUJI_INFO, [this] { OnEditXmlKoujiInfo(); });
+    addCommand(ID_FILE_IMPORT_IMAGES, [this] { OnFileImportImages(GetAlbum(), window()); });
+
+    // Album-wide prints and the slide show have no meaning for the XML folder's records.
+    for (int id : {ID_SLIDESHOW_START, ID_PRINT_ALBUM, ID_PRINT_ALBUM_ALL, ID_PRINT_CARD, ID_PRINT_SNAP,
+                   ID_PRINT_COMPLETION})
+        addUpdate(id, [this, id](CmdUI& ui) { ui.Enable(!xmlFolderSelected() && handledElsewhere(id)); });
+    // In the XML folder the tree may still print (the index of the XML records); the list may not.
+    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_PRINT_INDEX})
+        addUpdate(id, [this, id](CmdUI& ui) {
+            bool on = true;
+            int column = -1;
+            if (m_wndSplitter && m_wndSplitter->GetActivePane(nullptr, &column) && xmlFolderSelected())
+                on = column == 0;
+            ui.Enable(on && handledElsewhere(id));
+        });
+    addUpdate(ID_XML_KOUJI_INFO, [this](CmdUI& ui) {
+        const CRuvo11Doc* album = GetAlbum();
+        ui.Enable(album && album->m_bHasXmlFolder && bool(s_editXmlKoujiInfo));
+    });
+    addUpdate(ID_XML_CHECK, [this](CmdUI& ui) {
+        // With an active pane the album's own rule has been asked before this one.
+        const CRuvo11Doc* album = GetAlbum();
+        ui.Enable(album && album->m_bHasXmlFolder && handledElsewhere(ID_XML_CHECK));
+    });
+}
+
+CChildFrame::~CChildFrame() = default;
+
+bool CChildFrame::OnCreateClient(Document* doc, DocTemplate*) {
+    m_wndSplitter = new CSplitteClient(this);
+    setWidget(m_wndSplitter);
+    const QRect client = contentsRect();
+    const int w = TreeWidthFor(client.right() + 1);
+    // The list pane is made first: the frame's first update walks its views in creation order,
+    // and the tree's update replaces this first list pane, which must not be visited afterwards.
+    auto* list = new CCategoryListView;
+    auto* tree = new CCategoryTreeView;
+    if (!m_wndSplitter->CreateView(0, 0, list, client.right() + 1 - w, doc) ||
+        !m_wndSplitter->CreateView(0, 0, tree, w, doc)) {
+        delete list;
+        delete tree;
+        return false;
+    }
+    m_wndSplitter->setSizes({w, client.right() + 1 - w});
+    SetActiveView(tree);
+    m_wndSplitter->show();
+    return true;
+}
+
+CCategoryTreeView* CChildFrame::GetTreePane() const {
+    return m_wndSplitter ? qobject_cast<CCategoryTreeView*>(m_wndSplitter->GetPane(0, 0)) : nullptr;
+}
+
+CRuvo11Doc* CChildFrame::GetAlbum() const {
+    CCategoryTreeView* tree = GetTreePane();
+    return tree ? dynamic_cast<CRuvo11Doc*>(tree->GetDocument()) : nullptr;
+}
+
+bool CChildFrame::xmlFolderSelected() const {
+    CCategoryTreeView* tree = GetTreePane();
+    return tree && tree->IsXmlItem(tree->GetSelectedItem());
+}
+
+bool CChildFrame::handledElsewhere(int id) const {
+    // The frame's rules only narrow a command down: one that no window handles yet stays disabled.
+    if (View* v = GetActiveView()) {
+        if (v->HasCommand(id)) return true;
+        if (Document* d = v->GetDocument(); d && d->HasCommand(id)) return true;
+    }
+    if (auto* main = qobject_cast<MainFrameBase*>(window()); main && main->HasCommand(id)) return true;
+    CommandTarget* app = MainFrameBase::appTarget();
+    return app && app->HasCommand(id);
+}
+
+void CChildFrame::OnNextPane() {
+    if (!m_wndSplitter) return;
+    int row = 0, column = 0;
+    if (!m_wndSplitter->GetActivePane(&row, &column)) return;
+    m_wndSplitter->SetActivePane(row, column == 0 ? 1 : 0);
+}
+
+void CChildFrame::OnEditXmlKoujiInfo() {
+    if (CRuvo11Doc* album = GetAlbum(); album && s_editXmlKoujiInfo) s_editXmlKoujiInfo(this, album);
+}
+
+void CChildFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CChildFrame::dropEvent(QDropEvent* event) {
+    // Files belong on a folder of the tree or on the list, never on the frame.
+    Prompt::Beep();
+    event->ignore();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// In-place label editing of the album panes: the pane decides the text an edit starts with and
+// whether the finished text is kept. Escape first puts the label from the start of the edit back
+// (a cancelled edit is reported with no text); Enter, Delete, Escape and Ctrl keys go to the edit
+// rather than to the main window's shortcuts.
+#include <QPersistentModelIndex>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <functional>
+
+class LabelEditDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // The text the edit starts with (label: the item's present text).
+        std::function<QString(const QModelIndex& index, const QString& label)> begin;
+        // The label from the start of the edit, put back by Escape.
+        std::function<QString()> original;
+        // The end of the edit; text is nullptr when cancelled. True stores the text as the label.
+        std::function<bool(const QModelIndex& index, const QString* text)> end;
+    };
+
+    LabelEditDelegate(QObject* parent, Hooks hooks) : QStyledItemDelegate(parent), m_hooks(std::move(hooks)) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    Hooks m_hooks;
+    mutable QPersistentModelIndex m_index;
+};
+
+// The item control of the tree and list panes (item/index mapping made public for label editing).
+class PaneItemCtrl : public QTreeWidget {
+    Q_OBJECT
+public:
+    using QTreeWidget::QTreeWidget;
+    using QTreeWidget::indexFromItem;
+    using QTreeWidget::itemFromIndex;
+    bool isEditing() const { return state() == EditingState; }
+};
+
+// True when name holds one of the nine characters no folder or file name may hold: : * ? " < > | \ /
+bool HasForbiddenNameChar(const QString& name);

@@ -1,0 +1,88 @@
+#include "splitteclient.h"
+
+#include "framework/childframebase.h"
+#include "framework/document.h"
+#include "framework/view.h"
+
+#include <QApplication>
+
+CSplitteClient::CSplitteClient(QWidget* parent) : QSplitter(Qt::Horizontal, parent) {
+    setChildrenCollapsible(false);
+}
+
+ChildFrameBase* CSplitteClient::GetParentFrame() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* f = qobject_cast<ChildFrameBase*>(w)) return f;
+    return nullptr;
+}
+
+bool CSplitteClient::CreateView(int row, int column, View* view, int width, Document* doc) {
+    if (row != 0 || !view || column < 0 || column > count()) return false;
+    view->AttachDocument(doc);
+    insertWidget(column, view);
+    QList<int> s = sizes();
+    if (column < s.size()) s[column] = width;
+    setSizes(s);
+    return true;
+}
+
+View* CSplitteClient::GetPane(int row, int column) const {
+    if (row != 0 || column < 0 || column >= count()) return nullptr;
+    return qobject_cast<View*>(widget(column));
+}
+
+View* CSplitteClient::GetActivePane(int* row, int* column) const {
+    ChildFrameBase* frame = GetParentFrame();
+    View* active = frame ? frame->GetActiveView() : nullptr;
+    const int index = active ? indexOf(active) : -1;
+    if (index < 0) return nullptr;
+    if (row) *row = 0;
+    if (column) *column = index;
+    return active;
+}
+
+void CSplitteClient::SetActivePane(int row, int column) {
+    View* view = GetPane(row, column);
+    if (!view) return;
+    if (ChildFrameBase* frame = GetParentFrame()) frame->SetActiveView(view);
+    view->setFocus();
+}
+
+bool CSplitteClient::ReplaceView(int row, int column, const ViewFactory& makeView, int width) {
+    View* old = GetPane(row, column);
+    if (!old || !makeView) return false;
+    Document* doc = old->GetDocument();
+    ChildFrameBase* frame = GetParentFrame();
+    const bool active = !frame || !frame->GetActiveView() || frame->GetActiveView() == old;
+    const bool hadFocus = old->isAncestorOf(QApplication::focusWidget());
+
+    // The old view may be the document's only view: without this the document would close itself
+    // the moment the view leaves it.
+    if (doc) {
+        const bool autoDelete = doc->m_bAutoDelete;
+        doc->m_bAutoDelete = false;
+        delete old;  // a list pane closes its folder list here, before the new pane opens one
+        doc->m_bAutoDelete = autoDelete;
+    } else {
+        delete old;
+    }
+
+    View* view = makeView();
+    if (!view) return false;
+    view->AttachDocument(doc);
+    insertWidget(column, view);
+    if (active && frame) frame->SetActiveView(view);
+    if (active && hadFocus) view->setFocus();
+
+    // Every column but the last keeps its width; the last takes what remains.
+    QList<int> s = sizes();
+    int total = 0;
+    for (int w : s) total += w;
+    if (column < s.size()) s[column] = width;
+    int others = 0;
+    for (int i = 0; i + 1 < s.size(); ++i) others += s[i];
+    if (!s.isEmpty()) s.last() = qMax(0, total - others);
+    setSizes(s);
+    view->OnInitialUpdate();
+    return true;
+}
