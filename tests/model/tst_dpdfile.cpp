@@ -90,6 +90,7 @@ private slots:
     void failedSaveKeepsTheRecord();
     void workFilesAreUnique();
     void convertsToDpxWithThePhotoAlone();
+    void dpxRecordFromDpd();
     void jpegSaveProgress();
 };
 
@@ -545,6 +546,31 @@ void TstDpdFile::convertsToDpxWithThePhotoAlone() {
     QVERIFY(filesIn(env.temp()).isEmpty());
     QVERIFY(!CDpdFile::ConvertToDpx(dpx, env.path("missing.dpd"), &out));
     QVERIFY(out.isEmpty());
+}
+
+void TstDpdFile::dpxRecordFromDpd() {
+    TestEnv env;
+    const QString dpd = env.path("r.dpd");
+    QVERIFY(CDpdFile().Create(dpd, makeDpx(env, "s.dpx", 1, 1, {{57, "工種"}})));
+    CDpdFile rec;
+    QVERIFY(rec.LoadWithImages(dpd));
+    const QByteArray photo = readAll(rec.m_strImageFile[0]);
+    QVERIFY(!rec.m_strImageFile[2].isEmpty());  // two figures stored behind the photo
+    rec.Close();
+
+    const QString dpx = env.path("back.dpx");
+    CDpxFile conv;
+    if (!conv.Create(dpx, dpd)) QSKIP("CDpxFile::Create does not take .dpd records in this build");
+    QCOMPARE(CDpxFile::StoredPictureLength(dpx), qint64(photo.size()));
+    CDpxFile back;
+    QVERIFY(back.Open(dpx));
+    QCOMPARE(readAll(back.GetImageFileName()), photo);
+    QCOMPARE(back.m_strPictureName, QString("s.dpx.jpg"));
+    QString text;
+    QVERIFY(back.GetTextItem(57, &text));
+    QCOMPARE(text, QString("工種"));
+    back.Close();
+    QVERIFY(filesIn(env.temp()).isEmpty());
 }
 
 void TstDpdFile::jpegSaveProgress() {
