@@ -95,17 +95,18 @@ const KoujiSlot kKouji[] = {
     {19, &CCreateAlbumDlg::m_strSekouNaiyou2},
 };
 
-// An entry of folder whose name equals name in any letter case, as the Windows file system
-// the albums travel to finds it.
-QString findNoCase(const QString& folder, const QString& name, QDir::Filters kind)
+// The entries of folder whose names equal name in any letter case, as the Windows file system the
+// albums travel to finds them.
+QStringList findNoCase(const QString& folder, const QString& name, QDir::Filters kind)
 {
+    QStringList found;
     const QStringList entries =
         QDir(folder).entryList(kind | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& e : entries) {
         if (e.compare(name, Qt::CaseInsensitive) == 0)
-            return e;
+            found << e;
     }
-    return QString();
+    return found;
 }
 
 // Device names that Windows reports as existing in every folder, with or without an extension.
@@ -355,12 +356,11 @@ void CCreateAlbumDlg::OnOkButton()
         QString base = theApp.m_strBaseFolder;
         if (!base.isEmpty() && GetLastChar(base) != U'/')
             base += u'/';
-        const QString photo = findNoCase(base.isEmpty() ? QStringLiteral(".") : base, QStringLiteral("photo"),
-                                         QDir::Dirs);
-        const bool folderTaken = !photo.isEmpty() && !findNoCase(base + photo, name, QDir::AllEntries).isEmpty();
-        const bool fileTaken =
-            !findNoCase(base.isEmpty() ? QStringLiteral(".") : base, name + QStringLiteral(".dpa"), QDir::AllEntries)
-                 .isEmpty();
+        const QString baseDir = base.isEmpty() ? QStringLiteral(".") : base;
+        bool folderTaken = false;
+        for (const QString& photo : findNoCase(baseDir, QStringLiteral("photo"), QDir::Dirs))
+            folderTaken = folderTaken || !findNoCase(QDir(baseDir).filePath(photo), name, QDir::AllEntries).isEmpty();
+        const bool fileTaken = !findNoCase(baseDir, name + QStringLiteral(".dpa"), QDir::AllEntries).isEmpty();
         if (folderTaken || fileTaken || isReservedDeviceName(name)) {
             refuseName(IDS_NAME_TAKEN);
             return;

@@ -138,6 +138,7 @@ void TestCreateAlbumDlg::nameChecks_data()
     QTest::newRow("existing folder other case") << 0 << QStringLiteral("EXISTING") << false << 2103;
     QTest::newRow("existing folder save as") << 2 << QStringLiteral("existing") << false << 2103;
     QTest::newRow("existing folder cover edit") << 1 << QStringLiteral("Existing") << false << 0;
+    QTest::newRow("second photo folder") << 0 << QStringLiteral("OTHER") << false << 2103;
     QTest::newRow("existing album file") << 0 << QStringLiteral("album") << false << 2103;
     QTest::newRow("base without slash") << 0 << QStringLiteral("existing") << true << 2103;
     QTest::newRow("file base without slash") << 2 << QStringLiteral("ALBUM") << true << 2103;
@@ -154,6 +155,7 @@ void TestCreateAlbumDlg::nameChecks()
     QFETCH(int, message);
     TestEnv env;
     QVERIFY(QDir().mkpath(env.path(QStringLiteral("photo/existing"))));
+    QVERIFY(QDir().mkpath(env.path(QStringLiteral("Photo/other"))));
     QFile album(env.path(QStringLiteral("Album.DPA")));
     QVERIFY(album.open(QIODevice::WriteOnly));
     album.close();
