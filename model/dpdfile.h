@@ -17,6 +17,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -76,6 +77,8 @@ public:
     // record, also stored lengths beyond the end of the file) reach the caller.
     bool LoadWithOriginal(const QString& pszPath);
     // Writes the record with unchanged lengths and the bytes of m_strBlobFile behind it.
+    // The saves refuse (false, the file untouched) after a read that kept no pictures (ReadInfo,
+    // Load, Open, a failed read) and for a record of a newer version.
     bool SaveWithOriginal();
     // The record and one work file per stored picture (m_strImageFile). False for a damaged record.
     bool LoadWithImages(const QString& pszPath);
