@@ -320,7 +320,7 @@ bool CCategoryListView::OnEndLabelEdit(int row, const QString* text) {
         reEdit();
         return false;
     }
-    if (QFileInfo::exists(folder + newName)) {
+    if (NameTakenIn(folder, newName)) {
         Prompt::warn(Strings::get(IDS_NAME_EXISTS), this);
         reEdit();
         return false;

@@ -139,13 +139,16 @@ QTreeWidgetItem* CCategoryTreeView::contextItem() const {
 }
 
 QPixmap CCategoryTreeView::TreeImage(int index) {
-    static QList<QPixmap> images;
+    // Kept as images: pixmaps may not outlive the application object.
+    static QList<QImage> images;
     if (images.isEmpty()) {
-        QPixmap strip(QStringLiteral(":/icons/treeimages.png"));
-        strip.setMask(strip.createMaskFromColor(Qt::white));
+        QImage strip = QImage(QStringLiteral(":/icons/treeimages.png")).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < strip.height(); ++y)
+            for (int x = 0; x < strip.width(); ++x)
+                if (strip.pixel(x, y) == qRgb(255, 255, 255)) strip.setPixel(x, y, qRgba(0, 0, 0, 0));
         for (int i = 0; i < 5; ++i) images << strip.copy(i * 16, 0, 16, 16);
     }
-    return images.value(index);
+    return index >= 0 && index < images.size() ? QPixmap::fromImage(images[index]) : QPixmap();
 }
 
 bool CCategoryTreeView::IsXmlItem(const QTreeWidgetItem* item) const {

@@ -1,12 +1,12 @@
 #include "changenamedlg.h"
 
 #include "filteredit.h"
+#include "labeleditdelegate.h"
 
 #include "framework/prompt.h"
 #include "framework/strings.h"
 
 #include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -51,7 +51,7 @@ bool CChangeNameDlg::OnOK() {
         m_strName = old;
         return false;
     }
-    if (QFileInfo::exists(m_strFolder + name)) {
+    if (NameTakenIn(m_strFolder, name)) {
         Prompt::warn(Strings::get(IDS_NAME_EXISTS), this);
         m_strName = old;
         return false;

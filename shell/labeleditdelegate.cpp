@@ -1,5 +1,8 @@
 #include "labeleditdelegate.h"
 
+#include "framework/fileutil.h"
+
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -45,5 +48,12 @@ bool HasForbiddenNameChar(const QString& name) {
     static const QString forbidden = QStringLiteral(":*?\"<>|\\/");
     for (QChar c : name)
         if (forbidden.contains(c)) return true;
+    return false;
+}
+
+bool NameTakenIn(const QString& folder, const QString& name) {
+    if (QFileInfo::exists(folder + name)) return true;
+    for (const QString& entry : FileUtil::listFolder(folder))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) return true;
     return false;
 }

@@ -47,3 +47,6 @@ public:
 
 // True when name holds one of the nine characters no folder or file name may hold: : * ? " < > | \ /
 bool HasForbiddenNameChar(const QString& name);
+// True when folder (ending in '/') holds a file or folder called name in any letter case, as the
+// album's names are judged on the file systems albums come from.
+bool NameTakenIn(const QString& folder, const QString& name);
