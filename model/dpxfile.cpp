@@ -357,9 +357,3 @@ bool CDpxFile::MakeThumbnail(const QString& imagePath) {
     return true;
 }
 
-bool CDpxFile::ImportDpd(const QString& dpdPath, QString* photoOut) {
-    // Records of the XML folder are converted once their record class is available.
-    Q_UNUSED(dpdPath);
-    if (photoOut) photoOut->clear();
-    return false;
-}

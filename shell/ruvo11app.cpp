@@ -1,4 +1,6 @@
 #include "ruvo11app.h"
+#include "createalbumdlg.h"
+#include "model/dpdfile.h"
 #include "aboutdlg.h"
 #include "albumstubframe.h"
 #include "colordepthdlg.h"
@@ -55,6 +57,7 @@ CRuvo11App::CRuvo11App() {
 
     m_openManual = [](const QString& path) { return OpenWithAssociatedApp(path) > 32; };
 
+    CCreateAlbumDlg::InstallNewAlbumDialog(*this);
     addCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     addUpdate(ID_FILE_NEW, [this](CmdUI& ui) { ui.Enable(bool(m_runNewAlbumDialog)); });
     addCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
@@ -109,7 +112,14 @@ quint16 CRuvo11App::GetDisplayBitsPerPixel() {
     return quint16(m_nScreenBitsPixel);
 }
 
-void CRuvo11App::BuildLayoutTable() { ::BuildLayoutTable(); }
+void CRuvo11App::BuildLayoutTable() {
+    ::BuildLayoutTable();
+    // Album-page drawings converted into reference figures take the cell of the chosen layout.
+    CDpdFile::SetPageDrawingSizeSource([this] {
+        const int layout = (m_nPaperSize >= 0 && m_nPaperSize < LAYOUT_COUNT) ? m_nPaperSize : 0;
+        return g_layoutCellSize[layout];
+    });
+}
 
 void CRuvo11App::LoadXmlTagTables() {
     ProgramFolder::ensureShippedFile(QStringLiteral("XmlTag.ini"));
