@@ -12,6 +12,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QTimer>
 #include <QMimeData>
 
 std::function<void(QWidget*, CRuvo11Doc*)> CChildFrame::s_editXmlKoujiInfo;
@@ -64,6 +65,9 @@ bool CChildFrame::OnCreateClient(Document* doc, DocTemplate*) {
         return false;
     }
     m_wndSplitter->setSizes({w, client.right() + 1 - w});
+    // On resizing the tree keeps its width; the right-hand pane takes the rest.
+    m_wndSplitter->setStretchFactor(0, 0);
+    m_wndSplitter->setStretchFactor(1, 1);
     SetActiveView(tree);
     m_wndSplitter->show();
     return true;
@@ -103,6 +107,22 @@ void CChildFrame::OnNextPane() {
 
 void CChildFrame::OnEditXmlKoujiInfo() {
     if (CRuvo11Doc* album = GetAlbum(); album && s_editXmlKoujiInfo) s_editXmlKoujiInfo(this, album);
+}
+
+void CChildFrame::splitQuarter() {
+    const int client = m_wndSplitter->width();
+    const int w = TreeWidthFor(client);
+    m_wndSplitter->setSizes({w, qMax(0, client - w - m_wndSplitter->handleWidth())});
+}
+
+void CChildFrame::showEvent(QShowEvent* event) {
+    ChildFrameBase::showEvent(event);
+    // A frame is made before the area gives it its size: the quarter is taken of the shown size.
+    // Once the frame's layout has run (on the next pass of the event loop).
+    if (!m_bSplitDone && m_wndSplitter) {
+        m_bSplitDone = true;
+        QTimer::singleShot(0, this, [this] { splitQuarter(); });
+    }
 }
 
 void CChildFrame::dragEnterEvent(QDragEnterEvent* event) {

@@ -44,8 +44,12 @@ public:
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool xmlFolderSelected() const;
     bool handledElsewhere(int id) const;
+    void splitQuarter();
+
+    bool m_bSplitDone = false;
 };

@@ -1,0 +1,180 @@
+// The album window and its frames: the quarter-width tree, Tab between the panes, the command rules
+// by the selected folder and the active pane, pane replacement that keeps the album and the active
+// pane, and the plain frame of the photo windows.
+#include "panesfixture.h"
+
+#include "shell/resourceids.h"
+#include "shell/simplechildwnd.h"
+
+#include "framework/mainframebase.h"
+
+#include <QPointer>
+#include <QtTest>
+
+namespace {
+
+// Stands in for the application: answers the commands whose windows are not part of this test.
+class Handlers : public CommandTarget {
+public:
+    Handlers() {
+        for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_PRINT_INDEX, ID_PRINT_ALBUM, ID_PRINT_CARD,
+                       ID_SLIDESHOW_START, ID_XML_CHECK})
+            addCommand(id, [] {});
+    }
+};
+
+bool enabled(ChildFrameBase* frame, int id) {
+    CmdUI ui(id);
+    bool handled = false;
+    if (!frame->RouteUpdate(ui, &handled)) return handled;
+    return ui.enabled;
+}
+
+class TitledView : public View {
+public:
+    TitledView() { setWindowTitle(QStringLiteral("写真の窓")); }
+};
+
+// A document that counts how often it was closed.
+class CountingDoc : public Document {
+public:
+    void OnCloseDocument() override { ++closes; }
+    int closes = 0;
+};
+
+} // namespace
+
+class TestChildFrame : public QObject {
+    Q_OBJECT
+private slots:
+    void treeTakesAQuarter() {
+        QCOMPARE(CChildFrame::TreeWidthFor(1001), 250);
+        AlbumWindow w;
+        w.open(1200);
+        CSplitteClient* s = w.frame->splitter();
+        QTRY_COMPARE(s->sizes().value(0), CChildFrame::TreeWidthFor(s->width()));
+        QCOMPARE(s->sizes().size(), 2);
+        QCOMPARE(w.frame->GetActiveView(), static_cast<View*>(w.tree()));
+        QCOMPARE(w.frame->windowTitle(), w.doc->GetTitle());
+    }
+
+    void tabSwitchesPanes() {
+        AlbumWindow w;
+        w.open();
+        QVERIFY(w.frame->RouteCommand(CChildFrame::ID_NEXT_PANE));
+        QCOMPARE(w.frame->GetActiveView(), static_cast<View*>(w.list()));
+        w.frame->OnNextPane();
+        QCOMPARE(w.frame->GetActiveView(), static_cast<View*>(w.tree()));
+    }
+
+    void commandRulesByFolderAndPane_data() {
+        QTest::addColumn<bool>("xml");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("on");
+        for (int id : {int(ID_FILE_PRINT), int(ID_FILE_PRINT_PREVIEW), int(ID_PRINT_INDEX)}) {
+            const QByteArray n = QByteArray::number(id);
+            QTest::newRow("folder tree " + n) << false << 0 << id << true;
+            QTest::newRow("folder list " + n) << false << 1 << id << true;
+            QTest::newRow("xml tree " + n) << true << 0 << id << true;
+            QTest::newRow("xml list " + n) << true << 1 << id << false;
+        }
+        for (int id : {int(ID_PRINT_ALBUM), int(ID_PRINT_CARD), int(ID_SLIDESHOW_START)}) {
+            const QByteArray n = QByteArray::number(id);
+            QTest::newRow("folder " + n) << false << 0 << id << true;
+            QTest::newRow("xml tree " + n) << true << 0 << id << false;
+            QTest::newRow("xml list " + n) << true << 1 << id << false;
+        }
+        // Nobody handles these yet: they stay disabled whatever the folder.
+        QTest::newRow("unhandled album print") << false << 0 << int(ID_PRINT_ALBUM_ALL) << false;
+        QTest::newRow("unhandled snap print") << false << 1 << int(ID_PRINT_SNAP) << false;
+    }
+    void commandRulesByFolderAndPane() {
+        QFETCH(bool, xml);
+        QFETCH(int, column);
+        QFETCH(int, id);
+        QFETCH(bool, on);
+        Handlers app;
+        CommandTarget* previous = MainFrameBase::appTarget();
+        MainFrameBase::setAppTarget(&app);
+        AlbumWindow w;
+        w.open();
+        if (xml) {
+            w.tree()->OnAddXmlFolder();
+            w.tree()->GetTreeCtrl()->setCurrentItem(w.tree()->GetTreeCtrl()->topLevelItem(1));
+        }
+        w.frame->splitter()->SetActivePane(0, column);
+        QCOMPARE(enabled(w.frame, id), on);
+        MainFrameBase::setAppTarget(previous);
+    }
+
+    void xmlCommandsFollowTheXmlFolder() {
+        Handlers app;
+        CommandTarget* previous = MainFrameBase::appTarget();
+        MainFrameBase::setAppTarget(&app);
+        AlbumWindow w;
+        w.open();
+        int edits = 0;
+        CChildFrame::s_editXmlKoujiInfo = [&](QWidget*, CRuvo11Doc* album) {
+            QCOMPARE(album, w.doc);
+            ++edits;
+        };
+        QVERIFY(!enabled(w.frame, CChildFrame::ID_XML_KOUJI_INFO));
+        QVERIFY(!enabled(w.frame, CChildFrame::ID_XML_CHECK));
+        w.tree()->OnAddXmlFolder();
+        QVERIFY(enabled(w.frame, CChildFrame::ID_XML_KOUJI_INFO));
+        QVERIFY(enabled(w.frame, CChildFrame::ID_XML_CHECK));
+        QVERIFY(w.frame->RouteCommand(CChildFrame::ID_XML_KOUJI_INFO));
+        QCOMPARE(edits, 1);
+        CChildFrame::s_editXmlKoujiInfo = nullptr;
+        QVERIFY(!enabled(w.frame, CChildFrame::ID_XML_KOUJI_INFO));
+        MainFrameBase::setAppTarget(previous);
+    }
+
+    void replacingKeepsActivePaneAndDocument() {
+        AlbumWindow w;
+        w.open();
+        // Right pane active: the new right pane is active afterwards.
+        w.frame->splitter()->SetActivePane(0, 1);
+        w.select(QStringLiteral("工程1"));
+        QCOMPARE(w.frame->GetActiveView(), static_cast<View*>(w.list()));
+        // Tree active: it stays active.
+        w.frame->splitter()->SetActivePane(0, 0);
+        w.select(QStringLiteral("工程2"));
+        QCOMPARE(w.frame->GetActiveView(), static_cast<View*>(w.tree()));
+        QCOMPARE(w.doc->views().size(), 2);
+
+        // A document whose only view is replaced stays open, with its automatic close back on.
+        CountingDoc doc;
+        ChildFrameBase frame;
+        auto* splitter = new CSplitteClient(&frame);
+        frame.setWidget(splitter);
+        QVERIFY(splitter->CreateView(0, 0, new View, 100, &doc));
+        frame.SetActiveView(splitter->GetPane(0, 0));
+        QVERIFY(splitter->ReplaceView(0, 0, [] { return new TitledView; }, 10));
+        QCOMPARE(doc.closes, 0);
+        QVERIFY(doc.m_bAutoDelete);
+        QCOMPARE(doc.views().size(), 1);
+        QCOMPARE(frame.GetActiveView(), splitter->GetPane(0, 0));
+        QVERIFY(dynamic_cast<TitledView*>(splitter->GetPane(0, 0)));
+    }
+
+    void photoWindowShowsItsOwnTitleAndGoesWithTheAlbum() {
+        AlbumWindow w;
+        w.open();
+        DocTemplate photos(133, [] { return nullptr; }, [] { return new CSimpleChildWnd; },
+                           [] { return new TitledView; });
+        QPointer<ChildFrameBase> photo = photos.CreateNewFrame(w.doc);
+        photos.InitialUpdateFrame(photo, w.doc, true);
+        QCOMPARE(photo->windowTitle(), QStringLiteral("写真の窓"));
+        QVERIFY(photo->isVisible());
+        // The album window closes: the photo window goes too, the album stays for its owner.
+        delete w.frame;
+        w.frame = nullptr;
+        QVERIFY(!photo->isVisible());
+        QTRY_VERIFY(!photo);
+    }
+};
+
+QTEST_MAIN(TestChildFrame)
+#include "tst_childframe.moc"
