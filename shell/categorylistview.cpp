@@ -105,12 +105,23 @@ CCategoryListView::CCategoryListView(QWidget* parent) : View(parent), m_list(new
 }
 
 CCategoryListView::~CCategoryListView() {
-    if (!m_pFileInfoDoc) return;
+    releaseFolderList();
+}
+
+void CCategoryListView::closeEvent(QCloseEvent* event) {
+    releaseFolderList();
+    View::closeEvent(event);
+}
+
+void CCategoryListView::releaseFolderList() {
+    CRuvoFileInfoDoc* list = m_pFileInfoDoc;
+    m_pFileInfoDoc = nullptr;
+    if (!list) return;
     CRuvo11Doc* doc = GetDocument();
     if (!doc) {
-        m_pFileInfoDoc->OnCloseDocument();
-    } else if (doc->m_pCurFileInfoDoc == m_pFileInfoDoc) {
-        m_pFileInfoDoc->OnCloseDocument();
+        list->OnCloseDocument();
+    } else if (doc->m_pCurFileInfoDoc == list) {
+        list->OnCloseDocument();
         // Nobody may use the closed list until the next pane has opened its own.
         doc->m_pCurFileInfoDoc = nullptr;
     }

@@ -82,9 +82,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The pane's window goes: the folder list is released at once.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void setupColumns();
+    void releaseFolderList();
     void onContextMenu(const QPoint& pos);
     quint32 rowId(int row) const;
     bool canOpenRecords() const;

@@ -56,16 +56,21 @@ bool CSplitteClient::ReplaceView(int row, int column, const ViewFactory& makeVie
     const bool active = !frame || !frame->GetActiveView() || frame->GetActiveView() == old;
     const bool hadFocus = old->isAncestorOf(QApplication::focusWidget());
 
-    // The old view may be the document's only view: without this the document would close itself
-    // the moment the view leaves it.
+    // The old view is taken down now and deleted later: whoever called us (the frame's first
+    // update walks its views) may still hold it. Closing lets it release what it holds (a list pane
+    // closes its folder list) before the new view opens its own.
+    old->close();
     if (doc) {
+        // The old view may be the document's only view: the document must not close meanwhile.
         const bool autoDelete = doc->m_bAutoDelete;
         doc->m_bAutoDelete = false;
-        delete old;  // a list pane closes its folder list here, before the new pane opens one
+        doc->RemoveView(old);
         doc->m_bAutoDelete = autoDelete;
-    } else {
-        delete old;
     }
+    if (frame && frame->GetActiveView() == old) frame->SetActiveView(nullptr);
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
 
     View* view = makeView();
     if (!view) return false;

@@ -34,16 +34,16 @@ private slots:
         w.open();
         QPointer<CCategoryListView> first = w.list();
         w.select(QStringLiteral("工程2"));
-        QVERIFY(!first);
+        QTRY_VERIFY(!first);
         QCOMPARE(w.doc->m_nCurCategory, w.idOf(QStringLiteral("工程2")));
         QVERIFY(w.doc->m_pCurFileInfoDoc->GetPathName().startsWith(w.folder(QStringLiteral("工程2")) + u'/'));
 
         // Selecting by id: unknown ids change nothing, the current one rebuilds the pane.
         QPointer<CCategoryListView> second = w.list();
         QVERIFY(!w.tree()->SelectCategoryById(w.tree()->GetRootItem(), 12345));
-        QVERIFY(second);
+        QCOMPARE(w.list(), second.data());
         QVERIFY(w.tree()->SelectCategoryById(w.tree()->GetRootItem(), w.idOf(QStringLiteral("工程2"))));
-        QVERIFY(!second);
+        QTRY_VERIFY(!second);
         QVERIFY(w.list());
 
         // The posted request searches from the root.
@@ -146,14 +146,14 @@ private slots:
         w.env.prompt.answer(Prompt::IdNo);
         w.tree()->OnFolderCommand(CCategoryTreeView::ID_ITEM_DELETE);
         QVERIFY(QFileInfo(folder).isDir());
-        QVERIFY(pane);
+        QCOMPARE(w.list(), pane.data());
 
         w.env.prompt.answer(Prompt::IdYes);
         w.tree()->OnFolderCommand(CCategoryTreeView::ID_ITEM_DELETE);
         QCOMPARE(w.env.prompt.entries.last().text, Strings::get(2104));
         QVERIFY(!QFileInfo::exists(folder));
         QVERIFY(!w.tree()->FindItem(id));
-        QVERIFY(!pane);
+        QTRY_VERIFY(!pane);
         // The new selection has a pane of its own with an open list in its own folder.
         QVERIFY(w.doc->m_nCurCategory != id && w.doc->FindCategory(w.doc->m_nCurCategory));
         QVERIFY(w.list());
@@ -175,7 +175,7 @@ private slots:
         // Above the selection: the list of the deleted sub-folder is closed, never written again.
         QPointer<CCategoryListView> pane = w.list();
         w.tree()->DeleteCategoryItem(parent);
-        QVERIFY(!pane);
+        QTRY_VERIFY(!pane);
         QVERIFY(!QFileInfo::exists(w.doc->m_strPhotoRoot + QStringLiteral("工程1")));
         QVERIFY(w.doc->FindCategory(w.doc->m_nCurCategory));
         QCOMPARE(w.list()->GetFolderList(), w.doc->m_pCurFileInfoDoc);
@@ -184,7 +184,7 @@ private slots:
         w.select(QStringLiteral("工程3"));
         pane = w.list();
         w.tree()->DeleteCategoryItem(w.item(QStringLiteral("工程4")));
-        QVERIFY(!pane);
+        QTRY_VERIFY(!pane);
         QCOMPARE(w.doc->m_nCurCategory, w.idOf(QStringLiteral("工程3")));
         QCOMPARE(w.list()->GetFolderList(), w.doc->m_pCurFileInfoDoc);
         QVERIFY(w.doc->m_pCurFileInfoDoc->GetPathName().startsWith(w.folder(QStringLiteral("工程3")) + u'/'));
