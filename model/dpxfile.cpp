@@ -170,6 +170,12 @@ bool CDpxFile::DrawThumbnail(QPainter* painter, int x, int y, int cx, int cy) {
 }
 
 bool CDpxFile::Open(const QString& itemPath) {
+    // Opening again (the views do, to write their drawings back) replaces the work copy: the
+    // earlier one would otherwise stay behind in the temporary folder under its unique name.
+    if (!m_strWorkFile.isEmpty()) {
+        QFile::remove(m_strWorkFile);
+        m_strWorkFile.clear();
+    }
     FileUtil::clearReadOnly(itemPath);
     QFile file(itemPath);
     if (!file.open(QIODevice::ReadOnly)) return false;
@@ -221,13 +227,13 @@ bool CDpxFile::Load(const QString& itemPath) {
             return false;
         }
     }
-    m_strWorkFile = work;
     MakeThumbnail(work);
     m_wRefresh[0] = m_wRefresh[1] = 0;
-    const bool ok = writeRecordAndPicture(itemPath, work);
+    // The record has been read, which is what Load reports. When the rewrite fails the file stays
+    // exactly as it was (marks included), so the next Load tries again.
+    writeRecordAndPicture(itemPath, work);
     QFile::remove(work);
-    m_strWorkFile.clear();
-    return ok;
+    return true;
 }
 
 bool CDpxFile::RebuildThumbnails() {

@@ -1,5 +1,6 @@
 #include "importimagefiles.h"
 
+#include "dpdfile.h"
 #include "dpxfile.h"
 #include "fileinfoitem2.h"
 #include "ruvofileinfodoc.h"
@@ -26,15 +27,28 @@ bool sameFile(const QString& a, const QString& b) {
     return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
 }
 
-// True when the record at target holds source's picture whole: the bytes behind a .dpx record
-// made from a picture are the picture; a copied record is the source itself.
+// True when the record at target holds source's picture whole, so that a move may delete the
+// source. A record of the folder's own kind was copied: the copy is the source, byte count for byte
+// count. A picture made into a .dpx record is stored unchanged behind the record; a .dpd record
+// made into a .dpx keeps its photo, whose length the record states. A .dpd record made here holds
+// a re-encoded photo: its record must read back with the lengths it states and a photo in them.
 bool recordHoldsSource(const CRuvoFileInfoDoc& list, const QString& source, const QString& target) {
     const QFileInfo src(source), dst(target);
-    if (!dst.exists() || dst.size() <= 0) return false;
-    const bool copied = QString::compare(src.suffix(), dst.suffix(), Qt::CaseInsensitive) == 0;
-    if (copied) return dst.size() == src.size();
-    if (list.m_bDpdFolder) return true;  // converted pictures are re-encoded: existence is the check
-    return CDpxFile::StoredPictureLength(target) == src.size();
+    if (!dst.isFile() || dst.size() <= 0) return false;
+    const QString srcExt = src.suffix().toUpper();
+    const QString ownExt = list.m_bDpdFolder ? QStringLiteral("DPD") : QStringLiteral("DPX");
+    if (srcExt == ownExt) return dst.size() == src.size();
+    if (!list.m_bDpdFolder) {
+        CDpxFile record;
+        if (!record.ReadRecordOnly(target)) return false;
+        const qint64 stored = CDpxFile::StoredPictureLength(target);
+        if (srcExt == QLatin1String("DPD")) return stored > 0 && stored == qint64(record.m_dwFileSize);
+        return stored == src.size();
+    }
+    CDpdFile record;
+    const bool ok = record.Open(target) && record.GetFileSize() > 0;
+    record.Close();
+    return ok;
 }
 
 } // namespace

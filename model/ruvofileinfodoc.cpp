@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
+#include <vector>
 
 #if __has_include("model/dpdfile.h")
 #include "model/dpdfile.h"
@@ -352,13 +353,14 @@ void CRuvoFileInfoDoc::ReadOldList(Archive& ar, const QString& folder) {
     ar >> m_nItemCounter;
     DeleteContents();
     const quint32 count = ar.ReadCount();
+    // The old entries live until the whole list is read: the archive keeps pointers to the objects
+    // it made, and a (damaged) back-reference is checked against the object it names.
+    std::vector<std::unique_ptr<Storable>> oldEntries;
     for (quint32 i = 0; i < count; ++i) {
-        std::unique_ptr<Storable> obj(ar.ReadObject(&CFileInfoItem::classInfo));
-        if (!obj || ar.lastWasBackReference()) {
-            obj.release();  // a back-reference is owned by the archive's earlier element
-            continue;
-        }
-        const auto* old = static_cast<const CFileInfoItem*>(obj.get());
+        Storable* obj = ar.ReadObject(&CFileInfoItem::classInfo);
+        if (!obj || ar.lastWasBackReference()) continue;  // a back-reference names no new entry
+        oldEntries.emplace_back(obj);
+        const auto* old = static_cast<const CFileInfoItem*>(obj);
         auto* item = new CFileInfoItem2;
         item->m_nId = old->m_nId;
         item->m_nFlag = old->m_nFlag;

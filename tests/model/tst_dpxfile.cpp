@@ -108,6 +108,10 @@ void TstDpxFile::openSaveIsByteExact() {
     QCOMPARE(readAll(work), readAll(env.root() + "/a.jpg"));
     QVERIFY(record.Save());
     QCOMPARE(readAll(dpx), before);
+    // Opened again to write back, as the views do: the first work copy does not stay behind.
+    QVERIFY(record.Open(dpx));
+    QVERIFY(!QFile::exists(work));
+    QCOMPARE(filesIn(env.temp()).size(), 1);
     record.Close();
     QVERIFY(!QFile::exists(work));
     QVERIFY(filesIn(env.temp()).isEmpty());
@@ -197,6 +201,22 @@ void TstDpxFile::loadRefreshesThumbnailSafely() {
     QCOMPARE(after[22], char(99));
     QVERIFY(after.mid(34, 100) != QByteArray(100, 'x'));
     QCOMPARE(after.right(readAll(env.root() + "/a.jpg").size()), readAll(env.root() + "/a.jpg"));
+    QVERIFY(filesIn(env.temp()).isEmpty());
+
+    // Written by another program with a longer length form for the picture name: the rewritten
+    // record is shorter, and the picture behind it must still be whole (no rewrite in place).
+    QByteArray longForm = bytes;
+    longForm.replace(0, 1, QByteArray("\xff\x05\x00", 3));
+    QVERIFY(writeAll(dpx, longForm));
+    CDpxFile again;
+    QVERIFY(again.Load(dpx));
+    QCOMPARE(again.m_strPictureName, QString("a.jpg"));
+    const QByteArray rewritten = readAll(dpx);
+    QCOMPARE(rewritten.size(), longForm.size() - 2);
+    QCOMPARE(rewritten.at(0), char(5));
+    QCOMPARE(rewritten.at(30), '\0');
+    QCOMPARE(CDpxFile::StoredPictureLength(dpx), QFileInfo(env.root() + "/a.jpg").size());
+    QCOMPARE(rewritten.right(readAll(env.root() + "/a.jpg").size()), readAll(env.root() + "/a.jpg"));
     QVERIFY(filesIn(env.temp()).isEmpty());
 }
 

@@ -1,5 +1,7 @@
 // Importing pictures into a folder list: one record per source, questions before replacing, and a
 // move that deletes a source only when its record holds the picture.
+#include "model/dpdfile.h"
+#include "model/dpxfile.h"
 #include "model/fileinfoitem2.h"
 #include "model/importimagefiles.h"
 #include "model/ruvofileinfodoc.h"
@@ -30,6 +32,10 @@ private slots:
     void existingRecordAsksFirst_data();
     void existingRecordAsksFirst();
     void moveDeletesOnlyImportedSources();
+    void refusedReplacementAddsNothing_data();
+    void refusedReplacementAddsNothing();
+    void moveOfRecordsOfTheOtherKind_data();
+    void moveOfRecordsOfTheOtherKind();
 };
 
 void TstImportImageFiles::importsAndSaves() {
@@ -84,6 +90,64 @@ void TstImportImageFiles::moveDeletesOnlyImportedSources() {
     QVERIFY(QFile::exists(empty));  // its record could not be made: the original stays
     QCOMPARE(env.prompt.lastText(), FormatText(Strings::get(9605), {empty}));
     QVERIFY(!QFile::exists(env.work() + "/empty.dpx"));
+}
+
+void TstImportImageFiles::refusedReplacementAddsNothing_data() {
+    QTest::addColumn<bool>("itself");
+    QTest::newRow("the record itself") << true;
+    QTest::newRow("old record cannot be removed") << false;
+}
+
+void TstImportImageFiles::refusedReplacementAddsNothing() {
+    QFETCH(bool, itself);
+    TestEnv env;
+    CRuvoFileInfoDoc doc;
+    doc.SetFolder(env.work(), 5);
+    ImportImageFiles({makeJpeg(env.root() + "/a.jpg")}, &doc, nullptr, false);
+    QString source = env.work() + "/a.dpx";
+    QString expected = Strings::get(2005);
+    if (!itself) {
+        // The entry names a folder now: its "record" cannot be deleted.
+        QVERIFY(QFile::remove(source));
+        QVERIFY(QDir().mkpath(source + "/x"));
+        QVERIFY(QDir().mkpath(env.root() + "/new"));
+        source = makeJpeg(env.root() + "/new/a.jpg");
+        expected = FormatText(Strings::get(9606), {env.work() + "/a.dpx"});
+    }
+    env.prompt.clear();
+    env.prompt.answer(Prompt::IdYes);
+    ImportImageFiles({source}, &doc, nullptr, true);
+    QCOMPARE(env.prompt.lastText(), expected);
+    QCOMPARE(names(doc), QStringList({"a.dpx"}));
+    QVERIFY(QFileInfo::exists(source));
+}
+
+void TstImportImageFiles::moveOfRecordsOfTheOtherKind_data() {
+    QTest::addColumn<bool>("intoDpdFolder");
+    QTest::newRow(".dpd into a .dpx folder") << false;
+    QTest::newRow(".dpx into a .dpd folder") << true;
+}
+
+void TstImportImageFiles::moveOfRecordsOfTheOtherKind() {
+    QFETCH(bool, intoDpdFolder);
+    TestEnv env;
+    const QString jpg = makeJpeg(env.root() + "/p.jpg");
+    const QString source = env.root() + (intoDpdFolder ? "/p.dpx" : "/p.dpd");
+    if (intoDpdFolder)
+        QVERIFY(CDpxFile().Create(source, jpg));
+    else
+        QVERIFY(CDpdFile().Create(source, jpg));
+    CRuvoFileInfoDoc doc;
+    doc.m_bDpdFolder = intoDpdFolder;
+    doc.SetFolder(env.work(), 5);
+    ImportImageFiles({source}, &doc, nullptr, true);
+    const QString stored = intoDpdFolder ? "p.dpd" : "p.dpx";
+    QCOMPARE(names(doc), QStringList({stored}));
+    // Converted, verified, and only then the source is gone: the move is complete.
+    QVERIFY(!QFile::exists(source));
+    QVERIFY(doc.m_itemList[0]->m_dwSize > 0);
+    if (!intoDpdFolder)
+        QCOMPARE(CDpxFile::StoredPictureLength(env.work() + "/p.dpx"), qint64(doc.m_itemList[0]->m_dwSize));
 }
 
 QTEST_MAIN(TstImportImageFiles)

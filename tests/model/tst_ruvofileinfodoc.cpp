@@ -158,6 +158,16 @@ void TstRuvoFileInfoDoc::oldFifListMakesOnlyTheEntriesItHolds() {
     QCOMPARE(doc.m_itemList[0]->m_bPageBreak, 0);  // its record does not exist
     QVERIFY(!doc.IsModified());
 
+    // A back-reference to an entry read before makes no second entry.
+    Bytes backRef;
+    backRef.dw(2).w(2).w(0xFFFF).w(1).w(13).raw("CFileInfoItem");
+    backRef.dw(100).dw(0).str("p.dpx").dw(10).w(0x4187).w(0x53CA).str("JPG");
+    backRef.w(2);
+    QVERIFY(writeAll(path, backRef.b));
+    CRuvoFileInfoDoc once;
+    QVERIFY(once.ConvertOldList(path));
+    QCOMPARE(names(once), QStringList({"p.dpx"}));
+
     // A damaged tail keeps what was read before it.
     QVERIFY(writeAll(path, fif.b.left(fif.b.size() - 3)));
     CRuvoFileInfoDoc part;
