@@ -76,6 +76,30 @@ void CDpdFile::deleteWorkFiles() {
     }
 }
 
+void CDpdFile::resetFields() {
+    for (QString& s : m_strPictureName) s.clear();
+    m_dwFileTimeLow = m_dwFileTimeHigh = 0;
+    std::fill(std::begin(m_dwImageSize), std::end(m_dwImageSize), 0u);
+    m_strFileType.clear();
+    m_dwThumbMark = m_dwThumbReserved = 0;
+    m_wRefresh[0] = m_wRefresh[1] = 0;
+    for (QByteArray& t : m_thumbnail) t = QByteArray(kThumbBytes, '\0');
+    deleteStrokes();
+    std::fill(std::begin(m_figureSize), std::end(m_figureSize), QSize(0, 0));
+    for (QString& s : m_strAttr) s.clear();
+    m_strImportName.clear();
+    m_strJapaneseName.clear();
+    m_dwSerial = 0;
+    m_nMediaNo = 1;
+    m_szMime.clear();
+    for (CAddedInfo& info : m_addedInfo) info.Clear();
+    for (QString& s : m_strAttrEx) s.clear();
+    m_szExt.clear();
+    m_bRepresentative = 0;
+    m_bSubmission = 0;
+    m_nLoadedVersion = 0;
+}
+
 void CDpdFile::deriveTypeTexts() {
     m_szMime = GetMimeType(m_strFileType);
     m_szExt = GetTypeExtension(m_strFileType);
@@ -237,6 +261,9 @@ bool CDpdFile::ReadInfo(const QString& pszPath) {
     try {
         readRecord(file, true, Extract::None);
     } catch (const ArchiveException&) {
+        // The XML dialogs and the checker go on with the fields of a failed read: they must see an
+        // empty record, not the part that was read before the damage.
+        resetFields();
         return false;
     }
     return true;

@@ -71,7 +71,8 @@ public:
     // past and dropped.
     virtual void SerializeData(Archive& ar, bool bInfoOnly);
 
-    // The attributes only; false when the file cannot be read as a record.
+    // The attributes only; false when the file cannot be read as a record. A record that fails to
+    // read leaves every field at its constructed value, not half read.
     bool ReadInfo(const QString& pszPath);
     // The record, with every byte behind it kept in m_strBlobFile. Archive errors (a damaged
     // record, also stored lengths beyond the end of the file) reach the caller.
@@ -145,6 +146,8 @@ private:
     bool writeRecordAndFiles(const QList<QPair<QString, qint64>>& files);
     void deleteStrokes();
     void deleteWorkFiles();
+    // Every stored field back to its constructed value (paths and work files stay).
+    void resetFields();
     void deriveTypeTexts();
     bool renderFigure(const QList<CStroke*>& strokes, const QSize& drawingSize, int slot, QProgressBar* bar);
     bool saveJpegWithProgress(const CDibImage& picture, const QString& path, QProgressBar* bar);

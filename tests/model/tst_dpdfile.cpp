@@ -254,6 +254,15 @@ void TstDpdFile::readInfoReadsAttributesOnly() {
     QVERIFY(!rec.ReadInfo(env.path("missing.dpd")));
     QVERIFY(writeAll(env.path("junk.dpd"), "junk"));
     QVERIFY(!rec.ReadInfo(env.path("junk.dpd")));
+
+    // Cut inside the thumbnails: the attributes before the cut are not kept.
+    QVERIFY(writeAll(env.path("cut.dpd"), readAll(dpd).left(2000)));
+    CDpdFile cut;
+    QVERIFY(!cut.ReadInfo(env.path("cut.dpd")));
+    QVERIFY(cut.m_strAttr[4].isEmpty());
+    QVERIFY(cut.m_strPictureName[0].isEmpty());
+    QCOMPARE(cut.m_dwImageSize[0], 0u);
+    QCOMPARE(cut.m_nMediaNo, 1);
 }
 
 void TstDpdFile::dpxShapesBecomeFigures_data() {
@@ -369,8 +378,21 @@ void TstDpdFile::imagesRoundTripIsByteExact() {
     for (int s = 0; s < 4; ++s)
         if (!rec.m_strImageFile[s].isEmpty()) pictures += readAll(rec.m_strImageFile[s]);
     QVERIFY(before.endsWith(pictures));
+    const QByteArray importThumbs[3] = {rec.m_thumbnail[0], rec.m_thumbnail[1], rec.m_thumbnail[2]};
     QVERIFY(rec.RebuildThumbnails());
     QCOMPARE(readAll(dpd).size(), before.size());
+    {
+        // Rebuilt from the work files, the thumbnails still show the photo and the two drawings.
+        CDpdFile rebuilt;
+        QVERIFY(rebuilt.Load(dpd));
+        for (int s = 0; s < 3; ++s) {
+            qint64 diff = 0;
+            for (int i = 0; i < 57600; ++i)
+                diff += qAbs(int(quint8(rebuilt.m_thumbnail[s][i])) - int(quint8(importThumbs[s][i])));
+            QVERIFY2(diff / 57600 < 8, qPrintable(QString("slot %1").arg(s)));
+        }
+        QCOMPARE(rebuilt.m_dwThumbMark, 99u);
+    }
     rec.Close();
     QVERIFY(filesIn(env.temp()).isEmpty());
 }
