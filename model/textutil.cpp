@@ -37,10 +37,14 @@ bool isPlatformDependentCode(int code)
         || (code >= 0xFA40 && code <= 0xFC4B) || (code >= 0xF040 && code <= 0xF9FC);
 }
 
-// Width in bytes of the character starting at i: a lead byte with a byte after it is a pair.
+bool isTrailByte(uchar b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+// Width in bytes of the character starting at i: a lead byte followed by a trail byte is a pair.
+// A lead byte before anything else (a broken file) is one byte, so it never swallows the "<" or
+// line end that follows it.
 int charWidth(const QByteArray& s, qsizetype i)
 {
-    return (Cp932::isLeadByte(uchar(s[i])) && i + 1 < s.size()) ? 2 : 1;
+    return (Cp932::isLeadByte(uchar(s[i])) && i + 1 < s.size() && isTrailByte(uchar(s[i + 1]))) ? 2 : 1;
 }
 
 bool isBlankByte(char c) { return c == ' ' || c == '\t'; }
@@ -55,10 +59,15 @@ int daysInMonth(int year, int month)
     return days[month - 1];
 }
 
-// A decimal number made only of the digits 0-9, optionally surrounded by blanks; -1 otherwise.
+// A decimal number made only of the digits 0-9, optionally surrounded by blanks (space, tab,
+// full-width space); -1 otherwise.
 int decimalField(const QString& text)
 {
-    const QString t = text.trimmed();
+    QString t = text;
+    while (!t.isEmpty() && isBlankChar(t.front()))
+        t.remove(0, 1);
+    while (!t.isEmpty() && isBlankChar(t.back()))
+        t.chop(1);
     if (t.isEmpty() || t.size() > 9)
         return -1;
     int value = 0;
@@ -300,6 +309,9 @@ int ParseXmlTag(const QByteArray& text, int* pos, QByteArray* tag, QByteArray* c
 {
     static constexpr int kNameMax = 80;   // a name of 80 bytes or more is refused
     tag->clear();
+    // A position outside the text holds no tag.
+    if (*pos < 0 || *pos > text.size())
+        return 0;
     QByteArray second;
     QString message;
     int s = 0;

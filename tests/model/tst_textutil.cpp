@@ -33,6 +33,7 @@ private slots:
     void parseXmlTagElementThenClosing();
     void parseXmlTag_data();
     void parseXmlTag();
+    void parseXmlTagOutsideText();
     void parseXmlTagAttributes();
     void decodeXmlEntities_data();
     void decodeXmlEntities();
@@ -132,6 +133,8 @@ void TestTextUtil::copyFirstLine_data()
     QTest::newRow("cbBuf") << QByteArray("abcdef\n") << 4 << 100 << QByteArray("abc") << 3;
     QTest::newRow("pair kept whole") << sj("a写真") << 100 << 4 << sj("a写") << 3;
     QTest::newRow("empty line") << QByteArray("\r\nabc") << 100 << 100 << QByteArray() << 2;
+    // A lead byte without a trail byte after it is one byte: the LF behind it still ends the line.
+    QTest::newRow("broken pair before lf") << QByteArray("a\x88\nb") << 100 << 100 << QByteArray("a\x88") << 3;
 }
 
 void TestTextUtil::copyFirstLine()
@@ -213,6 +216,9 @@ void TestTextUtil::isValidDate_data()
     QTest::newRow("9999") << "9999" << "12" << "31" << true;
     QTest::newRow("10000") << "10000" << "1" << "1" << false;
     QTest::newRow("blanks") << " 2012 " << "\t3" << "4 " << true;
+    QTest::newRow("full-width blank") << "　2012" << "3" << "4" << true;
+    QTest::newRow("line end is no blank") << "2012\n" << "3" << "4" << false;
+    QTest::newRow("only blanks") << " " << "3" << "4" << false;
     QTest::newRow("trailing letters") << "2012x" << "3" << "4" << false;
     QTest::newRow("sign") << "+2012" << "3" << "4" << false;
     QTest::newRow("full-width digits") << "２０１２" << "3" << "4" << false;
@@ -320,6 +326,8 @@ void TestTextUtil::parseXmlTag_data()
                                               << "タグ名の文字長が長すぎます。";
     // "表" is 0x95 0x5C: its second byte is stepped over with it.
     QTest::newRow("dbcs name and text") << sj("<表>表</表>") << 2 << sj("表") << 6 << "";
+    // 0x88 followed by "<" is no pair: the "<" still opens the closing tag.
+    QTest::newRow("broken pair before <") << QByteArray("<a>\x88</a>") << 2 << QByteArray("a") << 4 << "";
 }
 
 void TestTextUtil::parseXmlTag()
@@ -332,6 +340,19 @@ void TestTextUtil::parseXmlTag()
     QTEST(tag, "tag");
     QTEST(pos, "pos");
     QTEST(err, "err");
+}
+
+void TestTextUtil::parseXmlTagOutsideText()
+{
+    const QByteArray text("<a>x</a>");
+    QByteArray tag("old"), content;
+    QString err;
+    for (int start : {-5, 9}) {
+        int pos = start;
+        QCOMPARE(ParseXmlTag(text, &pos, &tag, &content, &err), 0);
+        QCOMPARE(pos, start);
+        QVERIFY(tag.isEmpty());
+    }
 }
 
 void TestTextUtil::parseXmlTagAttributes()
