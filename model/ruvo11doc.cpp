@@ -74,7 +74,8 @@ void CRuvo11Doc::Serialize(Archive& ar) {
     for (int i = 5; i <= 10; ++i) ar >> m_strKoujiInfo[i];
     ar >> m_strReserved5 >> m_nCategoryCounter >> m_wViewMode >> m_wReserved1 >> m_dwScreenWidthBytes
        >> m_wScreenPlanes >> m_wScreenBitsPixel >> m_nStartPhotoNo >> m_wReserved2 >> m_nRootCategory;
-    qDeleteAll(m_categoryList);
+    // Cleared before the read: a damaged list throws, and the list must not keep freed items then.
+    clearCategories();
     m_categoryList = ar.ReadList<CCategoryItem>();
 
     if (!m_strAlbumFolder.isEmpty()) {

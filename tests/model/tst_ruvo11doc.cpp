@@ -227,6 +227,19 @@ private slots:
         QVERIFY(doc.m_strXmlKoujiInfo[0].isEmpty());
     }
 
+    void damagedListLeavesNoFreedCategories() {
+        // A list cut short inside its second item fails the load; the categories the document
+        // held before must be gone, not left behind as freed pointers for the next clean-up.
+        Bytes b = head();
+        b.w(2).w(0xFFFF).w(30).w(13).raw("CCategoryItem").dw(1).dw(0xFFFFFFFFu).str(QStringLiteral("A"))
+            .w(0x8001).dw(2);
+        CRuvo11Doc doc;
+        doc.m_categoryList << new CCategoryItem(9, 0xFFFFFFFFu, QStringLiteral("old"));
+        QVERIFY_THROWS_EXCEPTION(ArchiveException, load(doc, b.b));
+        QVERIFY(doc.m_categoryList.isEmpty());
+        doc.DeleteContents();
+    }
+
     void emptyFileOpensAsEmptyAlbumWithLock() {
         TestEnv env;
         const QString path = env.path(QStringLiteral("工事.dpa"));
@@ -281,6 +294,7 @@ private slots:
         QCOMPARE(asked, 1);
         QCOMPARE(doc->m_szLockFile, opens ? lock : QString());
         QCOMPARE(readAll(lock), QByteArray("other computer"));
+        QCOMPARE(QFileInfo(path).size(), 0);
         doc->OnCloseDocument();  // as after a failed open; deletes the document
         QCOMPARE(QFileInfo::exists(lock), !opens);
         QVERIFY(env.prompt.entries.isEmpty());
@@ -433,6 +447,8 @@ private slots:
         QStringList texts;
         for (const QLabel* l : dlg.findChildren<QLabel*>()) texts << l->text();
         QVERIFY(texts.contains(QStringLiteral("　このアルバムは、他コンピュータで現在使用されています。")));
+        QVERIFY(texts.contains(QStringLiteral("　複数のコンピュータから同時に同じアルバムに対して作業を行うと、"
+                                              "アルバムファイルが壊れる可能性があります。")));
         QVERIFY(texts.contains(QStringLiteral("　現在、同じアルバムを編集している他のコンピュータがないか確認してください。")));
         QCOMPARE(dlg.keepClosedButton()->text(), QStringLiteral("他のコンピュータで作業中なので開かない"));
         QCOMPARE(dlg.openButton()->text(), QStringLiteral("同じアルバムを編集している他のコンピュータがないので開く"));
