@@ -20,7 +20,7 @@ bool CMemoryBuffer::Create()
 
 bool CMemoryBuffer::Append(const void* pData, quint32 cb)
 {
-    if (!m_bHasBlock)
+    if (!m_bHasBlock || (!pData && cb))
         return false;
     const quint64 size = quint64(m_dwSize) + cb;
     if (size > 0xFFFFFFFFull || size > quint64(std::numeric_limits<qsizetype>::max() / 2))

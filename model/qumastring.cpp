@@ -41,6 +41,13 @@ int CQumaString::Alloc(quint32 cb)
         throw CQumaString_Error(1);
     }
     m_nAllocLength = cb;
+    // A block made smaller than the text cuts the text, so that it stays terminated and later
+    // appends never count on room the block no longer has.
+    if (m_nLength >= cb) {
+        m_nLength = cb ? cb - 1 : 0;
+        if (cb)
+            m_pData[qsizetype(m_nLength)] = '\0';
+    }
     return 1;
 }
 

@@ -15,6 +15,7 @@ private slots:
     void qumaStringGrowth_data();
     void qumaStringGrowth();
     void qumaStringCopyAndEmpty();
+    void qumaStringShrunkBlock();
     void qumaStringAppendOwnText();
     void qumaStringErrorMessages();
     void mapFileReadOnlyNeverCreates();
@@ -68,6 +69,18 @@ void TestBuffers::qumaStringCopyAndEmpty()
     QCOMPARE(s.GetLength(), 0u);
     QCOMPARE(s.GetAllocLength(), 11u + 102400u);
     QCOMPARE(static_cast<const char*>(s), "");
+}
+
+void TestBuffers::qumaStringShrunkBlock()
+{
+    CQumaString s;
+    s.Copy("0123456789");
+    s.Alloc(4);
+    QCOMPARE(s.GetLength(), 3u);
+    QCOMPARE(QByteArray(static_cast<const char*>(s)), QByteArray("012"));
+    s += "abc";   // grows: there is no room left in the 4 bytes
+    QCOMPARE(s.toByteArray(), QByteArray("012abc"));
+    QVERIFY(s.GetAllocLength() >= 4u + 102400u);
 }
 
 void TestBuffers::qumaStringAppendOwnText()
@@ -185,6 +198,7 @@ void TestBuffers::memoryBufferAppendWithoutBlock()
     QVERIFY(buf.Append("abc", 3));
     // Growth past what a block can hold fails and keeps what was collected.
     QVERIFY(!buf.Append("x", 0xFFFFFFFFu));
+    QVERIFY(!buf.Append(nullptr, 4));
     QCOMPARE(buf.GetData(), QByteArray("abc"));
     QCOMPARE(buf.m_dwSize, 3u);
 }
