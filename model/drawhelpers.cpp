@@ -203,6 +203,11 @@ bool GetSpooledJobSize(QWidget* owner, const QString& printer, quint64* total)
     const QByteArray name = printer.toUtf8();
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    if (count == 0 && cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
+        // No print service to ask: the spooled size is unknown and no spool limit applies.
+        cupsFreeDests(count, dests);
+        return true;
+    }
     cups_dest_t* dest = cupsGetDest(name.isEmpty() ? nullptr : name.constData(), nullptr, count, dests);
     const bool known = dest != nullptr;
     cupsFreeDests(count, dests);
