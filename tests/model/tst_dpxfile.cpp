@@ -2,6 +2,7 @@
 // truncated, and stored picture names that never become paths.
 #include "model/closeuprecordloader.h"
 #include "model/dpxfile.h"
+#include "model/recordfileio.h"
 
 #include "drawing/stroke.h"
 #include "framework/cp932.h"
@@ -9,6 +10,7 @@
 #include "recordtestfiles.h"
 #include "testenv.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -40,6 +42,13 @@ void infoItem(Bytes& b, quint16 type, const QByteArray& text) {
     b.raw(font).w(0);  // no members
 }
 
+// A device that ends before the size it reports, as a file shortened while it is read does.
+class ShortDevice : public QBuffer {
+public:
+    using QBuffer::QBuffer;
+    qint64 size() const override { return QBuffer::size() + 100; }
+};
+
 QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot);
 }
@@ -56,6 +65,7 @@ private slots:
     void storedNameIsNeverAPath();
     void twoOpenRecordsWithOnePictureName();
     void loadRefreshesThumbnailSafely();
+    void shortReadIsAnError();
     void undecodablePictureGetsUnknownFormat();
     void textItems();
     void closeUpRecordsStayInsideTheAlbum();
@@ -71,6 +81,8 @@ void TstDpxFile::createdRecordLayout() {
     const QByteArray file = readAll(dpx);
 
     const quint64 ft = FileUtil::toFileTime(kShot);
+    // The local wall-clock time in 100 ns steps since 1601-01-01.
+    QCOMPARE(ft, Q_UINT64_C(129993498200000000));
     Bytes golden;
     golden.str("a.jpg").dw(quint32(ft)).dw(quint32(ft >> 32)).dw(quint32(picture.size())).str("JPG")
         .dw(99).dw(0).w(0).w(0);
@@ -218,6 +230,23 @@ void TstDpxFile::loadRefreshesThumbnailSafely() {
     QCOMPARE(CDpxFile::StoredPictureLength(dpx), QFileInfo(env.root() + "/a.jpg").size());
     QCOMPARE(rewritten.right(readAll(env.root() + "/a.jpg").size()), readAll(env.root() + "/a.jpg"));
     QVERIFY(filesIn(env.temp()).isEmpty());
+}
+
+void TstDpxFile::shortReadIsAnError() {
+    QByteArray data(RecordFileIO::kCopyChunk + 10, 'p');
+    ShortDevice src(&data);
+    QVERIFY(src.open(QIODevice::ReadOnly));
+    QBuffer dst;
+    QVERIFY(dst.open(QIODevice::WriteOnly));
+    QVERIFY(!RecordFileIO::copyRest(src, dst));
+
+    QBuffer whole(&data);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QVERIFY(whole.seek(10));
+    QBuffer copy;
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    QVERIFY(RecordFileIO::copyRest(whole, copy));
+    QCOMPARE(copy.data(), data.mid(10));
 }
 
 void TstDpxFile::undecodablePictureGetsUnknownFormat() {

@@ -273,12 +273,19 @@ void TstRuvoFileInfoDoc::addFileAndRebuildFromDisk() {
     CRuvoFileInfoDoc doc;
     doc.SetFolder(env.work(), 1);
     const QString jpg = makeJpeg(env.root() + "/pic.jpg");
+    {
+        QFile f(jpg);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime(QDate(2012, 12, 7), QTime(10, 30, 20)), QFileDevice::FileModificationTime));
+    }
     QVERIFY(doc.AddFile(jpg, "b.dpx"));
     QVERIFY(doc.AddFile(jpg, "a.dpx"));
     QCOMPARE(doc.m_itemList[0]->m_nId, 1000u);
     QCOMPARE(doc.m_itemList[1]->m_nId, 1001u);
     QCOMPARE(doc.m_itemList[0]->m_strType, QString("JPG"));
     QCOMPARE(doc.m_itemList[0]->m_dwSize, quint32(QFileInfo(jpg).size()));
+    QCOMPARE(doc.m_itemList[0]->m_wDate, quint16(0x4187));
+    QCOMPARE(doc.m_itemList[0]->m_wTime, quint16(0x53CA));
 
     // A .dpx source in a .dpx folder is copied as it is.
     QVERIFY(doc.AddFile(env.work() + "/a.dpx", "C.DPX"));
