@@ -1,6 +1,7 @@
 #include "model/waitprogressdlg.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QVBoxLayout>
@@ -81,5 +82,21 @@ bool CWaitProgressDlg::OnInitDialog()
 
 void CWaitProgressDlg::DestroyWindow()
 {
+    m_bDestroying = true;
     close();   // WA_DeleteOnClose: deleted once, from the event loop
+}
+
+void CWaitProgressDlg::reject()
+{
+    hide();
+}
+
+void CWaitProgressDlg::closeEvent(QCloseEvent* event)
+{
+    if (!m_bDestroying) {
+        event->ignore();
+        hide();
+        return;
+    }
+    QDialog::closeEvent(event);
 }

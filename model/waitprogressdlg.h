@@ -39,6 +39,14 @@ public:
 
     WaitProgressBar m_progress;
 
+    // Escape, like the window's close box, only hides the window: the caller still holds the
+    // pointer and goes on stepping the bar until it calls DestroyWindow.
+    void reject() override;
+
 protected:
     bool OnInitDialog();
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool m_bDestroying = false;
 };

@@ -13,6 +13,7 @@ private slots:
     void shownCentredOverParent();
     void steppingRepaintsWithoutInput();
     void destroyingDeletesOnce();
+    void userCloseOnlyHides();
 };
 
 void TestWaitProgressDlg::shownCentredOverParent()
@@ -58,6 +59,25 @@ void TestWaitProgressDlg::destroyingDeletesOnce()
     delete parent;
     QVERIFY(dlg.isNull());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Escape or the close box must not delete the window under its caller, which still steps it.
+void TestWaitProgressDlg::userCloseOnlyHides()
+{
+    QPointer<CWaitProgressDlg> dlg = new CWaitProgressDlg(nullptr);
+    dlg->m_progress.SetRange(0, 2);
+    dlg->m_progress.SetStep(1);
+    QTest::keyClick(dlg.data(), Qt::Key_Escape);
+    QVERIFY(dlg->windowHandle());
+    dlg->windowHandle()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QVERIFY(!dlg.isNull());
+    QVERIFY(!dlg->isVisible());
+    dlg->m_progress.StepIt();
+    QCOMPARE(dlg->m_progress.GetPos(), 1);
+    dlg->DestroyWindow();
+    QTRY_VERIFY(dlg.isNull());
 }
 
 QTEST_MAIN(TestWaitProgressDlg)
