@@ -62,8 +62,7 @@ void CFilterComboBox::keyPressEvent(QKeyEvent* e)
 {
     // Characters that reach the combo box itself select list entries by their first letter.
     const QString typed = e->text();
-    if (!isEditable() && !typed.isEmpty() && typed.at(0).isPrint()
-        && !FilterAdmitsText(m_dwFilter, m_strExtra, typed)) {
+    if (!isEditable() && IsTypedText(typed) && !FilterAdmitsText(m_dwFilter, m_strExtra, typed)) {
         Prompt::Beep();
         e->accept();
         return;

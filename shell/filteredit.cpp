@@ -68,6 +68,16 @@ bool FilterAdmitsText(quint32 filter, const QString& extra, const QString& text)
     return true;
 }
 
+bool IsTypedText(const QString& typed)
+{
+    if (typed.isEmpty())
+        return false;
+    // Judged by the whole character: a character beyond 16 bits arrives as a surrogate pair. A
+    // line end (of a multi-line field) inserts text as well.
+    const char32_t first = typed.toUcs4().value(0);
+    return first == U'\n' || (first >= 0x20 && first != 0x7F);
+}
+
 int FieldByteLength(const QString& text)
 {
     return Cp932::byteLength(text) + int(text.count(u'\n'));
@@ -97,24 +107,6 @@ QString FitToBytes(const QString& text, int available, bool* cut)
     return out;
 }
 
-QString AdmitComposedText(const QString& commit, const std::function<bool(const QString&)>& admits,
-                          int available, bool* beep)
-{
-    QString admitted;
-    bool refused = false;
-    for (const char32_t ch : commit.toUcs4()) {
-        const QString one = QString::fromUcs4(&ch, 1);
-        if (admits(one))
-            admitted += one;
-        else
-            refused = true;
-    }
-    bool cut = false;
-    admitted = FitToBytes(admitted, available, &cut);
-    *beep = refused || cut;
-    return admitted;
-}
-
 void ApplyImeMode(QWidget* field, quint32 mode)
 {
     const bool on = mode & IMEMODE_ON;
@@ -130,18 +122,71 @@ void ApplyImeMode(QWidget* field, quint32 mode)
         QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints | Qt::ImPreferredLanguage);
 }
 
-CFilterEdit::CFilterEdit(QWidget* parent) : QLineEdit(parent)
-{
-    // Dropped text would slip past the paste gate; the program's fields never took drops.
-    setAcceptDrops(false);
-}
-
-void CFilterEdit::SetInputMode(quint32 filter, const QString& extra, quint32 imeMode, bool allowPaste)
+void CFilterInput::SetInputMode(quint32 filter, const QString& extra, quint32 imeMode, bool allowPaste)
 {
     m_dwFilter = filter;
     m_strExtra = extra;
     m_dwImeMode = imeMode;
     m_bAllowPaste = allowPaste;
+}
+
+bool CFilterInput::admitsTyped(const QString& text) const
+{
+    return FilterAdmitsText(m_dwFilter, m_strExtra, text);
+}
+
+bool CFilterInput::RefuseKey(const QString& typed)
+{
+    if (!IsTypedText(typed))
+        return false;
+    if (admitsTyped(typed) && FieldByteLength(typed) <= availableBytes())
+        return false;
+    Prompt::Beep();
+    return true;
+}
+
+void CFilterInput::PassComposed(QInputMethodEvent* e,
+                                const std::function<void(QInputMethodEvent*)>& passOn) const
+{
+    if (e->commitString().isEmpty()) {
+        passOn(e);
+        return;
+    }
+    // Composed text is typed text: filter it character by character, then fit it to the limit.
+    QString admitted;
+    bool refused = false;
+    for (const char32_t ch : e->commitString().toUcs4()) {
+        const QString one = QString::fromUcs4(&ch, 1);
+        if (admitsTyped(one))
+            admitted += one;
+        else
+            refused = true;
+    }
+    bool cut = false;
+    admitted = FitToBytes(admitted, availableBytes(), &cut);
+    if (refused || cut)
+        Prompt::Beep();
+    QInputMethodEvent copy(e->preeditString(), e->attributes());
+    copy.setCommitString(admitted, e->replacementStart(), e->replacementLength());
+    passOn(&copy);
+    e->accept();
+}
+
+QVariant CFilterInput::ImeQuery(Qt::InputMethodQuery query) const
+{
+    if (m_bImeHandling) {
+        if (query == Qt::ImEnabled && !(m_dwImeMode & IMEMODE_ON))
+            return false;
+        if (query == Qt::ImPreferredLanguage && (m_dwImeMode & IMEMODE_ON))
+            return QLocale(QLocale::Japanese, QLocale::Japan).name();
+    }
+    return QVariant();
+}
+
+CFilterEdit::CFilterEdit(QWidget* parent) : QLineEdit(parent)
+{
+    // Dropped text would slip past the paste gate; the program's fields never took drops.
+    setAcceptDrops(false);
 }
 
 int CFilterEdit::availableBytes() const
@@ -152,11 +197,6 @@ int CFilterEdit::availableBytes() const
     return qMax(0, m_nLimitBytes - kept);
 }
 
-bool CFilterEdit::admitsTyped(const QString& text)
-{
-    return FilterAdmitsText(m_dwFilter, m_strExtra, text);
-}
-
 void CFilterEdit::keyPressEvent(QKeyEvent* e)
 {
     if (e->matches(QKeySequence::Paste)) {
@@ -164,51 +204,23 @@ void CFilterEdit::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
-    const QString typed = e->text();
     // Only keys that insert text are judged; editing and moving keys go on unchanged.
-    if (!typed.isEmpty() && typed.at(0).isPrint()) {
-        if (!admitsTyped(typed)) {
-            Prompt::Beep();
-            e->accept();
-            return;
-        }
-        if (!isReadOnly() && FieldByteLength(typed) > availableBytes()) {
-            Prompt::Beep();
-            e->accept();
-            return;
-        }
+    if (!isReadOnly() && RefuseKey(e->text())) {
+        e->accept();
+        return;
     }
     QLineEdit::keyPressEvent(e);
 }
 
 void CFilterEdit::inputMethodEvent(QInputMethodEvent* e)
 {
-    const QString commit = e->commitString();
-    if (commit.isEmpty()) {
-        QLineEdit::inputMethodEvent(e);
-        return;
-    }
-    // Composed text is typed text: filter it character by character, then fit it to the limit.
-    bool beep = false;
-    const QString admitted =
-        AdmitComposedText(commit, [this](const QString& ch) { return admitsTyped(ch); }, availableBytes(), &beep);
-    if (beep)
-        Prompt::Beep();
-    QInputMethodEvent copy(e->preeditString(), e->attributes());
-    copy.setCommitString(admitted, e->replacementStart(), e->replacementLength());
-    QLineEdit::inputMethodEvent(&copy);
-    e->accept();
+    PassComposed(e, [this](QInputMethodEvent* admitted) { QLineEdit::inputMethodEvent(admitted); });
 }
 
 QVariant CFilterEdit::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    if (m_bImeHandling) {
-        if (query == Qt::ImEnabled && !(m_dwImeMode & IMEMODE_ON))
-            return false;
-        if (query == Qt::ImPreferredLanguage && (m_dwImeMode & IMEMODE_ON))
-            return QLocale(QLocale::Japanese, QLocale::Japan).name();
-    }
-    return QLineEdit::inputMethodQuery(query);
+    const QVariant mode = ImeQuery(query);
+    return mode.isValid() ? mode : QLineEdit::inputMethodQuery(query);
 }
 
 void CFilterEdit::focusInEvent(QFocusEvent* e)

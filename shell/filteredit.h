@@ -42,25 +42,24 @@ bool FilterAdmitsChar(quint32 filter, const QString& extra, char32_t ch);
 // True when every character of text is admitted.
 bool FilterAdmitsText(quint32 filter, const QString& extra, const QString& text);
 
+// True when a key's text inserts something (a character or a line end; no editing or control key).
+bool IsTypedText(const QString& typed);
+
 // CP932 bytes of a field's text; a line end counts as CR LF (two bytes).
 int FieldByteLength(const QString& text);
 // The longest head of text that CP932 can hold and that fits into available bytes; characters CP932
 // cannot hold are dropped. *cut (when given) tells whether anything was dropped or cut off.
 QString FitToBytes(const QString& text, int available, bool* cut = nullptr);
 
-// The part of composed (input-method) text a field takes: the characters admits() accepts, fitted
-// to available bytes. *beep tells whether anything was left out.
-QString AdmitComposedText(const QString& commit, const std::function<bool(const QString&)>& admits,
-                          int available, bool* beep);
-
 // Sets the input-method state of a field for mode (see IMEMODE_*).
 void ApplyImeMode(QWidget* field, quint32 mode);
 
-class CFilterEdit : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit CFilterEdit(QWidget* parent = nullptr);
+class QInputMethodEvent;
 
+// The settings of a filtered field and the decisions on typed text that every filtered field (the
+// one-line field, the multi-line field, the edit part of the combo boxes) shares.
+class CFilterInput {
+public:
     // Stores the settings: the filter applies to the next typed character, the input-method mode
     // from the next focus, the paste flag to the next paste.
     void SetInputMode(quint32 filter, const QString& extra = QString(), quint32 imeMode = 0,
@@ -69,6 +68,37 @@ public:
     void LimitText(int bytes) { m_nLimitBytes = bytes < 0 ? 0 : bytes; }
     int GetLimitText() const { return m_nLimitBytes; }
 
+    quint32 m_dwFilter = FILTER_ANY;
+    quint32 m_dwImeMode = 0;
+    QString m_strExtra;
+    bool m_bAllowPaste = true;
+
+protected:
+    virtual ~CFilterInput() = default;
+
+    // The decision on typed text; the history combo's edit adds its typing gate here.
+    virtual bool admitsTyped(const QString& text) const;
+    // Bytes free for an insertion that replaces the selection (INT_MAX without a limit).
+    virtual int availableBytes() const = 0;
+
+    // Judges the text of a key: true when the key is refused (the beep has sounded).
+    bool RefuseKey(const QString& typed);
+    // Passes composed text e on to the control (passOn) with only the admitted characters, fitted
+    // to the free bytes; beeps when something was left out. Text still being composed goes on as it is.
+    void PassComposed(QInputMethodEvent* e, const std::function<void(QInputMethodEvent*)>& passOn) const;
+    // The answer of the input-method mode to query, or an invalid QVariant to ask the control.
+    QVariant ImeQuery(Qt::InputMethodQuery query) const;
+
+    // Off for a field whose input method is left alone (the history combo's edit part).
+    bool m_bImeHandling = true;
+    int m_nLimitBytes = 0;
+};
+
+class CFilterEdit : public QLineEdit, public CFilterInput {
+    Q_OBJECT
+public:
+    explicit CFilterEdit(QWidget* parent = nullptr);
+
     // Pastes the clipboard (or the selection) as a paste key would: nothing when pasting is off;
     // otherwise the first line of the text, without characters CP932 cannot hold and cut to fit
     // the limit (a beep tells when something was left out).
@@ -76,26 +106,12 @@ public:
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-    quint32 m_dwFilter = FILTER_ANY;
-    quint32 m_dwImeMode = 0;
-    QString m_strExtra;
-    bool m_bAllowPaste = true;
-
 protected:
-    // The decision on typed text; the history combo's edit adds its typing gate here.
-    virtual bool admitsTyped(const QString& text);
-
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
-    // Off for a field whose input method is left alone (the history combo's edit part).
-    bool m_bImeHandling = true;
-    int m_nLimitBytes = 0;
-
-private:
-    // Bytes free for an insertion that replaces the selection.
-    int availableBytes() const;
+    int availableBytes() const override;
 };

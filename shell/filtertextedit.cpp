@@ -5,22 +5,13 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMimeData>
 #include <QTextCursor>
 #include <climits>
 
-CFilterTextEdit::CFilterTextEdit(QWidget* parent) : QPlainTextEdit(parent), m_dwFilter(FILTER_ANY)
+CFilterTextEdit::CFilterTextEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
-}
-
-void CFilterTextEdit::SetInputMode(quint32 filter, const QString& extra, quint32 imeMode, bool allowPaste)
-{
-    m_dwFilter = filter;
-    m_strExtra = extra;
-    m_dwImeMode = imeMode;
-    m_bAllowPaste = allowPaste;
 }
 
 QString CFilterTextEdit::crlfText() const
@@ -50,45 +41,24 @@ int CFilterTextEdit::availableBytes() const
 
 void CFilterTextEdit::keyPressEvent(QKeyEvent* e)
 {
-    QString typed = e->text();
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-        typed = QStringLiteral("\n");
-    if (!typed.isEmpty() && (typed.at(0).isPrint() || typed == u"\n") && !isReadOnly()) {
-        if (!FilterAdmitsText(m_dwFilter, m_strExtra, typed) || FieldByteLength(typed) > availableBytes()) {
-            Prompt::Beep();
-            e->accept();
-            return;
-        }
+    // A line end is typed text too: it passes every filter but takes two bytes.
+    const bool lineEnd = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (!isReadOnly() && RefuseKey(lineEnd ? QStringLiteral("\n") : e->text())) {
+        e->accept();
+        return;
     }
     QPlainTextEdit::keyPressEvent(e);
 }
 
 void CFilterTextEdit::inputMethodEvent(QInputMethodEvent* e)
 {
-    const QString commit = e->commitString();
-    if (commit.isEmpty()) {
-        QPlainTextEdit::inputMethodEvent(e);
-        return;
-    }
-    bool beep = false;
-    const QString admitted = AdmitComposedText(
-        commit, [this](const QString& ch) { return FilterAdmitsText(m_dwFilter, m_strExtra, ch); },
-        availableBytes(), &beep);
-    if (beep)
-        Prompt::Beep();
-    QInputMethodEvent copy(e->preeditString(), e->attributes());
-    copy.setCommitString(admitted, e->replacementStart(), e->replacementLength());
-    QPlainTextEdit::inputMethodEvent(&copy);
-    e->accept();
+    PassComposed(e, [this](QInputMethodEvent* admitted) { QPlainTextEdit::inputMethodEvent(admitted); });
 }
 
 QVariant CFilterTextEdit::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    if (query == Qt::ImEnabled && !(m_dwImeMode & IMEMODE_ON))
-        return false;
-    if (query == Qt::ImPreferredLanguage && (m_dwImeMode & IMEMODE_ON))
-        return QLocale(QLocale::Japanese, QLocale::Japan).name();
-    return QPlainTextEdit::inputMethodQuery(query);
+    const QVariant mode = ImeQuery(query);
+    return mode.isValid() ? mode : QPlainTextEdit::inputMethodQuery(query);
 }
 
 void CFilterTextEdit::focusInEvent(QFocusEvent* e)

@@ -5,6 +5,7 @@
 #include "framework/prompt.h"
 
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 
 namespace {
@@ -20,17 +21,16 @@ CHistoryComboEdit::CHistoryComboEdit(CHistoryComboBox* combo) : CFilterEdit(comb
     m_bImeHandling = false;
 }
 
-bool CHistoryComboEdit::admitsTyped(const QString& text)
+bool CHistoryComboEdit::admitsTyped(const QString& text) const
 {
-    if (m_pnTypingGate && *m_pnTypingGate == 0)
-        return true;  // dropped in keyPressEvent, silently
+    if (typingClosed())
+        return true;  // dropped before the filter, silently
     return CFilterEdit::admitsTyped(text);
 }
 
 void CHistoryComboEdit::keyPressEvent(QKeyEvent* e)
 {
-    const QString typed = e->text();
-    if (m_pnTypingGate && *m_pnTypingGate == 0 && !typed.isEmpty() && typed.at(0).isPrint()) {
+    if (typingClosed() && IsTypedText(e->text())) {
         e->accept();
         return;
     }
@@ -39,6 +39,18 @@ void CHistoryComboEdit::keyPressEvent(QKeyEvent* e)
         m_combo->OnDeleteEntry();
     }
     CFilterEdit::keyPressEvent(e);
+}
+
+void CHistoryComboEdit::inputMethodEvent(QInputMethodEvent* e)
+{
+    // Composed text is typed text: a closed gate drops it as silently as a key.
+    if (typingClosed() && !e->commitString().isEmpty()) {
+        QInputMethodEvent dropped(e->preeditString(), e->attributes());
+        CFilterEdit::inputMethodEvent(&dropped);
+        e->accept();
+        return;
+    }
+    CFilterEdit::inputMethodEvent(e);
 }
 
 void CHistoryComboEdit::focusOutEvent(QFocusEvent* e)
@@ -156,8 +168,8 @@ void CHistoryComboBox::removeItemKeepingText(int index)
 void CHistoryComboBox::SaveHistory()
 {
     const QString text = FitToBytes(currentText(), kMaxEntryBytes);
-    if (!text.isEmpty() && count() > 0) {
-        const int found = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (!text.isEmpty()) {
+        const int found = count() > 0 ? findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) : -1;
         if (found >= 0) {
             removeItemKeepingText(found);
             insertItem(0, text);

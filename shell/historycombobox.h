@@ -23,11 +23,13 @@ public:
     QString m_strDeleteText;         // the text when Ctrl+Delete was last pressed
 
 protected:
-    bool admitsTyped(const QString& text) override;
+    bool admitsTyped(const QString& text) const override;
     void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    bool typingClosed() const { return m_pnTypingGate && *m_pnTypingGate == 0; }
     CHistoryComboBox* m_combo;
 };
 

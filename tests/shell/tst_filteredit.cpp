@@ -169,10 +169,21 @@ void TestFilterEdit::typedCharactersRefusedWithBeep()
 
     // A control that is never configured takes everything CP932 can hold.
     CFilterEdit plain;
+    CFilterTextEdit text;
     QTest::keyClicks(&plain, QStringLiteral("a*/\\|"));
     QCOMPARE(plain.text(), QStringLiteral("a*/\\|"));
     commit(&plain, QStringLiteral("€"));
     QCOMPARE(plain.text(), QStringLiteral("a*/\\|"));
+
+    // A key whose text lies beyond 16 bits (a surrogate pair) is judged like any other.
+    const int before = env.prompt.beeps;
+    for (QWidget* w : {static_cast<QWidget*>(&plain), static_cast<QWidget*>(&text)}) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("😀"));
+        QApplication::sendEvent(w, &key);
+    }
+    QCOMPARE(plain.text(), QStringLiteral("a*/\\|"));
+    QCOMPARE(text.toPlainText(), QString());
+    QCOMPARE(env.prompt.beeps, before + 2);
 }
 
 void TestFilterEdit::byteLimitCountsCp932()

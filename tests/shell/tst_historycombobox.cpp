@@ -5,7 +5,9 @@
 #include "framework/cp932.h"
 #include "testenv.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -177,8 +179,11 @@ void TestHistoryComboBox::typingGateAndFilter()
     CHistoryComboBox combo;
     combo.Initialize(0x0001, QString(), &gate);
     QTest::keyClicks(combo.lineEdit(), QStringLiteral("12"));
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("34"));
+    QApplication::sendEvent(combo.lineEdit(), &composed);
     QCOMPARE(combo.currentText(), QString());
-    QCOMPARE(env.prompt.beeps, 0);  // the closed gate drops silently
+    QCOMPARE(env.prompt.beeps, 0);  // the closed gate drops keys and composed text silently
     gate = 1;
     QTest::keyClicks(combo.lineEdit(), QStringLiteral("1a2"));
     QCOMPARE(combo.currentText(), QStringLiteral("12"));
@@ -198,6 +203,14 @@ void TestHistoryComboBox::unwritableFileIsSkipped()
     combo.SaveHistory();
     QCOMPARE(items(combo), (QStringList{"A", ""}));
     QVERIFY(env.prompt.entries.isEmpty());
+
+    // A combo whose list was never loaded still saves its text.
+    const QString path = env.path(QStringLiteral("h.LST"));
+    CHistoryComboBox fresh;
+    fresh.SetHistoryFile(path, -1);
+    fresh.setEditText(QStringLiteral("B"));
+    fresh.SaveHistory();
+    QCOMPARE(readAll(path), QByteArray("B\r\n"));
 }
 
 QTEST_MAIN(TestHistoryComboBox)
