@@ -19,7 +19,6 @@ enum {
     IDS_SAME_FOLDER = 2005,
     IDS_ASK_OVERWRITE = 2007,
     IDS_IMPORT_FAILED = 9605,
-    IDS_REMOVE_FAILED = 9606,
 };
 
 bool sameFile(const QString& a, const QString& b) {
@@ -71,6 +70,7 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
         if (!CRuvoFileInfoDoc::IsImportableFile(info.fileName(), true)) continue;
 
         const QString targetPath = folder + storedName;
+        CFileInfoItem2* replaced = nullptr;
         if (QFileInfo::exists(targetPath)) {
             if (focus) focus->setFocus();
             if (Prompt::instance().message(focus, FormatText(Strings::get(IDS_ASK_OVERWRITE), {targetPath}),
@@ -80,17 +80,22 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
                 Prompt::warn(Strings::get(IDS_SAME_FOLDER));
                 continue;
             }
-            if (const CFileInfoItem2* old = target->FindItemByPath(targetPath)) {
-                // The old record must go first; otherwise the list would name the file twice.
-                if (!target->RemoveItem(old->m_nId)) {
-                    Prompt::warn(FormatText(Strings::get(IDS_REMOVE_FAILED), {targetPath}));
-                    continue;
-                }
-            }
+            // The old record is replaced, not deleted first: the new one is written to a temporary
+            // file and renamed over it, so a record that cannot be made leaves the old record and
+            // its entry as they were. Its entry goes once the new one is in, so the list never
+            // names the file twice. An entry that differs only in letter case but names another
+            // file is no part of this.
+            CFileInfoItem2* old = target->FindItemByPath(targetPath);
+            if (old && sameFile(target->GetItemPath(old->m_nId), targetPath)) replaced = old;
         }
         if (!target->AddFile(source, storedName)) {
             Prompt::warn(FormatText(Strings::get(IDS_IMPORT_FAILED), {source}));
             continue;
+        }
+        if (replaced) {
+            target->m_itemList.removeOne(replaced);
+            delete replaced;
+            target->SetModifiedFlag();
         }
         if (bDeleteSources && recordHoldsSource(*target, source, targetPath)) QFile::remove(source);
     }

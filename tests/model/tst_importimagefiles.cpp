@@ -93,26 +93,33 @@ void TstImportImageFiles::moveDeletesOnlyImportedSources() {
 }
 
 void TstImportImageFiles::refusedReplacementAddsNothing_data() {
-    QTest::addColumn<bool>("itself");
-    QTest::newRow("the record itself") << true;
-    QTest::newRow("old record cannot be removed") << false;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("the record itself") << "itself";
+    QTest::newRow("new record cannot be made") << "empty";
+    QTest::newRow("old record is in the way") << "folder";
 }
 
 void TstImportImageFiles::refusedReplacementAddsNothing() {
-    QFETCH(bool, itself);
+    QFETCH(QString, kind);
     TestEnv env;
     CRuvoFileInfoDoc doc;
     doc.SetFolder(env.work(), 5);
     ImportImageFiles({makeJpeg(env.root() + "/a.jpg")}, &doc, nullptr, false);
-    QString source = env.work() + "/a.dpx";
+    const QString record = env.work() + "/a.dpx";
+    const QByteArray old = readAll(record);
+    QString source = record;
     QString expected = Strings::get(2005);
-    if (!itself) {
-        // The entry names a folder now: its "record" cannot be deleted.
-        QVERIFY(QFile::remove(source));
-        QVERIFY(QDir().mkpath(source + "/x"));
+    if (kind != "itself") {
         QVERIFY(QDir().mkpath(env.root() + "/new"));
-        source = makeJpeg(env.root() + "/new/a.jpg");
-        expected = FormatText(Strings::get(9606), {env.work() + "/a.dpx"});
+        source = env.root() + "/new/a.jpg";
+        expected = FormatText(Strings::get(9605), {source});
+    }
+    if (kind == "empty") QVERIFY(writeAll(source, QByteArray()));
+    if (kind == "folder") {
+        // The entry names a folder now: nothing can be written in its place.
+        QVERIFY(QFile::remove(record));
+        QVERIFY(QDir().mkpath(record + "/x"));
+        makeJpeg(source);
     }
     env.prompt.clear();
     env.prompt.answer(Prompt::IdYes);
@@ -120,6 +127,8 @@ void TstImportImageFiles::refusedReplacementAddsNothing() {
     QCOMPARE(env.prompt.lastText(), expected);
     QCOMPARE(names(doc), QStringList({"a.dpx"}));
     QVERIFY(QFileInfo::exists(source));
+    // Answering Yes agreed to a replacement, not to losing the old record without one.
+    if (kind != "folder") QCOMPARE(readAll(record), old);
 }
 
 void TstImportImageFiles::moveOfRecordsOfTheOtherKind_data() {
