@@ -81,6 +81,7 @@ private slots:
     void readInfoReadsAttributesOnly();
     void dpxShapesBecomeFigures_data();
     void dpxShapesBecomeFigures();
+    void dpxRotationTurnsThePhoto();
     void dpxDateItemSplits_data();
     void dpxDateItemSplits();
     void imagesRoundTripIsByteExact();
@@ -328,6 +329,28 @@ void TstDpdFile::dpxShapesBecomeFigures() {
     rec.Close();
     QVERIFY(filesIn(env.temp()).isEmpty());
     QCOMPARE(CDpdFile::PageDrawingSize(), QSize(6630, 3315));
+}
+
+void TstDpdFile::dpxRotationTurnsThePhoto() {
+    TestEnv env;
+    const QString dpx = env.path("t.dpx");
+    {
+        CDpxFile rec;
+        QVERIFY(rec.Create(dpx, makeJpeg(env.path("t.jpg"), 64, 48)));
+        QVERIFY(rec.Open(dpx));
+        rec.m_pageStrokes.append(CStroke::CreateRotationRecord(1));
+        QVERIFY(rec.Save());
+        rec.Close();
+    }
+    CDpdFile rec;
+    QVERIFY(rec.Create(env.path("t.dpd"), dpx));
+    QVERIFY(rec.LoadWithImages(env.path("t.dpd")));
+    const Fixtures::JpegFacts facts = Fixtures::readJpegFacts(rec.m_strImageFile[0]);
+    QCOMPARE(QSize(facts.width, facts.height), QSize(48, 64));  // stored turned, at full size
+    QVERIFY(rec.m_strImageFile[1].isEmpty());                    // the rotation record is no figure
+    QVERIFY(rec.m_figureStrokes[0].isEmpty());
+    rec.Close();
+    QVERIFY(filesIn(env.temp()).isEmpty());
 }
 
 void TstDpdFile::dpxDateItemSplits_data() {
