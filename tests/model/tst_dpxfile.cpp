@@ -66,6 +66,8 @@ private slots:
     void twoOpenRecordsWithOnePictureName();
     void loadRefreshesThumbnailSafely();
     void shortReadIsAnError();
+    void thumbnailPlacement_data();
+    void thumbnailPlacement();
     void undecodablePictureGetsUnknownFormat();
     void textItems();
     void closeUpRecordsStayInsideTheAlbum();
@@ -247,6 +249,32 @@ void TstDpxFile::shortReadIsAnError() {
     QVERIFY(copy.open(QIODevice::WriteOnly));
     QVERIFY(RecordFileIO::copyRest(whole, copy));
     QCOMPARE(copy.data(), data.mid(10));
+}
+
+void TstDpxFile::thumbnailPlacement_data() {
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QRect>("placed");  // inclusive, top-down
+    QTest::newRow("smaller: own size, centred") << QSize(100, 50) << QRect(QPoint(30, 35), QPoint(129, 84));
+    QTest::newRow("wide: reduced to the width") << QSize(320, 120) << QRect(QPoint(0, 30), QPoint(159, 89));
+    QTest::newRow("tall: reduced to the height") << QSize(60, 240) << QRect(QPoint(65, 0), QPoint(94, 119));
+}
+
+void TstDpxFile::thumbnailPlacement() {
+    QFETCH(QSize, picture);
+    QFETCH(QRect, placed);
+    TestEnv env;
+    QImage img(picture, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    const QString bmp = env.root() + "/w.bmp";
+    QVERIFY(img.save(bmp, "BMP"));
+    CDpxFile record;
+    QVERIFY(record.MakeThumbnail(bmp));
+    const QImage thumb = record.GetThumbnailImage();
+    QRect lit;
+    for (int y = 0; y < thumb.height(); ++y)
+        for (int x = 0; x < thumb.width(); ++x)
+            if (thumb.pixelColor(x, y).lightness() > 128) lit |= QRect(x, y, 1, 1);
+    QCOMPARE(lit, placed);
 }
 
 void TstDpxFile::undecodablePictureGetsUnknownFormat() {
