@@ -121,6 +121,15 @@ bool isReservedDeviceName(const QString& name)
         && stem[3] <= u'9';
 }
 
+// A control of the dialog, known by its identifier.
+template <class W>
+W* addControl(QHash<int, QWidget*>& controls, QWidget* dialog, int id)
+{
+    auto* w = new W(dialog);
+    controls.insert(id, w);
+    return w;
+}
+
 } // namespace
 
 const QString* CCreateAlbumDlg::DefaultTitleItems()
@@ -147,25 +156,12 @@ void CCreateAlbumDlg::buildControls()
 {
     auto* grid = new QGridLayout(this);
     int row = 0;
-    auto label = [&](int id) {
-        auto* l = new QLabel(this);
-        m_controls.insert(id, l);
-        return l;
-    };
-    auto edit = [&](int id) {
-        auto* e = new CFilterEdit(this);
-        m_controls.insert(id, e);
-        return e;
-    };
-    auto history = [&](int id) {
-        auto* c = new CHistoryComboBox(this);
-        m_controls.insert(id, c);
-        return c;
-    };
+    auto label = [&](int id) { return addControl<QLabel>(m_controls, this, id); };
+    auto edit = [&](int id) { return addControl<CFilterEdit>(m_controls, this, id); };
+    auto history = [&](int id) { return addControl<CHistoryComboBox>(m_controls, this, id); };
     auto text = [&](int id) {
-        auto* t = new CFilterTextEdit(this);
+        auto* t = addControl<CFilterTextEdit>(m_controls, this, id);
         t->setFixedHeight(t->fontMetrics().lineSpacing() * 3 + 12);
-        m_controls.insert(id, t);
         return t;
     };
     auto addRow = [&](QWidget* l, QWidget* field) {

@@ -1,8 +1,8 @@
 #include "dirfiledialog.h"
 
+#include "folderdialog.h"
+
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 
 namespace {
 CDirFileDialog::Hook& hook()
@@ -25,20 +25,10 @@ void CDirFileDialog::setHook(Hook h)
 int CDirFileDialog::DoModal()
 {
     const QString start = m_strInitialFolder.isEmpty() ? QDir::currentPath() : m_strInitialFolder;
-    QString chosen;
-    if (hook()) {
-        chosen = hook()(*this);
-    } else {
-        QFileDialog dlg(m_pParent, m_strTitle, start);
-        dlg.setFileMode(QFileDialog::Directory);
-        dlg.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-            chosen = dlg.selectedFiles().constFirst();
-    }
-    if (chosen.isEmpty() || !QFileInfo(chosen).isDir())
+    const QString chosen =
+        ChosenFolder(hook() ? hook()(*this) : ShowFolderWindow(m_pParent, m_strTitle, start, QString()));
+    if (chosen.isEmpty())
         return IDCANCEL;
-    chosen = QDir::cleanPath(QDir::fromNativeSeparators(chosen));
-    // cleanPath leaves the root its '/' and every other folder without one.
     m_strFolder = chosen;
     return IDOK;
 }

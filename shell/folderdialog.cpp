@@ -24,28 +24,36 @@ void CFolderDialog::setHook(Hook h)
     hook() = std::move(h);
 }
 
+QString ShowFolderWindow(QWidget* parent, const QString& caption, const QString& start, const QString& prompt)
+{
+    QFileDialog dlg(parent, caption, start);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    // The instruction goes below the folder view: the dialog has no place of its own for it.
+    if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout()); grid && !prompt.isEmpty())
+        grid->addWidget(new QLabel(prompt, &dlg), grid->rowCount(), 0, 1, grid->columnCount());
+    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+        return dlg.selectedFiles().constFirst();
+    return QString();
+}
+
+QString ChosenFolder(const QString& answer)
+{
+    // Only a folder of the file system counts as a choice.
+    if (answer.isEmpty() || !QFileInfo(answer).isDir())
+        return QString();
+    // cleanPath leaves the root its '/' and every other folder without one.
+    return QDir::cleanPath(QDir::fromNativeSeparators(answer));
+}
+
 int CFolderDialog::DoModal()
 {
     if (m_szInitialFolder.isEmpty())
         m_szInitialFolder = QDir::currentPath();
-
-    QString chosen;
-    if (hook()) {
-        chosen = hook()(*this);
-    } else {
-        QFileDialog dlg(m_hOwner, m_szCaption, m_szInitialFolder);
-        dlg.setFileMode(QFileDialog::Directory);
-        dlg.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-        // The instruction goes below the folder view: the dialog has no place of its own for it.
-        if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout()); grid && !m_szPrompt.isEmpty())
-            grid->addWidget(new QLabel(m_szPrompt, &dlg), grid->rowCount(), 0, 1, grid->columnCount());
-        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-            chosen = dlg.selectedFiles().constFirst();
-    }
-    // Only a folder of the file system counts as a choice.
-    if (chosen.isEmpty() || !QFileInfo(chosen).isDir())
+    const QString chosen = ChosenFolder(hook() ? hook()(*this)
+                                               : ShowFolderWindow(m_hOwner, m_szCaption, m_szInitialFolder, m_szPrompt));
+    if (chosen.isEmpty())
         return 2;
-    chosen = QDir::cleanPath(QDir::fromNativeSeparators(chosen));
     m_szPath = chosen;
     return 1;
 }

@@ -10,6 +10,14 @@
 
 class QWidget;
 
+// The folder window every folder choice of the program shows: caption as its title, start as the
+// folder shown first, prompt (when not empty) as the instruction. The chosen path, or an empty
+// string for Cancel.
+QString ShowFolderWindow(QWidget* parent, const QString& caption, const QString& start, const QString& prompt);
+// A folder window's answer as callers take it: the folder without a trailing '/' (the root keeps
+// its '/'), or an empty string when the answer is no folder of the file system (Cancel included).
+QString ChosenFolder(const QString& answer);
+
 class CFolderDialog {
 public:
     // mode: 0 folders. (1 printers and 2 computers have no meaning here and choose folders too.)
