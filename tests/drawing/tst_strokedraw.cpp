@@ -109,21 +109,27 @@ void TstStrokeDraw::dashes_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<StrokeRect>("rect");
     QTest::addColumn<int>("widthByte");
+    QTest::addColumn<int>("zoom");
     QTest::addColumn<Segments>("expected");  // along x (or along -y for steep lines), device units
-    QTest::newRow("dash") << 2 << StrokeRect{0, 0, 1000, 0} << 10
+    QTest::newRow("dash") << 2 << StrokeRect{0, 0, 1000, 0} << 10 << 1
                           << Segments{{0, 100}, {150, 250}, {300, 400}, {450, 550}, {600, 700}, {750, 850}, {900, 1000}};
-    QTest::newRow("dash, drawn from the right") << 2 << StrokeRect{1000, 0, 0, 0} << 10
+    QTest::newRow("dash, drawn from the right") << 2 << StrokeRect{1000, 0, 0, 0} << 10 << 1
                           << Segments{{0, 100}, {150, 250}, {300, 400}, {450, 550}, {600, 700}, {750, 850}, {900, 1000}};
-    QTest::newRow("dash-dot") << 6 << StrokeRect{0, 0, 1000, 0} << 10
+    QTest::newRow("dash-dot") << 6 << StrokeRect{0, 0, 1000, 0} << 10 << 1
                               << Segments{{0, 100}, {150, 180}, {230, 330}, {380, 410}, {460, 560},
                                           {610, 640}, {690, 790}, {840, 870}, {920, 1000}};
-    QTest::newRow("dot") << 4 << StrokeRect{0, 0, 200, 0} << 10
+    QTest::newRow("dot") << 4 << StrokeRect{0, 0, 200, 0} << 10 << 1
                          << Segments{{0, 30}, {60, 90}, {120, 150}, {180, 200}};
     // Steep: laid from the upper end downwards; device y is the negated drawing y.
-    QTest::newRow("steep dash") << 2 << StrokeRect{0, -400, 0, 0} << 10
+    QTest::newRow("steep dash") << 2 << StrokeRect{0, -400, 0, 0} << 10 << 1
                                 << Segments{{0, 100}, {150, 250}, {300, 400}};
+    QTest::newRow("steep dash-dot") << 6 << StrokeRect{0, 0, 0, -500} << 10 << 1
+                                    << Segments{{0, 100}, {150, 180}, {230, 330}, {380, 410}, {460, 500}};
+    // The unit is the width byte times the zoom: dashes 200, gaps 100 on a line mapped to 1000.
+    QTest::newRow("dash, zoom 2") << 2 << StrokeRect{0, 0, 500, 0} << 10 << 2
+                                  << Segments{{0, 200}, {300, 500}, {600, 800}, {900, 1000}};
     // A width byte of 0 is drawn as 1, so the loop ends.
-    QTest::newRow("width 0") << 2 << StrokeRect{0, 0, 40, 0} << 0 << Segments{{0, 10}, {15, 25}, {30, 40}};
+    QTest::newRow("width 0") << 2 << StrokeRect{0, 0, 40, 0} << 0 << 1 << Segments{{0, 10}, {15, 25}, {30, 40}};
 }
 
 void TstStrokeDraw::dashes()
@@ -131,8 +137,11 @@ void TstStrokeDraw::dashes()
     QFETCH(int, kind);
     QFETCH(StrokeRect, rect);
     QFETCH(int, widthByte);
+    QFETCH(int, zoom);
     QFETCH(Segments, expected);
-    const auto lines = ofKind(draw(*shape(STROKE_LINE, rect, quint16(widthByte << 8 | kind))), Item::Line);
+    DrawOptions o;
+    o.zoom = qint16(zoom);
+    const auto lines = ofKind(draw(*shape(STROKE_LINE, rect, quint16(widthByte << 8 | kind)), o), Item::Line);
     Segments got;
     const bool steep = rect.left == rect.right;
     for (const Item& l : lines) {
@@ -184,6 +193,14 @@ void TstStrokeDraw::degenerateLinesEnd()
     // Base at x = 900, y = 450; wings (900 - 500*75/1000, 450 + 75) and (900 + 37, 450 - 75).
     QCOMPARE(lines[1].points[0], QPointF(863, -525));
     QCOMPARE(lines[2].points[0], QPointF(937, -375));
+    // A start head with the line running off to its right and down: the base lies 100 x zoom to the
+    // right of the tip, at x 200 and y (-500 * 200) / 1000 = -100; offset (-500 * 75) / 1000 = -37.
+    DrawOptions zoom2;
+    zoom2.zoom = 2;
+    const auto start = ofKind(draw(*shape(STROKE_LINE, {0, 0, 500, -250}, 0x0A20), zoom2), Item::Line);
+    QCOMPARE(start.size(), 2);
+    QCOMPARE(start[0].points, QPolygonF({QPointF(237, 25), QPointF(0, 0)}));
+    QCOMPARE(start[1].points, QPolygonF({QPointF(163, 175), QPointF(0, 0)}));
 }
 
 void TstStrokeDraw::rectangleIsFourLines()
@@ -282,11 +299,16 @@ void TstStrokeDraw::textLines_data()
     QTest::addColumn<QPointF>("first");  // device position of line 0's upper-left corner as it reads
     QTest::addColumn<QPointF>("step");   // device offset from one line to the next, in units of h
     QTest::addColumn<double>("angle");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<int>("pixelSize");  // 10 point at 1000 pixels per inch and the zoom
     // The rectangle (1000, 3000)-(3000, 1000): device l 1000, t -3000, r 3000, b -1000.
-    QTest::newRow("0") << 0 << QPointF(1000, -3000) << QPointF(0, 1) << 0.0;
-    QTest::newRow("1") << 1 << QPointF(3000, -3000) << QPointF(-1, 0) << 90.0;
-    QTest::newRow("2") << 2 << QPointF(3000, -1000) << QPointF(0, -1) << 180.0;
-    QTest::newRow("3") << 3 << QPointF(1000, -1000) << QPointF(1, 0) << -90.0;
+    QTest::newRow("0") << 0 << QPointF(1000, -3000) << QPointF(0, 1) << 0.0 << 1 << 139;
+    QTest::newRow("1") << 1 << QPointF(3000, -3000) << QPointF(-1, 0) << 90.0 << 1 << 139;
+    QTest::newRow("2") << 2 << QPointF(3000, -1000) << QPointF(0, -1) << 180.0 << 1 << 139;
+    QTest::newRow("3") << 3 << QPointF(1000, -1000) << QPointF(1, 0) << -90.0 << 1 << 139;
+    // At zoom 2 the rectangle and the font double.
+    QTest::newRow("0, zoom 2") << 0 << QPointF(2000, -6000) << QPointF(0, 1) << 0.0 << 2 << 278;
+    QTest::newRow("1, zoom 2") << 1 << QPointF(6000, -6000) << QPointF(-1, 0) << 90.0 << 2 << 278;
 }
 
 void TstStrokeDraw::textLines()
@@ -295,17 +317,19 @@ void TstStrokeDraw::textLines()
     QFETCH(QPointF, first);
     QFETCH(QPointF, step);
     QFETCH(double, angle);
+    QFETCH(int, zoom);
+    QFETCH(int, pixelSize);
     auto s = shape(quint16(direction << 8 | STROKE_TEXT), {1000, 3000, 3000, 1000});
     s->SetLogFont(LOGFONT::defaultTextFont());
     s->m_strText = QStringLiteral("一\r\n二\r\n三");
     DrawOptions o;
     o.printing = true;
+    o.zoom = qint16(zoom);
     const auto texts = ofKind(draw(*s, o), Item::Text);
     QCOMPARE(texts.size(), 3);
     QCOMPARE(texts[0].text, QStringLiteral("一"));
     QCOMPARE(texts[2].text, QStringLiteral("三"));
-    // 10 point at 1000 pixels per inch: 139 pixels.
-    QCOMPARE(texts[0].font.pixelSize(), 139);
+    QCOMPARE(texts[0].font.pixelSize(), pixelSize);
     QCOMPARE(texts[0].font.family(), QStringLiteral("IPAMincho"));
     QCOMPARE(texts[0].pen.color(), QColor(255, 0, 0));
     const QFontMetricsF fm(texts[0].font);

@@ -90,6 +90,8 @@ void TstStrokeGeometry::hitTest_data()
     QTest::newRow("arc bad direction") << 0x406 << StrokeRect{0, 1000, 1000, 0} << QPoint(707, 707) << 0;
     QTest::newRow("sector 0 inside") << 7 << StrokeRect{0, 1000, 1000, 0} << QPoint(300, 300) << 5;
     QTest::newRow("sector 0 outside") << 7 << StrokeRect{0, 1000, 1000, 0} << QPoint(900, 900) << 0;
+    QTest::newRow("sector bad direction") << 0x507 << StrokeRect{0, 1000, 1000, 0} << QPoint(300, 300) << 0;
+    QTest::newRow("sector 3 inside") << 0x307 << StrokeRect{0, 1000, 1000, 0} << QPoint(700, 300) << 5;
     QTest::newRow("picture corner moves it") << 9 << sq << QPoint(0, 0) << 5;
     QTest::newRow("picture inside") << 9 << sq << QPoint(500, -500) << 5;
     QTest::newRow("picture outside") << 9 << sq << QPoint(1001, -500) << 0;
@@ -140,6 +142,8 @@ void TstStrokeGeometry::intersectsRect_data()
     QTest::newRow("flat ellipse") << 3 << StrokeRect{0, 0, 1000, 0} << StrokeRect{400, -10, 600, 10} << true;
     QTest::newRow("arc 0 near its curve") << 6 << StrokeRect{0, 1000, 1000, 0} << StrokeRect{690, 720, 720, 690} << true;
     QTest::newRow("arc 0 near centre") << 6 << StrokeRect{0, 1000, 1000, 0} << StrokeRect{100, 200, 200, 100} << false;
+    QTest::newRow("arc bad direction, across") << 0x406 << StrokeRect{0, 1000, 1000, 0} << StrokeRect{690, 720, 720, 690} << false;
+    QTest::newRow("arc bad direction, contained") << 0x406 << StrokeRect{0, 1000, 1000, 0} << StrokeRect{-10, 1010, 1010, -10} << true;
     QTest::newRow("info item") << 51 << sq << sq << false;
 }
 
