@@ -88,10 +88,14 @@ QSize CDpdFile::PageDrawingSize() {
 }
 
 bool CDpdFile::saveJpegWithProgress(const CDibImage& picture, const QString& path, QProgressBar* bar) {
+    // The progress globals are shared: whatever they held before this save, they hold again after.
+    QProgressBar* const previousCtrl = g_pJpegProgressCtrl;
+    const int previousPercent = g_nJpegProgressPercent;
     g_nJpegProgressPercent = 0;
     g_pJpegProgressCtrl = bar;
     const bool saved = picture.SaveJpeg(path, 75, &CDpdFile::JpegSaveProgress);
-    g_pJpegProgressCtrl = nullptr;
+    g_pJpegProgressCtrl = previousCtrl;
+    g_nJpegProgressPercent = previousPercent;
     return saved;
 }
 

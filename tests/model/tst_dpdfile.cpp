@@ -7,6 +7,7 @@
 #include "drawing/stroke.h"
 #include "framework/archive.h"
 #include "framework/fileutil.h"
+#include "model/drawimagefile.h"
 #include "picturefixtures.h"
 #include "recordtestfiles.h"
 #include "testenv.h"
@@ -82,6 +83,7 @@ private slots:
     void dpxShapesBecomeFigures_data();
     void dpxShapesBecomeFigures();
     void dpxRotationTurnsThePhoto();
+    void importLeavesSharedStateAsItWas();
     void dpxDateItemSplits_data();
     void dpxDateItemSplits();
     void imagesRoundTripIsByteExact();
@@ -351,6 +353,45 @@ void TstDpdFile::dpxRotationTurnsThePhoto() {
     QVERIFY(rec.m_figureStrokes[0].isEmpty());
     rec.Close();
     QVERIFY(filesIn(env.temp()).isEmpty());
+}
+
+namespace {
+// Stands in for the main window's status bar.
+class FakeStatusBar : public StatusProgressHost {
+public:
+    QProgressBar* beginProgress() override { ++begun; return &bar; }
+    void endProgress(QProgressBar*) override { ++ended; }
+    QProgressBar bar;
+    int begun = 0;
+    int ended = 0;
+};
+} // namespace
+
+void TstDpdFile::importLeavesSharedStateAsItWas() {
+    TestEnv env;
+    const QString dpx = makeDpx(env, "s.dpx", 1, 1);
+    FakeStatusBar status;
+    status.bar.setRange(0, 100);
+    StatusProgressHost* previous = StatusProgressHost::install(&status);
+    QProgressBar callersBar;
+    callersBar.setRange(0, 100);
+    callersBar.setValue(7);
+    g_pJpegProgressCtrl = &callersBar;
+    g_nJpegProgressPercent = 7;
+
+    CDpdFile rec;
+    const bool made = rec.Create(env.path("s.dpd"), dpx);
+    StatusProgressHost::install(previous);
+    QVERIFY(made);
+    QVERIFY(!rec.m_figureSize[1].isEmpty());        // both figures were saved as JPEG files
+    QCOMPARE(status.bar.value(), 100);              // through the status-bar progress
+    QVERIFY(status.begun > 0);
+    QCOMPARE(status.ended, status.begun);           // every bar put up is taken down
+    QCOMPARE(g_pJpegProgressCtrl, &callersBar);
+    QCOMPARE(g_nJpegProgressPercent, 7);
+    QCOMPARE(callersBar.value(), 7);                // the caller's bar heard nothing
+    g_pJpegProgressCtrl = nullptr;
+    g_nJpegProgressPercent = 0;
 }
 
 void TstDpdFile::dpxDateItemSplits_data() {
