@@ -169,6 +169,9 @@ CRuvoFileInfoDoc* CRuvoFileInfoDoc::AddFile(const QString& source, const QString
     const QString ext = upperExtension(source);
     const bool ownKind = (ext == QLatin1String(".DPX") && !m_bDpdFolder) ||
                          (ext == QLatin1String(".DPD") && m_bDpdFolder);
+    // The list stores names in code page 932: an entry it could not store would make every later
+    // save of the list fail.
+    if (!Cp932::canEncode(storedName)) return nullptr;
     const QString target = GetFolder() + storedName;
     std::unique_ptr<CAlbumItemFile> record(NewRecordObject());
     if (!record) return nullptr;
@@ -321,6 +324,7 @@ void CRuvoFileInfoDoc::RebuildFromDisk(const CRuvoFileInfoDoc* old, int flags) {
     const QStringList names = FileUtil::listFolder(folder, u'*' + ext, FileUtil::Files);
     for (const QString& name : names) {
         if (!name.endsWith(ext, Qt::CaseInsensitive)) continue;
+        if (!Cp932::canEncode(name)) continue;  // a name the list could not store (as AddFile)
         // Names compare as the file system does: case-insensitively, as FindItemByPath.
         if (FindItemByPath(folder + name)) continue;
         CFileInfoItem2* item = newEntryFromRecord(name, rebuildThumbnails);

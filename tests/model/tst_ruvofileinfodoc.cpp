@@ -264,6 +264,21 @@ void TstRuvoFileInfoDoc::addFileFailureAddsNothing() {
     QVERIFY(!QFile::exists(env.work() + "/empty.dpx"));
     QCOMPARE(doc.m_nItemCounter, 0u);
     QVERIFY(QDir(env.temp()).entryList(QDir::Files).isEmpty());
+
+    // A record copied in under a name the list cannot store.
+    const QString jpg = makeJpeg(env.root() + "/pic.jpg");
+    QVERIFY(doc.AddFile(jpg, "ok.dpx"));
+    const QString odd = env.root() + QString::fromUtf8("/a\xF0\x9F\x98\x80.dpx");
+    QVERIFY(QFile::copy(env.work() + "/ok.dpx", odd));
+    QCOMPARE(doc.AddFile(odd, QFileInfo(odd).fileName()), nullptr);
+    QCOMPARE(names(doc), QStringList({"ok.dpx"}));
+    QCOMPARE(QDir(env.work()).entryList(QDir::Files), QStringList({"ok.dpx"}));
+    QVERIFY(doc.OnSaveDocument(env.path("1.fid")));
+    // Found on disk by a rebuild: left out, so that the rest of the list can still be saved.
+    QVERIFY(QFile::copy(odd, env.work() + '/' + QFileInfo(odd).fileName()));
+    doc.RebuildFromDisk(nullptr, 0);
+    QCOMPARE(names(doc), QStringList({"ok.dpx"}));
+    QVERIFY(doc.OnSaveDocument(env.path("1.fid")));
 }
 
 void TstRuvoFileInfoDoc::addFileAndRebuildFromDisk() {
