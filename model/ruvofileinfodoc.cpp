@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,14 @@ QString upperExtension(const QString& path) {
 // Byte order of the stored (CP932) text, as the list's sort compares names and types.
 bool cp932Less(const QString& a, const QString& b) {
     return Cp932::fromUnicode(a) < Cp932::fromUnicode(b);
+}
+
+// The decimal number at the start of text (blanks and a sign allowed before it), 0 when there is
+// none: how the old lists' page-break texts are read.
+int leadingNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^[ \\t]*([+-]?[0-9]+)"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
 } // namespace
@@ -379,7 +388,7 @@ void CRuvoFileInfoDoc::ReadOldList(Archive& ar, const QString& folder) {
             CDpxFile record;
             QString mark;
             if (record.ReadRecordOnly(folder + old->m_strName) && record.GetTextItem(71, &mark))
-                item->m_bPageBreak = mark.trimmed().toInt();
+                item->m_bPageBreak = leadingNumber(mark);
             record.Close();
         }
         m_itemList.append(item);

@@ -158,6 +158,20 @@ void TstRuvoFileInfoDoc::oldFifListMakesOnlyTheEntriesItHolds() {
     QCOMPARE(doc.m_itemList[0]->m_bPageBreak, 0);  // its record does not exist
     QVERIFY(!doc.IsModified());
 
+    // The old lists kept the page-break mark in the record, as text item 71 read as a number.
+    {
+        CDpxFile record;
+        QVERIFY(record.Create(env.path("p.dpx"), makeJpeg(env.root() + "/p.jpg")));
+        QVERIFY(record.Open(env.path("p.dpx")));
+        record.AddTextItem(71, " 2 pages");
+        QVERIFY(record.Save());
+        record.Close();
+    }
+    CRuvoFileInfoDoc marked;
+    QVERIFY(marked.ConvertOldList(path));
+    QCOMPARE(marked.m_itemList[0]->m_bPageBreak, 2);
+    QCOMPARE(marked.m_itemList[1]->m_bPageBreak, 0);
+
     // A back-reference to an entry read before makes no second entry.
     Bytes backRef;
     backRef.dw(2).w(2).w(0xFFFF).w(1).w(13).raw("CFileInfoItem");
