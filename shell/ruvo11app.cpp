@@ -2,7 +2,9 @@
 #include "createalbumdlg.h"
 #include "model/dpdfile.h"
 #include "aboutdlg.h"
-#include "albumstubframe.h"
+#include "categorylistview.h"
+#include "categorytreeview.h"
+#include "childframe.h"
 #include "colordepthdlg.h"
 #include "desktopregistration.h"
 #include "mainframe.h"
@@ -135,11 +137,18 @@ void CRuvo11App::RegisterTemplates() {
     // Only the album template has a document string: every album is opened and owned through it.
     // The other templates open further windows on an album that is already open; each is
     // registered here once its window exists.
+    auto album = [] { return new CRuvo11Doc; };
+    DocManager& docs = DocManager::instance();
     m_pAlbumTemplate = new DocTemplate(
-        IDR_ALBUMTYPE, [] { return new CRuvo11Doc; }, [] { return new CAlbumStubFrame; },
-        [] { return new CRuvo11View; },
+        IDR_ALBUMTYPE, album, [] { return new CChildFrame; }, [] { return new CRuvo11View; },
         QStringLiteral("\nAlbum\nAlbum\nAlbum Files (*.dpa)\n.DPA\nAlbum.Document\nAlbum Document"));
-    DocManager::instance().AddDocTemplate(m_pAlbumTemplate);
+    docs.AddDocTemplate(m_pAlbumTemplate);
+    m_pTreeTemplate = new DocTemplate(IDR_TREETYPE, album, [] { return new CChildFrame; },
+                                      [] { return new CCategoryTreeView; });
+    docs.AddDocTemplate(m_pTreeTemplate);
+    m_pListTemplate = new DocTemplate(IDR_LISTTYPE, album, [] { return new CChildFrame; },
+                                      [] { return new CCategoryListView; });
+    docs.AddDocTemplate(m_pListTemplate);
 }
 
 bool CRuvo11App::CreateMainFrame(bool show) {

@@ -53,20 +53,23 @@ void readFlag(const QString& key, const char* name, bool* member) {
 }
 
 // A DWORD from the first four bytes (fewer bytes are zero-extended).
-std::optional<quint32> readDword(const QString& key, const char* name) {
-    const auto d = readData(key, name, 260);
+std::optional<quint32> readDword(const QString& key, const char* name, int bufSize = 260) {
+    const auto d = readData(key, name, bufSize);
     if (!d) return std::nullopt;
     quint8 buf[4] = {0, 0, 0, 0};
     for (int i = 0; i < 4 && i < d->size(); ++i) buf[i] = quint8(d->at(i));
     return qFromLittleEndian<quint32>(buf);
 }
 
-// A string value: its bytes up to the first NUL, as CP932.
+// A string value: its bytes up to the first NUL, as CP932. The value must fit the buffer with
+// its terminator; an empty string is a value like any other.
 std::optional<QByteArray> readSzBytes(const QString& key, const char* name, int bufSize) {
-    auto d = readData(key, name, bufSize);
-    if (!d) return std::nullopt;
-    const int nul = int(d->indexOf('\0'));
-    if (nul >= 0) d->truncate(nul);
+    const auto v = RegistryStore::instance().value(key, QString::fromLatin1(name));
+    if (!v) return std::nullopt;
+    QByteArray d = v->data;
+    if (d.size() + (d.endsWith('\0') ? 0 : 1) > bufSize) return std::nullopt;
+    const int nul = int(d.indexOf('\0'));
+    if (nul >= 0) d.truncate(nul);
     return d;
 }
 
@@ -126,7 +129,9 @@ void CRuvo11App::LoadSettings() {
 
     // Main key.
     RegistryStore& store = RegistryStore::instance();
-    m_strBaseFolder = readString(kMain, "BaseFolder").value_or(ProgramFolder::path());
+    // An empty folder would put the albums at the top of the file system: it counts as missing.
+    m_strBaseFolder = readString(kMain, "BaseFolder").value_or(QString());
+    if (m_strBaseFolder.isEmpty()) m_strBaseFolder = ProgramFolder::path();
     if (!m_strBaseFolder.endsWith(u'/')) m_strBaseFolder += u'/';
     store.setString(kMain, QStringLiteral("BaseFolder"), m_strBaseFolder);
 
@@ -174,7 +179,7 @@ void CRuvo11App::LoadSettings() {
     }
     for (int i = 0; i < 16; ++i) {
         readCaption(kTitle, QStringLiteral("Item%1").arg(i), &m_szTitleItem[i]);
-        if (const auto v = readDword(kTitle, QStringLiteral("Item%1Print").arg(i).toLatin1().constData()))
+        if (const auto v = readDword(kTitle, QStringLiteral("Item%1Print").arg(i).toLatin1().constData(), 4))
             m_bTitleItemPrint[i] = *v != 0;
     }
 

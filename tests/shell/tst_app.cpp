@@ -11,6 +11,7 @@
 #include "framework/strings.h"
 #include "model/ruvo11doc.h"
 #include "output/layouttables.h"
+#include "shell/childframe.h"
 #include "shell/desktopregistration.h"
 #include "shell/mainframe.h"
 #include "shell/resourceids.h"
@@ -93,6 +94,11 @@ void TestApp::startUpStepsFillTheSharedState() {
     QCOMPARE(theApp.m_xmlTags02[0].tagName(), QByteArray("photodata"));
     QCOMPARE(theApp.m_nLimitSpooledSize, 4096);
     QVERIFY(theApp.m_pAlbumTemplate);
+    QCOMPARE(theApp.m_pTreeTemplate->resourceId(), 130);
+    QCOMPARE(theApp.m_pListTemplate->resourceId(), 131);
+    // Only the album template opens files.
+    QVERIFY(theApp.m_pTreeTemplate->filterExtension().isEmpty());
+    QVERIFY(theApp.m_pListTemplate->filterExtension().isEmpty());
     QVERIFY(theApp.m_pMainWnd);
     QCOMPARE(MainFrameBase::appTarget(), static_cast<CommandTarget*>(&theApp));
     QVERIFY(QFileInfo::exists(DesktopRegistration::mimeFilePath()));
@@ -153,6 +159,11 @@ void TestApp::openingAnAlbumTwiceActivatesOneWindow() {
     auto* active = qobject_cast<ChildFrameBase*>(mdi->activeSubWindow());
     QVERIFY(active);
     QCOMPARE(active->GetActiveDocument(), docA);
+    // The album window with its tree and list panes.
+    auto* frame = qobject_cast<CChildFrame*>(active);
+    QVERIFY(frame);
+    QVERIFY(frame->GetTreePane());
+    QCOMPARE(frame->GetAlbum(), docA);
     // The album window's template decides the menu.
     QCOMPARE(theApp.m_pMainWnd->shownMenu(), int(IDR_ALBUMTYPE));
 }

@@ -92,12 +92,14 @@ void TestAppSettings::loadingRules_data() {
     QTest::newRow("margin 101 keeps default") << "" << "TopMgn" << dw << dword(101) << "margin2" << "10";
     QTest::newRow("margin 0xffff keeps default") << "" << "RightMgn" << dw << dword(0xFFFF) << "margin1" << "20";
     QTest::newRow("base folder gets its slash") << "" << "BaseFolder" << sz << QByteArray("/data/albums") << "base" << "/data/albums/";
+    QTest::newRow("empty base folder is the program folder") << "" << "BaseFolder" << sz << QByteArray() << "base" << "<program>/";
     QTest::newRow("display time 10") << "SLIDESHOW" << "DisplayTime" << sz << QByteArray("10") << "displayTime" << "10";
     QTest::newRow("display time not a number") << "SLIDESHOW" << "DisplayTime" << sz << QByteArray("x") << "displayTime" << "0";
     QTest::newRow("screen style 1") << "SLIDESHOW" << "ScreenStyle" << bin << QByteArray("\x01", 1) << "screenStyle" << "1";
     QTest::newRow("screen style 2 keeps default") << "SLIDESHOW" << "ScreenStyle" << bin << QByteArray("\x02", 1) << "screenStyle" << "0";
     QTest::newRow("music path") << "SLIDESHOW" << "BGMPath" << sz << QByteArray("/m/a.wav") << "bgm" << "/m/a.wav";
     QTest::newRow("caption of 12 bytes") << "Title" << "Item2" << sz << Cp932::fromUnicode(QStringLiteral("河川路線名等")) << "title2" << "河川路線名等";
+    QTest::newRow("empty caption is taken") << "Title" << "Item2" << sz << QByteArray() << "title2" << "";
     QTest::newRow("caption of 13 bytes ignored") << "Title" << "Item2" << sz << QByteArray("ABCDEFGHIJKLM") << "title2" << "河川路線名";
     QTest::newRow("cover print 5 stays set") << "Title" << "Item4Print" << dw << dword(5) << "titlePrint4" << "1";
     QTest::newRow("cover print 0 clears") << "Title" << "Item4Print" << dw << dword(0) << "titlePrint4" << "0";
@@ -139,7 +141,7 @@ void TestAppSettings::loadingRules() {
         {"photo8", app.m_szPhotoItem[8]},
     };
     QVERIFY2(got.contains(member), qPrintable(member));
-    QCOMPARE(got.value(member), expected);
+    QCOMPARE(got.value(member), QString(expected).replace(QStringLiteral("<program>"), ProgramFolder::path()));
 }
 
 void TestAppSettings::oldPaperSizeIsReadOnly() {
