@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QtEndian>
 #include <QtTest>
 
@@ -68,6 +69,7 @@ private slots:
     void shortReadIsAnError();
     void thumbnailPlacement_data();
     void thumbnailPlacement();
+    void thumbnailRowsAreBottomUpBgr();
     void undecodablePictureGetsUnknownFormat();
     void textItems();
     void closeUpRecordsStayInsideTheAlbum();
@@ -275,6 +277,23 @@ void TstDpxFile::thumbnailPlacement() {
         for (int x = 0; x < thumb.width(); ++x)
             if (thumb.pixelColor(x, y).lightness() > 128) lit |= QRect(x, y, 1, 1);
     QCOMPARE(lit, placed);
+}
+
+void TstDpxFile::thumbnailRowsAreBottomUpBgr() {
+    TestEnv env;
+    QImage img(160, 120, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QPainter(&img).fillRect(0, 60, 160, 60, Qt::blue);  // lower half blue
+    const QString bmp = env.root() + "/rb.bmp";
+    QVERIFY(img.save(bmp, "BMP"));
+    CDpxFile record;
+    QVERIFY(record.MakeThumbnail(bmp));
+    const QByteArray& t = record.m_thumbnail;
+    QCOMPARE(t.size(), 76800);
+    // The first stored row is the picture's bottom row; each pixel is blue, green, red.
+    QCOMPARE(t.mid(0, 3), QByteArray("\xff\x00\x00", 3));
+    QCOMPARE(t.mid(119 * 480 + 477, 3), QByteArray("\x00\x00\xff", 3));
+    QCOMPARE(t.mid(57600), QByteArray(19200, '\0'));
 }
 
 void TstDpxFile::undecodablePictureGetsUnknownFormat() {
