@@ -130,6 +130,7 @@ void CRuvo11App::LoadXmlTagTables() {
 
 void CRuvo11App::ReadSpoolLimit() {
     m_nLimitSpooledSize = Profile::getInt(QStringLiteral("PRINT"), QStringLiteral("LIMIT_SPOOLED_SIZE"), 10240);
+    m_bSpoolLimitRead = true;
 }
 
 void CRuvo11App::RegisterTemplates() {
@@ -222,7 +223,11 @@ int CRuvo11App::ExitInstance() {
     m_clipStrokes.clear();
     FreeStockedObjects();
     FreePrintList();
-    Profile::writeInt(QStringLiteral("PRINT"), QStringLiteral("LIMIT_SPOOLED_SIZE"), m_nLimitSpooledSize);
+    // A run that ended before the limit was read (a display with too few colours) has nothing of
+    // its own to write and leaves the user's value alone.
+    if (m_bSpoolLimitRead)
+        Profile::writeInt(QStringLiteral("PRINT"), QStringLiteral("LIMIT_SPOOLED_SIZE"), m_nLimitSpooledSize);
+    m_bSpoolLimitRead = false;
 
     MainFrameBase::setAppTarget(nullptr);
     delete m_pMainWnd;

@@ -194,6 +194,7 @@ private:
     void DestroyAttributeSheet();
 
     std::unique_ptr<QPrinter> m_printer;
+    bool m_bSpoolLimitRead = false;        // ExitInstance writes the limit back only once read
     bool m_bFirstHelp = true;
     quint32 m_lastHelpTick = 0;
 };

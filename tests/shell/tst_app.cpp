@@ -114,6 +114,12 @@ void TestApp::startUpStepsFillTheSharedState() {
     QCOMPARE(Profile::getInt(QStringLiteral("PRINT"), QStringLiteral("LIMIT_SPOOLED_SIZE"), 0), 512);
     QVERIFY(!theApp.m_pMainWnd);
     qunsetenv("XDG_DATA_HOME");
+
+    // A run that ends before start-up read the limit (too few colours) leaves it alone.
+    CRuvo11App early;
+    early.m_nLimitSpooledSize = 99;
+    early.ExitInstance();
+    QCOMPARE(Profile::getInt(QStringLiteral("PRINT"), QStringLiteral("LIMIT_SPOOLED_SIZE"), 0), 512);
 }
 
 void TestApp::autoOpen_data() {
