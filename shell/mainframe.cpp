@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -89,10 +90,30 @@ CMainFrame::CMainFrame(QWidget* parent) : MainFrameBase(parent) {
     setDockOptions(dockOptions() | QMainWindow::AllowNestedDocks);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    if (StatusProgressHost::instance() == this) StatusProgressHost::install(nullptr);
+}
+
+QProgressBar* CMainFrame::beginProgress() {
+    if (!m_wndStatusBar || m_wndStatusBar->isHidden()) return nullptr;
+    m_wndStatusBar->clearMessage();
+    auto* bar = new QProgressBar(m_wndStatusBar);
+    bar->setRange(0, 100);
+    bar->setTextVisible(false);
+    const int h = m_wndStatusBar->height();
+    bar->setGeometry(30, 2, qMin(200, qMax(0, m_wndStatusBar->width() / 2 - 30)), qMax(4, h - 4));
+    bar->show();
+    m_wndStatusBar->repaint();
+    return bar;
+}
+
+void CMainFrame::endProgress(QProgressBar* bar) {
+    delete bar;
+}
 
 bool CMainFrame::Create() {
     if (!createToolBar() || !createStatusBar() || !createPaletteBar()) return false;
+    StatusProgressHost::install(this);
     registerCommands();
     RegisterShellMenus();
     ShowMenu(IDR_MAINFRAME);

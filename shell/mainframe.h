@@ -3,6 +3,7 @@
 // tool bar ("General"), the status bar and the drawing palette ("Palette"). It keeps the bar layout
 // in the profile under "General", answers the commands that need no open album (bar toggles, album
 // deletion, window arrangement, recent albums, exit) and refuses files dropped on it.
+#include "model/drawimagefile.h"
 #include "framework/mainframebase.h"
 
 #include <QHash>
@@ -13,10 +14,11 @@
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QProgressBar;
 class QStatusBar;
 class QToolBar;
 
-class CMainFrame : public MainFrameBase {
+class CMainFrame : public MainFrameBase, public StatusProgressHost {
     Q_OBJECT
 public:
     explicit CMainFrame(QWidget* parent = nullptr);
@@ -25,6 +27,10 @@ public:
     // Builds the bars, the menu and the commands and restores the saved bar layout. False when a
     // bar could not be made (the program then ends).
     bool Create();
+
+    // The progress bar over the first status-bar pane while a picture is drawn.
+    QProgressBar* beginProgress() override;
+    void endProgress(QProgressBar* bar) override;
 
     // Bar layout in the profile: "General-Summary" and one "General-Bar<n>" section per bar.
     void SaveBarState();

@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QProgressBar>
 #include <QtTest>
 
 class TestMainFrame : public QObject {
@@ -27,6 +28,7 @@ private slots:
     void barLayoutIsSavedOnCloseAndRestored();
     void commandsWithoutHandlerAreDisabled();
     void filesDroppedOnTheFrameAreRefused();
+    void statusBarCarriesPictureProgress();
     void deleteAlbum_data();
     void deleteAlbum();
 };
@@ -127,6 +129,25 @@ void TestMainFrame::commandsWithoutHandlerAreDisabled() {
     QVERIFY(f->UpdateCommand(ID_FILE_DELETE_ALBUM).enabled);
     QCOMPARE(f->shownMenu(), int(IDR_MAINFRAME));
     QCOMPARE(f->menuBar()->actions().size(), 4);
+}
+
+void TestMainFrame::statusBarCarriesPictureProgress() {
+    TestEnv env;
+    {
+        CMainFrame f;
+        QVERIFY(f.Create());
+        f.show();
+        QCOMPARE(StatusProgressHost::instance(), static_cast<StatusProgressHost*>(&f));
+        QProgressBar* bar = StatusProgressHost::instance()->beginProgress();
+        QVERIFY(bar);
+        QCOMPARE(bar->parentWidget(), static_cast<QWidget*>(f.m_wndStatusBar));
+        QCOMPARE(bar->x(), 30);
+        QVERIFY(bar->width() <= 200);
+        StatusProgressHost::instance()->endProgress(bar);
+        QVERIFY(f.m_wndStatusBar->findChildren<QProgressBar*>().isEmpty());
+    }
+    // A closed main frame leaves no host behind for pictures drawn later.
+    QVERIFY(!StatusProgressHost::instance());
 }
 
 void TestMainFrame::filesDroppedOnTheFrameAreRefused() {
