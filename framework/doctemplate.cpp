@@ -71,7 +71,17 @@ ChildFrameBase* DocTemplate::CreateNewFrame(Document* doc, ChildFrameBase*) {
     ChildFrameBase* frame = m_frame ? m_frame() : nullptr;
     if (!frame) return nullptr;
     frame->setDocTemplate(this);
-    if (g_mdiArea) g_mdiArea->addSubWindow(frame);
+    if (g_mdiArea) {
+        g_mdiArea->addSubWindow(frame);
+        // A new window takes most of the area, cascaded, as new document windows usually do.
+        const QSize area = g_mdiArea->viewport()->size();
+        const QSize want = area.isValid() && area.width() > 200 && area.height() > 150
+                               ? QSize(area.width() * 3 / 4, area.height() * 3 / 4)
+                               : QSize(640, 480);
+        frame->resize(want);
+        const int step = 24 * (g_mdiArea->subWindowList().size() - 1) % qMax(1, area.height() / 4 + 1);
+        frame->move(step, step);
+    }
     if (!frame->OnCreateClient(doc, this)) {
         frame->DestroyFrame();
         return nullptr;
