@@ -208,8 +208,9 @@ bool validBitmap(const QByteArray& file)
     const qint64 pixelBytes = n - offBits;
     if (compression == 1 || compression == 2)
         return pixelBytes >= 2 && width * rows <= (qint64(1) << 28);
+    // Divided, not multiplied: a crafted width and height would overflow the product.
     const qint64 stride = (width * bitCount + 31) / 32 * 4;
-    return stride * rows <= pixelBytes;
+    return rows <= pixelBytes / stride;
 }
 
 // Fits with the shared helper, which works on 16-bit sides; larger sides are halved first,

@@ -64,6 +64,29 @@ QByteArray bmpBytes(int w, int h, bool topDown, const std::function<QColor(int, 
     return b;
 }
 
+// A BMP with a 40-byte info header of any bit count and compression: `table` (colours or bit
+// masks) follows the header, the pixel bytes follow the table.
+QByteArray bmpWith(int w, int h, int bitCount, quint32 compression, const QByteArray& table,
+                   const QByteArray& pixels)
+{
+    QByteArray b(54, '\0');
+    auto* p = reinterpret_cast<uchar*>(b.data());
+    p[0] = 'B';
+    p[1] = 'M';
+    qToLittleEndian<quint32>(quint32(54 + table.size() + pixels.size()), p + 2);
+    qToLittleEndian<quint32>(quint32(54 + table.size()), p + 10);
+    qToLittleEndian<quint32>(40, p + 14);
+    qToLittleEndian<qint32>(w, p + 18);
+    qToLittleEndian<qint32>(h, p + 22);
+    qToLittleEndian<quint16>(1, p + 26);
+    qToLittleEndian<quint16>(quint16(bitCount), p + 28);
+    qToLittleEndian<quint32>(compression, p + 30);
+    qToLittleEndian<quint32>(quint32(pixels.size()), p + 34);
+    if (bitCount <= 8)
+        qToLittleEndian<quint32>(quint32(table.size() / 4), p + 46);
+    return b + table + pixels;
+}
+
 QColor quadrant(int x, int y, int w, int h)
 {
     static const QColor c[4] = {Qt::red, Qt::green, Qt::blue, Qt::white};
@@ -83,6 +106,7 @@ private slots:
     void reductionAveragesAreas();
     void bitmapFormats_data();
     void bitmapFormats();
+    void compressedBitmaps();
     void damagedBitmapFailsCleanly_data();
     void damagedBitmapFailsCleanly();
     void tooSmallFileMessages();
@@ -249,6 +273,29 @@ void TstDibImage::bitmapFormats()
             QCOMPARE(pixelAt(dib, x, y), colour(x, y));
 }
 
+void TstDibImage::compressedBitmaps()
+{
+    TestEnv env;
+    const QString path = env.path("packed.bmp");
+    CDibImage dib;
+    // RLE8, two palette entries (red, blue): bottom row 4 x red, top row 4 x blue.
+    const QByteArray palette = QByteArray::fromHex("0000ff00" "ff000000");
+    QVERIFY(writeFile(path, bmpWith(4, 2, 8, 1, palette, QByteArray::fromHex("0400" "0000" "0401" "0001"))));
+    QCOMPARE(dib.Load(path), short(0));
+    QCOMPARE(dib.GetSize(), QSize(4, 2));
+    QCOMPARE(pixelAt(dib, 0, 0), QColor(Qt::blue));
+    QCOMPARE(pixelAt(dib, 3, 1), QColor(Qt::red));
+
+    // 16 bits with 5-6-5 bit fields behind the 40-byte header: red, blue.
+    const QByteArray masks = QByteArray::fromHex("00f80000" "e0070000" "1f000000");
+    QVERIFY(writeFile(path, bmpWith(2, 1, 16, 3, masks, QByteArray::fromHex("00f8" "1f00"))));
+    QCOMPARE(dib.Load(path), short(0));
+    // Five bits widen to 8 by a shift: 31 reads as 248.
+    QVERIFY(colourDistance(pixelAt(dib, 0, 0), QColor(Qt::red)) <= 7);
+    QVERIFY(colourDistance(pixelAt(dib, 1, 0), QColor(Qt::blue)) <= 7);
+    QVERIFY(env.prompt.entries.isEmpty());
+}
+
 void TstDibImage::damagedBitmapFailsCleanly_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -269,6 +316,14 @@ void TstDibImage::damagedBitmapFailsCleanly_data()
     qToLittleEndian<quint32>(100000, reinterpret_cast<uchar*>(palette.data()) + 46);
     QTest::newRow("colour count too large") << palette;
     QTest::newRow("header cut short") << good.left(60);
+    // Sizes whose row bytes times rows overflow 64 bits.
+    QByteArray huge = patched(18, 0x7fffffff);
+    qToLittleEndian<quint32>(0x7fffffff, reinterpret_cast<uchar*>(huge.data()) + 22);
+    qToLittleEndian<quint16>(32, reinterpret_cast<uchar*>(huge.data()) + 28);
+    QTest::newRow("huge width and height") << huge;
+    QByteArray hugeDown = huge;
+    qToLittleEndian<qint32>(-0x7fffffff, reinterpret_cast<uchar*>(hugeDown.data()) + 22);
+    QTest::newRow("huge width and top-down height") << hugeDown;
 }
 
 void TstDibImage::damagedBitmapFailsCleanly()
