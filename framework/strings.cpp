@@ -49,6 +49,25 @@ const QHash<int, QString>& table() {
     return t;
 }
 
+// The value of an argument as %u and %x show it: a negative value that fits in 32 bits is taken as
+// the unsigned 32-bit number of the same bits (printf of an int), a larger one as 64 bits.
+qulonglong asUnsigned(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::ULongLong: case QMetaType::UInt: case QMetaType::ULong:
+    case QMetaType::UShort: case QMetaType::UChar:
+        return v.toULongLong();
+    default: break;
+    }
+    const qlonglong n = v.toLongLong();
+    if (n < 0 && n >= qlonglong(INT32_MIN)) return quint32(qint32(n));
+    return qulonglong(n);
+}
+
+QString asSigned(const QVariant& v) {
+    if (v.typeId() == QMetaType::ULongLong) return QString::number(v.toULongLong());
+    return QString::number(v.toLongLong());
+}
+
 } // namespace
 
 namespace Strings {
@@ -58,7 +77,7 @@ bool has(int id) { return table().contains(id); }
 
 } // namespace Strings
 
-QString FormatText(const QString& format, std::initializer_list<QVariant> args) {
+QString FormatText(const QString& format, std::initializer_list<FormatArg> args) {
     QString out;
     auto arg = args.begin();
     for (int i = 0; i < format.size(); ++i) {
@@ -77,26 +96,42 @@ QString FormatText(const QString& format, std::initializer_list<QVariant> args) 
             precision = 0;
             while (j < format.size() && format[j].isDigit()) precision = precision * 10 + format[j++].digitValue();
         }
-        while (j < format.size() && QStringLiteral("hlLqjzt").contains(format[j])) ++j;
+        while (j < format.size() && QStringLiteral("hlLqjztI").contains(format[j])) {
+            if (format[j] == u'I' && (format.mid(j + 1, 2) == u"64" || format.mid(j + 1, 2) == u"32")) j += 2;
+            ++j;
+        }
         if (j >= format.size()) { out += format.mid(i); break; }
         const QChar conv = format[j];
-        const QVariant v = arg != args.end() ? *arg++ : QVariant();
+        const QVariant v = arg != args.end() ? (arg++)->value() : QVariant();
         QString piece;
         switch (conv.unicode()) {
-        case 'd': case 'i': piece = QString::number(v.toLongLong()); break;
-        case 'u': piece = QString::number(v.toULongLong()); break;
-        case 'x': piece = QString::number(v.toULongLong(), 16); break;
-        case 'X': piece = QString::number(v.toULongLong(), 16).toUpper(); break;
+        case 'd': case 'i': piece = asSigned(v); break;
+        case 'u': piece = QString::number(asUnsigned(v)); break;
+        case 'x': piece = QString::number(asUnsigned(v), 16); break;
+        case 'X': piece = QString::number(asUnsigned(v), 16).toUpper(); break;
         case 'f': piece = QString::number(v.toDouble(), 'f', precision < 0 ? 6 : precision); break;
         case 'c': piece = v.typeId() == QMetaType::QString ? v.toString().left(1) : QString(QChar(v.toInt())); break;
         case 's': piece = v.toString(); if (precision >= 0) piece = piece.left(precision); break;
         default: piece = format.mid(i, j - i + 1); break;
         }
+        if (QStringLiteral("diuxX").contains(conv)) {
+            // An integer's precision is its least number of digits.
+            const bool negative = piece.startsWith(u'-');
+            if (precision >= 0 && piece.size() - negative < precision)
+                piece = (negative ? QStringLiteral("-") : QString()) + piece.mid(negative).rightJustified(precision, u'0');
+            if ((conv == u'x' || conv == u'X') && flags.contains(u'#') && asUnsigned(v) != 0)
+                piece.prepend(conv == u'x' ? QStringLiteral("0x") : QStringLiteral("0X"));
+        }
+        if ((conv == u'd' || conv == u'i' || conv == u'f') && !piece.startsWith(u'-')) {
+            if (flags.contains(u'+')) piece.prepend(u'+');
+            else if (flags.contains(u' ')) piece.prepend(u' ');
+        }
         if (piece.size() < width) {
             const bool left = flags.contains(u'-');
             const QChar pad = (flags.contains(u'0') && !left && conv != u's') ? u'0' : u' ';
             if (left) piece = piece.leftJustified(width, u' ');
-            else if (pad == u'0' && piece.startsWith(u'-')) piece = u'-' + piece.mid(1).rightJustified(width - 1, u'0');
+            else if (pad == u'0' && (piece.startsWith(u'-') || piece.startsWith(u'+') || piece.startsWith(u' ')))
+                piece = piece.left(1) + piece.mid(1).rightJustified(width - 1, u'0');
             else piece = piece.rightJustified(width, pad);
         }
         out += piece;

@@ -123,6 +123,14 @@ private slots:
         QTest::newRow("mixed") << QStringLiteral("%s: %d/%d") << QVariantList{QStringLiteral("頁"), 1, 2}
                                << QStringLiteral("頁: 1/2");
         QTest::newRow("no args") << QStringLiteral("plain") << QVariantList{} << QStringLiteral("plain");
+        QTest::newRow("%x of a negative int") << QStringLiteral("%x") << QVariantList{-1} << QStringLiteral("ffffffff");
+        QTest::newRow("%u of a negative int") << QStringLiteral("%u") << QVariantList{-2} << QStringLiteral("4294967294");
+        QTest::newRow("%08X") << QStringLiteral("%08X") << QVariantList{0xBEEF} << QStringLiteral("0000BEEF");
+        QTest::newRow("%lu") << QStringLiteral("%lu") << QVariantList{qulonglong(4294967295u)} << QStringLiteral("4294967295");
+        QTest::newRow("%5s and %-5s") << QStringLiteral("[%5s][%-5s]") << QVariantList{QStringLiteral("ab"), QStringLiteral("cd")}
+                                      << QStringLiteral("[   ab][cd   ]");
+        QTest::newRow("%+03d") << QStringLiteral("%+04d") << QVariantList{7} << QStringLiteral("+007");
+        QTest::newRow("%.3d") << QStringLiteral("%.3d") << QVariantList{-5} << QStringLiteral("-005");
     }
     void formatText() {
         QFETCH(QString, format);
@@ -137,6 +145,22 @@ private slots:
         default: QFAIL("too many arguments in the table");
         }
         QCOMPARE(got, expected);
+    }
+
+    // Callers pass their own integer types without casts.
+    void formatTextIntegerTypes() {
+        enum Small { Three = 3 };
+        const long l = -12;
+        const unsigned long ul = 4000000000ul;
+        const qint64 big = 10000000000ll;
+        const quint32 dw = 0xFFFFFFFFu;
+        const quint16 w = 65535;
+        const char c = 'A';
+        QCOMPARE(FormatText(QStringLiteral("%ld %lu %I64d %u %d %c %d"), {l, ul, big, dw, w, c, Three}),
+                 QStringLiteral("-12 4000000000 10000000000 4294967295 65535 A 3"));
+        QCOMPARE(FormatText(QStringLiteral("%s/%s %d"), {"a.dpx", QStringLiteral("b"), true}), QStringLiteral("a.dpx/b 1"));
+        QCOMPARE(FormatText(QStringLiteral("%lx"), {long(-1)}), QStringLiteral("ffffffff"));
+        QCOMPARE(FormatText(QStringLiteral("%.2f"), {0.5f}), QStringLiteral("0.50"));
     }
 
     void stringTable() {
