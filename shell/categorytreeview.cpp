@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 std::function<View*()> CCategoryTreeView::s_makeThumbnailPane;
+std::function<void(CRuvo11Doc*)> CCategoryTreeView::s_initXmlKoujiInfo;
 
 namespace {
 
@@ -412,6 +413,7 @@ void CCategoryTreeView::OnAddXmlFolder() {
     if (!added) return;
     insertItem(nullptr, added->m_nId, kXml, ImageXml, ImageXmlOpen);
     doc->m_bHasXmlFolder = true;
+    if (s_initXmlKoujiInfo) s_initXmlKoujiInfo(doc);
 }
 
 bool CCategoryTreeView::OnBeginLabelEdit(QTreeWidgetItem* item) const {

@@ -215,6 +215,12 @@ private slots:
         CmdUI ui(CCategoryTreeView::ID_XML_ADD_FOLDER);
         QVERIFY(w.tree()->OnUpdateCmdUI(ui));
         QVERIFY(ui.enabled);
+        int seeded = 0;
+        CCategoryTreeView::s_initXmlKoujiInfo = [&](CRuvo11Doc* album) {
+            QCOMPARE(album, w.doc);
+            QVERIFY(album->m_bHasXmlFolder);
+            ++seeded;
+        };
         QVERIFY(w.tree()->OnCmdMsg(CCategoryTreeView::ID_XML_ADD_FOLDER));
         CategoryTreeCtrl* t = w.tree()->GetTreeCtrl();
         QCOMPARE(t->topLevelItemCount(), 2);
@@ -228,6 +234,8 @@ private slots:
         QVERIFY(!after.enabled);
         w.tree()->OnAddXmlFolder();
         QCOMPARE(t->topLevelItemCount(), 2);
+        QCOMPARE(seeded, 1);  // the construction information is seeded once, when the folder is made
+        CCategoryTreeView::s_initXmlKoujiInfo = nullptr;
 
         // Its sub-folders are XML items too, and a rebuild keeps it at the top.
         w.tree()->m_nContextId = CCategoryTreeView::ItemId(xml);
