@@ -139,6 +139,8 @@ bool Document::DoSave(const QString& path) {
                 why = e.message();
             } catch (const std::bad_alloc&) {
                 why = QStringLiteral("out of memory");
+            } catch (const std::exception& e) {
+                why = QString::fromLocal8Bit(e.what());
             }
             return false;
         },
@@ -173,11 +175,16 @@ bool Document::ReadFromFile(const QString& path) {
         PrepareArchive(ar);
         Serialize(ar);
     } catch (const ArchiveException& e) {
-        failure = IDP_FAILED_INVALID_FORMAT;
+        // A file that could not be read at all is not a file of the wrong format.
+        failure = e.cause() == ArchiveException::ReadFailed ? IDP_FAILED_TO_OPEN_DOC : IDP_FAILED_INVALID_FORMAT;
         why = e.message();
     } catch (const std::bad_alloc&) {
         failure = IDP_FAILED_TO_OPEN_DOC;
         why = QStringLiteral("out of memory");
+    } catch (const std::exception& e) {
+        // Anything else a document's Serialize throws is a failed open, never a crash.
+        failure = IDP_FAILED_TO_OPEN_DOC;
+        why = QString::fromLocal8Bit(e.what());
     }
     if (failure) {
         file.close();

@@ -33,9 +33,11 @@ public:
         ++serializeCalls;
         if (ar.IsStoring()) {
             if (failStore) throw ArchiveException(ArchiveException::WriteFailed, QStringLiteral("refused by the test"));
+            if (failLoad) throw std::runtime_error("refused by the test");
             ar.WriteCount(quint32(lines.size()));
             for (const QString& s : lines) ar << s;
         } else {
+            if (failLoad) throw std::runtime_error("refused by the test");
             const quint32 n = ar.ReadCount();
             for (quint32 i = 0; i < n; ++i) {
                 QString s;
@@ -53,6 +55,7 @@ public:
     int serializeCalls = 0;
     int deleteCalls = 0;
     bool failStore = false;
+    bool failLoad = false;
     bool* destroyed = nullptr;
 };
 
@@ -160,9 +163,21 @@ private slots:
         QCOMPARE(readAll(path), bytes);  // the file itself is left alone
     }
 
+    // An exception that is no archive failure still fails the open with the open message.
+    void openWithOtherExceptionReports() {
+        const QString path = env->path(QStringLiteral("other.dpa"));
+        QVERIFY(writeFile(path, QByteArray("\x01\x00\x01" "a", 4)));
+        LinesDoc doc;
+        doc.failLoad = true;
+        QVERIFY(!doc.OnOpenDocument(path));
+        QVERIFY(!doc.IsModified());
+        QCOMPARE(env->prompt.texts(), QStringList{QStringLiteral("ファイル %1 を開けません。").arg(path)});
+    }
+
     void failedSaveLeavesOldFile_data() {
         QTest::addColumn<int>("how");
         QTest::newRow("serialize throws") << 0;
+        QTest::newRow("serialize throws no archive failure") << 3;
         QTest::newRow("text not in code page 932") << 1;
         QTest::newRow("folder missing") << 2;
     }
@@ -173,6 +188,7 @@ private slots:
         LinesDoc doc;
         doc.lines = {QStringLiteral("new")};
         if (how == 0) doc.failStore = true;
+        if (how == 3) doc.failLoad = true;
         if (how == 1) doc.lines << (QStringLiteral("絵文字") + QString::fromUcs4(U"\U0001F600"));
         if (how == 2) path = env->path(QStringLiteral("none/album.dpa"));
         doc.SetModifiedFlag();
