@@ -268,7 +268,7 @@ Archive& Archive::operator<<(const QString& s) {
 
 // The length of a counted string: a byte below 0xFF; else 0xFF and a WORD below 0xFFFE; else 0xFF,
 // the WORD 0xFFFF and a DWORD. 0xFF with the WORD 0xFFFE marks UTF-16 text whose length (in UTF-16
-// units) follows in the same forms.
+// units) follows in the same forms, where a WORD of 0xFFFE is a length too.
 quint32 Archive::readStringLength(bool* unicode) {
     *unicode = false;
     quint8 b = 0;
@@ -281,7 +281,8 @@ quint32 Archive::readStringLength(bool* unicode) {
         *this >> b;
         if (b < 0xFF) return b;
         *this >> w;
-        if (w == 0xFFFE) fail(ArchiveException::BadString, QStringLiteral("Bad string length form"));
+        // Here the WORD 0xFFFE is a length like any other (the class library reads it so).
+        if (w == 0xFFFE) return w;
     }
     if (w < 0xFFFE) return w;
     quint32 d = 0;

@@ -301,6 +301,7 @@ void TestArchive::utf16ReadForm_data() {
     QTest::newRow("WORD length") << hex("FF FEFF FF 2C01") << a300;
     QTest::newRow("WORD length 40000") << hex("FF FEFF FF 409C") << b40000;
     QTest::newRow("DWORD length") << hex("FF FEFF FF FFFF FEFF0000") << c65534;
+    QTest::newRow("WORD length 0xFFFE") << hex("FF FEFF FF FEFF") << c65534;
 }
 
 void TestArchive::utf16ReadForm() {
@@ -635,8 +636,8 @@ void TestArchive::failures_data() {
                                                  << int(ReadUtf16Bytes) << int(ArchiveException::LimitExceeded);
     QTest::newRow("64-bit string length") << hex("FF FFFF FFFFFFFF 0100000000000000 41") << pl << int(ReadString)
                                           << int(ArchiveException::BadString);
-    QTest::newRow("UTF-16 marker twice") << hex("FF FEFF FF FEFF 0100 4100") << pl << int(ReadString)
-                                         << int(ArchiveException::BadString);
+    QTest::newRow("UTF-16 length 0xFFFE beyond the record") << hex("FF FEFF FF FEFF 0100 4100") << pl
+                                                            << int(ReadString) << int(ArchiveException::EndOfFile);
     QTest::newRow("string longer than the record") << hex("FE 414141") << pl << int(ReadString)
                                                    << int(ArchiveException::EndOfFile);
     QTest::newRow("string cut inside its length") << hex("FF FF") << pl << int(ReadString)
