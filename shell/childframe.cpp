@@ -14,12 +14,17 @@
 #include <QDropEvent>
 #include <QTimer>
 #include <QMimeData>
+#include <QShortcut>
 
 std::function<void(QWidget*, CRuvo11Doc*)> CChildFrame::s_editXmlKoujiInfo;
 
 CChildFrame::CChildFrame(QWidget* parent) : ChildFrameBase(parent) {
     setAcceptDrops(true);
     addCommand(ID_NEXT_PANE, [this] { OnNextPane(); });
+    // Tab is the album window's key for the other pane, also while a label is being edited.
+    auto* nextPane = new QShortcut(QKeySequence(Qt::Key_Tab), this);
+    nextPane->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(nextPane, &QShortcut::activated, this, [this] { RouteCommand(ID_NEXT_PANE); });
     addCommand(ID_XML_KOUJI_INFO, [this] { OnEditXmlKoujiInfo(); });
     addCommand(ID_FILE_IMPORT_IMAGES, [this] { OnFileImportImages(GetAlbum(), window()); });
 

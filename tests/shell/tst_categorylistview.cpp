@@ -82,6 +82,11 @@ private slots:
         w.open();
         QCOMPARE(w.list()->GetListCtrl()->columnCount(), 5);
         QCOMPARE(w.list()->GetListCtrl()->headerItem()->text(4), QStringLiteral("改ﾍﾟｰｼﾞ"));
+        // A pane made for a new selection shares out the width it is shown with.
+        w.select(QStringLiteral("工程1"));
+        const CategoryListCtrl* c = w.list()->GetListCtrl();
+        QCOMPARE(c->columnWidth(0), CCategoryListView::ColumnWidths(c->viewport()->width(), false).value(0));
+        QCOMPARE(c->columnWidth(3), CCategoryListView::ColumnWidths(c->viewport()->width(), false).value(3));
         w.tree()->OnAddXmlFolder();
         w.tree()->GetTreeCtrl()->setCurrentItem(w.tree()->GetTreeCtrl()->topLevelItem(1));
         QCOMPARE(w.list()->GetListCtrl()->columnCount(), 4);

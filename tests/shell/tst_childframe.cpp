@@ -65,6 +65,18 @@ private slots:
         QCOMPARE(w.frame->GetActiveView(), static_cast<View*>(w.list()));
         w.frame->OnNextPane();
         QCOMPARE(w.frame->GetActiveView(), static_cast<View*>(w.tree()));
+
+        // The Tab key does the same, from either pane.
+        w.frame->show();
+        QApplication::setActiveWindow(w.frame);
+        QVERIFY(QTest::qWaitForWindowActive(w.frame));
+        w.tree()->GetTreeCtrl()->setFocus();
+        QTest::keyClick(w.tree()->GetTreeCtrl(), Qt::Key_Tab);
+        QCOMPARE(w.frame->GetActiveView(), static_cast<View*>(w.list()));
+        QVERIFY(w.list()->GetListCtrl()->hasFocus());
+        QTest::keyClick(w.list()->GetListCtrl(), Qt::Key_Tab);
+        QCOMPARE(w.frame->GetActiveView(), static_cast<View*>(w.tree()));
+        QVERIFY(w.tree()->GetTreeCtrl()->hasFocus());
     }
 
     void commandRulesByFolderAndPane_data() {
