@@ -172,9 +172,14 @@ private slots:
         const quint32 childId = CCategoryTreeView::ItemId(parent->child(0));
         QCOMPARE(w.doc->m_nCurCategory, childId);
 
-        // Above the selection: the list of the deleted sub-folder is closed, never written again.
+        // Above the selection: the list of the deleted sub-folder is closed, never written again,
+        // and the old pane no longer reads it (a refresh posted to it arrives after the deletion).
         QPointer<CCategoryListView> pane = w.list();
+        pane->PostCommand(CCategoryListView::ID_REFRESH_LIST);
         w.tree()->DeleteCategoryItem(parent);
+        QVERIFY(pane && !pane->GetFolderList());
+        pane->OnUpdate(nullptr, 0, nullptr);
+        QCOMPARE(pane->GetListCtrl()->topLevelItemCount(), 0);
         QTRY_VERIFY(!pane);
         QVERIFY(!QFileInfo::exists(w.doc->m_strPhotoRoot + QStringLiteral("工程1")));
         QVERIFY(w.doc->FindCategory(w.doc->m_nCurCategory));
