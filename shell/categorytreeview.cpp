@@ -422,7 +422,7 @@ bool CCategoryTreeView::OnBeginLabelEdit(QTreeWidgetItem* item) const {
 
 void CCategoryTreeView::EditLabel(QTreeWidgetItem* item) {
     if (!OnBeginLabelEdit(item)) return;
-    m_tree->setCurrentItem(item);
+    // Editing leaves the selection alone: selecting would rebuild the right-hand pane.
     m_tree->editItem(item, 0);
 }
 

@@ -116,7 +116,9 @@ private slots:
         w.frame->show();
         CategoryTreeCtrl* t = w.tree()->GetTreeCtrl();
         QTreeWidgetItem* item = w.item(QStringLiteral("工程1"));
+        QPointer<CCategoryListView> pane = w.list();
         w.tree()->EditLabel(item);
+        QCOMPARE(t->currentItem(), w.tree()->GetRootItem());  // editing selects nothing
         auto* edit = t->findChild<QLineEdit*>();
         QVERIFY(edit);
         QCOMPARE(edit->text(), QStringLiteral("工程1"));
@@ -131,6 +133,8 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("工程1"));
         QVERIFY(!w.tree()->m_bReEditLabel);
         QCOMPARE(item->text(0), QStringLiteral("工程1"));
+        QCOMPARE(t->currentItem(), w.tree()->GetRootItem());
+        QCOMPARE(w.list(), pane.data());
         // The root and the XML folder keep their names.
         QVERIFY(!w.tree()->OnBeginLabelEdit(w.tree()->GetRootItem()));
     }
