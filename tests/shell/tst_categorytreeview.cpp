@@ -200,6 +200,25 @@ private slots:
         QVERIFY(QFileInfo::exists(w.doc->m_pCurFileInfoDoc->GetPathName()));
     }
 
+    void failedDeleteLeavesAUsablePane() {
+        AlbumWindow w;
+        w.open();
+        w.select(QStringLiteral("工程2"));
+        QPointer<CCategoryListView> pane = w.list();
+        // A category whose parent chain is broken has no folder to delete.
+        const quint32 id = w.idOf(QStringLiteral("工程2"));
+        w.doc->FindCategory(id)->m_nParentId = 12345;
+        w.tree()->DeleteCategoryItem(w.tree()->FindItem(id));
+        QCOMPARE(w.env.prompt.lastText(), Strings::get(2006));
+        QVERIFY(w.tree()->FindItem(id));
+        // Its list was closed before the attempt: the pane beside is a new one with a list of its own.
+        QTRY_VERIFY(!pane);
+        QVERIFY(w.list() && w.doc->m_pCurFileInfoDoc);
+        QCOMPARE(w.list()->GetFolderList(), w.doc->m_pCurFileInfoDoc);
+        w.list()->OnCmdMsg(CCategoryListView::ID_REFRESH_LIST);
+        QCOMPARE(w.list()->GetListCtrl()->topLevelItemCount(), 0);
+    }
+
     void rootIsNeverDeleted() {
         AlbumWindow w;
         w.open();
