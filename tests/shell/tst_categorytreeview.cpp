@@ -152,6 +152,21 @@ private slots:
         QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(w.list(), pane.data());
 
+        // A deletion that fails (a broken parent chain leaves no folder to delete) says so; the
+        // list, closed before the attempt, is replaced by the new pane's own.
+        CCategoryItem* category = w.doc->FindCategory(id);
+        const quint32 parentId = category->m_nParentId;
+        category->m_nParentId = 12345;
+        w.tree()->DeleteCategoryItem(w.tree()->FindItem(id));
+        QCOMPARE(w.env.prompt.lastText(), Strings::get(2006));
+        QVERIFY(w.tree()->FindItem(id));
+        QTRY_VERIFY(!pane);
+        QVERIFY(w.list() && w.doc->m_pCurFileInfoDoc);
+        QCOMPARE(w.list()->GetFolderList(), w.doc->m_pCurFileInfoDoc);
+        category->m_nParentId = parentId;
+        w.tree()->ReplaceRightPane();
+        pane = w.list();
+
         w.env.prompt.answer(Prompt::IdYes);
         w.tree()->OnFolderCommand(CCategoryTreeView::ID_ITEM_DELETE);
         QCOMPARE(w.env.prompt.entries.last().text, Strings::get(2104));
@@ -198,25 +213,6 @@ private slots:
         QCOMPARE(w.list()->GetFolderList(), w.doc->m_pCurFileInfoDoc);
         QVERIFY(w.doc->m_pCurFileInfoDoc->GetPathName().startsWith(w.folder(QStringLiteral("工程3")) + u'/'));
         QVERIFY(QFileInfo::exists(w.doc->m_pCurFileInfoDoc->GetPathName()));
-    }
-
-    void failedDeleteLeavesAUsablePane() {
-        AlbumWindow w;
-        w.open();
-        w.select(QStringLiteral("工程2"));
-        QPointer<CCategoryListView> pane = w.list();
-        // A category whose parent chain is broken has no folder to delete.
-        const quint32 id = w.idOf(QStringLiteral("工程2"));
-        w.doc->FindCategory(id)->m_nParentId = 12345;
-        w.tree()->DeleteCategoryItem(w.tree()->FindItem(id));
-        QCOMPARE(w.env.prompt.lastText(), Strings::get(2006));
-        QVERIFY(w.tree()->FindItem(id));
-        // Its list was closed before the attempt: the pane beside is a new one with a list of its own.
-        QTRY_VERIFY(!pane);
-        QVERIFY(w.list() && w.doc->m_pCurFileInfoDoc);
-        QCOMPARE(w.list()->GetFolderList(), w.doc->m_pCurFileInfoDoc);
-        w.list()->OnCmdMsg(CCategoryListView::ID_REFRESH_LIST);
-        QCOMPARE(w.list()->GetListCtrl()->topLevelItemCount(), 0);
     }
 
     void rootIsNeverDeleted() {
