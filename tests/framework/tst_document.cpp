@@ -1,5 +1,6 @@
 // The document base: open and save over the archive, an empty file as a new document, failures
 // reported through the prompt with the old file kept, the save question, views and closing.
+#include "support/testfiles.h"
 #include "framework/archive.h"
 #include "framework/cp932.h"
 #include "framework/document.h"
@@ -12,15 +13,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // A tiny document: a list of strings, stored as a count and counted strings.
 class LinesDoc : public Document {
@@ -93,7 +86,7 @@ private slots:
 
     void openEmptyFileGivesNewDocument() {
         const QString path = env->path(QStringLiteral("new.dpa"));
-        QVERIFY(writeFile(path, QByteArray()));
+        QVERIFY(writeAll(path, QByteArray()));
         LinesDoc doc;
         doc.lines = {QStringLiteral("left over")};
         doc.SetModifiedFlag();
@@ -113,8 +106,8 @@ private slots:
         doc.SetModifiedFlag();
         QVERIFY(doc.OnSaveDocument(path));
         QVERIFY(!doc.IsModified());
-        QCOMPARE(readAll(path), golden(lines));
-        QCOMPARE(readAll(path).left(8), QByteArray("\x04\x00\x05\x8D\x48\x92\xF6\x31", 8));
+        QCOMPARE(readExisting(path), golden(lines));
+        QCOMPARE(readExisting(path).left(8), QByteArray("\x04\x00\x05\x8D\x48\x92\xF6\x31", 8));
 
         LinesDoc back;
         back.SetModifiedFlag();
@@ -150,7 +143,7 @@ private slots:
     void openDamagedFileClearsAndReports() {
         QFETCH(QByteArray, bytes);
         const QString path = env->path(QStringLiteral("damaged.dpa"));
-        QVERIFY(writeFile(path, bytes));
+        QVERIFY(writeAll(path, bytes));
         LinesDoc doc;
         doc.lines = {QStringLiteral("old")};
         QVERIFY(!doc.OnOpenDocument(path));
@@ -160,13 +153,13 @@ private slots:
         QCOMPARE(env->prompt.entries.size(), 1);
         QVERIFY(env->prompt.entries[0].text.contains(path));
         QCOMPARE(env->prompt.entries[0].caption, Strings::get(2000));
-        QCOMPARE(readAll(path), bytes);  // the file itself is left alone
+        QCOMPARE(readExisting(path), bytes);  // the file itself is left alone
     }
 
     // An exception that is no archive failure still fails the open with the open message.
     void openWithOtherExceptionReports() {
         const QString path = env->path(QStringLiteral("other.dpa"));
-        QVERIFY(writeFile(path, QByteArray("\x01\x00\x01" "a", 4)));
+        QVERIFY(writeAll(path, QByteArray("\x01\x00\x01" "a", 4)));
         LinesDoc doc;
         doc.failLoad = true;
         QVERIFY(!doc.OnOpenDocument(path));
@@ -184,7 +177,7 @@ private slots:
     void failedSaveLeavesOldFile() {
         QFETCH(int, how);
         QString path = env->path(QStringLiteral("album.dpa"));
-        QVERIFY(writeFile(path, "old file"));
+        QVERIFY(writeAll(path, "old file"));
         LinesDoc doc;
         doc.lines = {QStringLiteral("new")};
         if (how == 0) doc.failStore = true;
@@ -194,7 +187,7 @@ private slots:
         doc.SetModifiedFlag();
         QVERIFY(!doc.OnSaveDocument(path));
         QVERIFY(doc.IsModified());
-        QCOMPARE(readAll(env->path(QStringLiteral("album.dpa"))), QByteArray("old file"));
+        QCOMPARE(readExisting(env->path(QStringLiteral("album.dpa"))), QByteArray("old file"));
         QCOMPARE(env->prompt.entries.size(), 1);
         QCOMPARE(env->prompt.entries[0].text, QStringLiteral("ファイル %1 に保存できません。").arg(path));
         QCOMPARE(env->prompt.entries[0].icon, Prompt::Warning);
@@ -222,7 +215,7 @@ private slots:
         QFETCH(bool, written);
         QFETCH(int, messages);
         const QString path = env->path(QStringLiteral("工事.dpa"));
-        QVERIFY(writeFile(path, "old"));
+        QVERIFY(writeAll(path, "old"));
         LinesDoc doc;
         doc.SetPathName(path);
         doc.lines = {QStringLiteral("a")};
@@ -230,7 +223,7 @@ private slots:
         doc.SetModifiedFlag(modified);
         if (answer) env->prompt.answer(Prompt::Answer(answer));
         QCOMPARE(doc.SaveModified(), mayClose);
-        QCOMPARE(readAll(path) == golden(doc.lines), written);
+        QCOMPARE(readExisting(path) == golden(doc.lines), written);
         QCOMPARE(env->prompt.entries.size(), messages);
         if (messages > 0) {
             const ScriptedPrompt::Entry& q = env->prompt.entries[0];

@@ -1,5 +1,6 @@
 // File services: read-only attribute, temporary files, wildcard matching and listing order, free
 // space, FILETIME and DOS times, and the safe replacement of a file.
+#include "support/testfiles.h"
 #include "framework/fileutil.h"
 #include "testenv.h"
 
@@ -12,15 +13,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QDateTime local(int y, int mo, int d, int h, int mi, int s) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime);
@@ -36,7 +29,7 @@ private slots:
 
     void readOnlyAttribute() {
         const QString path = env->path(QStringLiteral("a.dpa"));
-        QVERIFY(writeFile(path, "x"));
+        QVERIFY(writeAll(path, "x"));
         QVERIFY(!FileUtil::isReadOnly(path));
         QVERIFY(FileUtil::setReadOnly(path, true));
         QVERIFY(FileUtil::isReadOnly(path));
@@ -109,7 +102,7 @@ private slots:
         const QString dir = env->path(QStringLiteral("list"));
         QVERIFY(QDir().mkpath(dir));
         for (const char* n : {"b.txt", "a.TXT", "A.txt", "C.dat", "c.txt", ".hidden.txt", "10.txt", "9.txt"})
-            QVERIFY(writeFile(dir + u'/' + QString::fromLatin1(n), "x"));
+            QVERIFY(writeAll(dir + u'/' + QString::fromLatin1(n), "x"));
         QVERIFY(QDir(dir).mkdir(QStringLiteral("Sub.txt")));
         QVERIFY(QDir(dir).mkdir(QStringLiteral("other")));
 
@@ -216,11 +209,11 @@ private slots:
         QString error = QStringLiteral("stale");
         QVERIFY(FileUtil::writeFileSafely(path, QByteArray("first"), &error));
         QVERIFY(error.isEmpty());
-        QCOMPARE(readAll(path), QByteArray("first"));
+        QCOMPARE(readExisting(path), QByteArray("first"));
         QVERIFY(FileUtil::writeFileSafely(path, QByteArray("second, longer"), &error));
-        QCOMPARE(readAll(path), QByteArray("second, longer"));
+        QCOMPARE(readExisting(path), QByteArray("second, longer"));
         QVERIFY(FileUtil::writeFileSafely(path, QByteArray(), &error));
-        QCOMPARE(readAll(path), QByteArray());
+        QCOMPARE(readExisting(path), QByteArray());
         QCOMPARE(FileUtil::listFolder(env->work()), QStringList{QStringLiteral("album.dpa")});
     }
 
@@ -234,7 +227,7 @@ private slots:
     void failedWriteLeavesOldFile() {
         QFETCH(int, how);
         const QString path = env->path(QStringLiteral("album.dpa"));
-        QVERIFY(writeFile(path, "old contents"));
+        QVERIFY(writeAll(path, "old contents"));
         QString error;
         bool threw = false;
         bool ok = true;
@@ -257,32 +250,32 @@ private slots:
             QVERIFY(!ok);
             QVERIFY(!error.isEmpty());
         }
-        QCOMPARE(readAll(path), QByteArray("old contents"));
+        QCOMPARE(readExisting(path), QByteArray("old contents"));
         // No temporary file is left beside it.
         QCOMPARE(FileUtil::listFolder(env->work()), QStringList{QStringLiteral("album.dpa")});
     }
 
     void readOnlyTargetIsReplaced() {
         const QString path = env->path(QStringLiteral("album.dpa"));
-        QVERIFY(writeFile(path, "old"));
+        QVERIFY(writeAll(path, "old"));
         QVERIFY(FileUtil::setReadOnly(path, true));
         QVERIFY(FileUtil::writeFileSafely(path, QByteArray("new")));
-        QCOMPARE(readAll(path), QByteArray("new"));
+        QCOMPARE(readExisting(path), QByteArray("new"));
         QVERIFY(!FileUtil::isReadOnly(path));
     }
 
     void readOnlyTargetStaysWhenWriteFails() {
         const QString path = env->path(QStringLiteral("album.dpa"));
-        QVERIFY(writeFile(path, "old"));
+        QVERIFY(writeAll(path, "old"));
         QVERIFY(FileUtil::setReadOnly(path, true));
         QVERIFY(!FileUtil::writeFileSafely(path, [](QIODevice&) { return false; }));
-        QCOMPARE(readAll(path), QByteArray("old"));
+        QCOMPARE(readExisting(path), QByteArray("old"));
         QVERIFY(FileUtil::isReadOnly(path));
     }
 
     void replacementKeepsPermissions() {
         const QString path = env->path(QStringLiteral("album.dpa"));
-        QVERIFY(writeFile(path, "old"));
+        QVERIFY(writeAll(path, "old"));
         const QFileDevice::Permissions perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
         QVERIFY(QFile::setPermissions(path, perms));
         QVERIFY(FileUtil::writeFileSafely(path, QByteArray("new")));
@@ -294,7 +287,7 @@ private slots:
         const QString dir = env->path(QStringLiteral("locked"));
         QVERIFY(QDir().mkpath(dir));
         const QString path = dir + QStringLiteral("/album.dpa");
-        QVERIFY(writeFile(path, "old contents"));
+        QVERIFY(writeAll(path, "old contents"));
         QVERIFY(QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         struct Unlock {
             QString dir;
@@ -305,7 +298,7 @@ private slots:
         QString error;
         QVERIFY(!FileUtil::writeFileSafely(path, QByteArray("new"), &error));
         QVERIFY(!error.isEmpty());
-        QCOMPARE(readAll(path), QByteArray("old contents"));
+        QCOMPARE(readExisting(path), QByteArray("old contents"));
     }
 
     void otherFailures() {

@@ -1,6 +1,7 @@
 // Settings: the registry store keeps each value's kind and raw bytes across a reload, names compare
 // case-insensitively, the flag rule reads the first byte; the profile file keeps sections (one named
 // "General" too), values and the lines around them.
+#include "support/testfiles.h"
 #include "framework/cp932.h"
 #include "framework/profile.h"
 #include "framework/programfolder.h"
@@ -14,15 +15,7 @@ Q_DECLARE_METATYPE(RegistryStore::Kind)
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // Drops the store's open settings so that the next read comes from the file.
 void reload() { RegistryStore::setFileName(RegistryStore::fileName()); }
@@ -182,7 +175,7 @@ private slots:
     }
 
     void unreadableEntryIsMissing() {
-        QVERIFY(writeFile(RegistryStore::fileName(),
+        QVERIFY(writeAll(RegistryStore::fileName(),
                           "[Title]\nGood=dword:00000001\nBad=dword:xyz\nNoKind=12\nOddHex=binary:123\n"));
         reload();
         RegistryStore& store = RegistryStore::instance();
@@ -265,7 +258,7 @@ private slots:
     }
 
     void profileKeepsHandWrittenLines() {
-        QVERIFY(writeFile(Profile::fileName(),
+        QVERIFY(writeAll(Profile::fileName(),
                           "\xEF\xBB\xBF; comment\r\n[windows]\r\nDragScrollInset = 20 \r\n\r\n"
                           "[BackupInfo]\r\nAlbum1=\"/a b/x.dpa\"\r\n; tail comment\r\n"));
         QCOMPARE(Profile::getInt(QStringLiteral("WINDOWS"), QStringLiteral("dragscrollinset"), 11), 20);
@@ -304,7 +297,7 @@ private slots:
     void profileSeesChangesOfTheFile() {
         QVERIFY(Profile::writeInt(QStringLiteral("S"), QStringLiteral("K"), 1));
         QCOMPARE(Profile::getInt(QStringLiteral("S"), QStringLiteral("K"), 0), 1);
-        QVERIFY(writeFile(Profile::fileName(), "[S]\nK=22\n"));  // another size: seen at once
+        QVERIFY(writeAll(Profile::fileName(), "[S]\nK=22\n"));  // another size: seen at once
         QCOMPARE(Profile::getInt(QStringLiteral("S"), QStringLiteral("K"), 0), 22);
     }
 

@@ -2,6 +2,7 @@
 // Test pictures made by the tests: JPEG files of any colour space written straight through
 // libjpeg (so that the reader under test is checked against an independent writer), BMP files
 // written by Qt, and the header facts of a written JPEG.
+#include "support/testfiles.h"
 #include <QByteArray>
 #include <QColor>
 #include <QFile>
@@ -94,17 +95,7 @@ inline JpegFacts readJpegFacts(const QString& path)
     return facts;
 }
 
-inline bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
-inline QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Colour distance: the largest difference of the three channels.
 inline int colourDistance(QColor a, QColor b)

@@ -1,5 +1,6 @@
 #pragma once
 // Golden bytes and file helpers shared by the folder-list and record-file tests.
+#include "support/testfiles.h"
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -18,15 +19,7 @@ struct Bytes {
     Bytes& raw(const QByteArray& s) { b.append(s); return *this; }
 };
 
-inline QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
-inline bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // The stored names of a list's entries, in order.
 inline QStringList names(const CRuvoFileInfoDoc& doc) {

@@ -1,5 +1,6 @@
 // The category tree on disk: a new album's folders and lists, numbering of new categories, paths,
 // rename, copy, import, deletion of whole sub-trees and the rebuild from the folders.
+#include "support/testfiles.h"
 #include "model/categoryitem.h"
 #include "model/fileinfoitem2.h"
 #include "model/importimagefiles.h"
@@ -22,15 +23,7 @@ constexpr qint64 kTime = 1700000000;
 constexpr quint32 kTick = 4321;
 constexpr quint32 kRoot = quint32(kTime) + kTick;
 
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QString fid(quint32 id) { return QString::number(qint32(id)) + QStringLiteral(".fid"); }
 

@@ -214,7 +214,7 @@ void TstDibImage::reductionAveragesAreas()
     TestEnv env;
     // Columns of 0, 90 and 180 reduced from 3 to 2 pixels: each output covers 1.5 inputs.
     const QString path = env.path("ramp.bmp");
-    QVERIFY(writeFile(path, bmpBytes(3, 3, false, [](int x, int) { return QColor(x * 90, x * 90, x * 90); })));
+    QVERIFY(writeAll(path, bmpBytes(3, 3, false, [](int x, int) { return QColor(x * 90, x * 90, x * 90); })));
     CDibImage dib;
     QCOMPARE(dib.LoadFitted(path, 2, 2), short(0));
     QCOMPARE(dib.GetSize(), QSize(2, 2));
@@ -223,7 +223,7 @@ void TstDibImage::reductionAveragesAreas()
 
     // Quadrants halved stay pure.
     const QString quads = env.path("quads.bmp");
-    QVERIFY(writeFile(quads, bmpBytes(8, 6, false, [](int x, int y) { return quadrant(x, y, 8, 6); })));
+    QVERIFY(writeAll(quads, bmpBytes(8, 6, false, [](int x, int y) { return quadrant(x, y, 8, 6); })));
     QCOMPARE(dib.LoadFitted(quads, 4, 3), short(0));
     QCOMPARE(dib.GetSize(), QSize(4, 3));
     QCOMPARE(pixelAt(dib, 0, 0), QColor(Qt::red));
@@ -253,7 +253,7 @@ void TstDibImage::bitmapFormats()
         return quadrant(x, y, w, h);
     };
     if (format < 0) {
-        QVERIFY(writeFile(path, bmpBytes(w, h, true, colour)));
+        QVERIFY(writeAll(path, bmpBytes(w, h, true, colour)));
     } else {
         QImage img(w, h, QImage::Format_RGB32);
         for (int y = 0; y < h; ++y)
@@ -280,7 +280,7 @@ void TstDibImage::compressedBitmaps()
     CDibImage dib;
     // RLE8, two palette entries (red, blue): bottom row 4 x red, top row 4 x blue.
     const QByteArray palette = QByteArray::fromHex("0000ff00" "ff000000");
-    QVERIFY(writeFile(path, bmpWith(4, 2, 8, 1, palette, QByteArray::fromHex("0400" "0000" "0401" "0001"))));
+    QVERIFY(writeAll(path, bmpWith(4, 2, 8, 1, palette, QByteArray::fromHex("0400" "0000" "0401" "0001"))));
     QCOMPARE(dib.Load(path), short(0));
     QCOMPARE(dib.GetSize(), QSize(4, 2));
     QCOMPARE(pixelAt(dib, 0, 0), QColor(Qt::blue));
@@ -288,7 +288,7 @@ void TstDibImage::compressedBitmaps()
 
     // 16 bits with 5-6-5 bit fields behind the 40-byte header: red, blue.
     const QByteArray masks = QByteArray::fromHex("00f80000" "e0070000" "1f000000");
-    QVERIFY(writeFile(path, bmpWith(2, 1, 16, 3, masks, QByteArray::fromHex("00f8" "1f00"))));
+    QVERIFY(writeAll(path, bmpWith(2, 1, 16, 3, masks, QByteArray::fromHex("00f8" "1f00"))));
     QCOMPARE(dib.Load(path), short(0));
     // Five bits widen to 8 by a shift: 31 reads as 248.
     QVERIFY(colourDistance(pixelAt(dib, 0, 0), QColor(Qt::red)) <= 7);
@@ -331,7 +331,7 @@ void TstDibImage::damagedBitmapFailsCleanly()
     QFETCH(QByteArray, bytes);
     TestEnv env;
     const QString path = env.path("damaged.bmp");
-    QVERIFY(writeFile(path, bytes));
+    QVERIFY(writeAll(path, bytes));
     CDibImage dib;
     QCOMPARE(dib.Load(path), short(CDibImage::DIBERR_FAILED));
     QVERIFY(!dib.IsLoaded());
@@ -345,7 +345,7 @@ void TstDibImage::tooSmallFileMessages()
 {
     TestEnv env;
     const QString path = env.path("tiny.jpg");
-    QVERIFY(writeFile(path, QByteArray(57, 'x')));
+    QVERIFY(writeAll(path, QByteArray(57, 'x')));
     CDibImage dib;
     // A picture held before is gone after a failed load; the path is the new one.
     QVERIFY(dib.CreateFromDC(patternImage(4, 4), QRect(0, 0, 4, 4)));
@@ -366,9 +366,9 @@ void TstDibImage::unreadableFiles()
 
     // Not a JPEG at all, and a JPEG whose data is garbage: failures without a message.
     const QString text = env.path("notes.jpg");
-    QVERIFY(writeFile(text, QByteArray(500, 'a')));
+    QVERIFY(writeAll(text, QByteArray(500, 'a')));
     QCOMPARE(dib.Load(text), short(2000));
-    QByteArray broken = readFile([&] {
+    QByteArray broken = readAll([&] {
         const QString p = env.path("good.jpg");
         writeSolidJpeg(p, 64, 64);
         return p;
@@ -376,7 +376,7 @@ void TstDibImage::unreadableFiles()
     broken.truncate(200);
     broken.append(QByteArray(300, char(0xff)));
     const QString damaged = env.path("damaged.jpg");
-    QVERIFY(writeFile(damaged, broken));
+    QVERIFY(writeAll(damaged, broken));
     dib.Load(damaged);   // libjpeg may show what it could decode; it must never crash or talk
     QVERIFY(env.prompt.entries.isEmpty());
 }
@@ -385,7 +385,7 @@ void TstDibImage::noMessagesOffTheGuiThreadOrWhenQuiet()
 {
     TestEnv env;
     const QString path = env.path("tiny.bmp");
-    QVERIFY(writeFile(path, QByteArray(20, 'B')));
+    QVERIFY(writeAll(path, QByteArray(20, 'B')));
     short result = 0;
     std::unique_ptr<QThread> worker(QThread::create([&] {
         CDibImage dib;

@@ -1,5 +1,6 @@
 // The album document: the .dpa byte layout in both layouts and with its XML block, the lock file,
 // conversion of older albums, and that a failed save never closes an album with its changes.
+#include "support/testfiles.h"
 #include "model/categoryitem.h"
 #include "model/lockfileerrordlg.h"
 #include "model/ruvo11doc.h"
@@ -35,15 +36,7 @@ struct Bytes {
     Bytes& zeros(int n) { b.append(QByteArray(n, '\0')); return *this; }
 };
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QByteArray store(CRuvo11Doc& doc) {
     return StoreRecord([&](Archive& ar) { doc.Serialize(ar); });

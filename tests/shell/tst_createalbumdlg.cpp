@@ -1,5 +1,6 @@
 // The new-album dialog in its three modes (labels, limits, the name checks and their messages, the
 // histories written only on a confirmed OK) and File > New from the dialog to the open album.
+#include "support/testfiles.h"
 #include "shell/createalbumdlg.h"
 #include "shell/filteredit.h"
 #include "shell/historycombobox.h"
@@ -22,11 +23,6 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A dialog of the given mode with the default captions, on the base folder of the test.
 struct Dialog {

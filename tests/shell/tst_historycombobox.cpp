@@ -1,5 +1,6 @@
 // The history combo box: reading and writing its .LST file (CP932, CR LF, most recent first),
 // moving a repeated value up, the maximum, Ctrl+Delete, the typing gate and long lines.
+#include "support/testfiles.h"
 #include "shell/historycombobox.h"
 
 #include "framework/cp932.h"
@@ -13,18 +14,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QStringList items(const QComboBox& c)
 {
@@ -87,7 +77,7 @@ void TestHistoryComboBox::saveMovesValueToTop()
     QFETCH(QByteArray, file);
     TestEnv env;
     const QString path = env.path(QStringLiteral("h.LST"));
-    writeAll(path, "A\r\nB\r\nC\r\n");
+    QVERIFY(writeAll(path, "A\r\nB\r\nC\r\n"));
     CHistoryComboBox combo;
     combo.Initialize(0x8000);
     combo.SetHistoryFile(path, -1);
@@ -104,7 +94,7 @@ void TestHistoryComboBox::emptyLinesAndLineEnds()
     TestEnv env;
     const QString path = env.path(QStringLiteral("h.LST"));
     // LF and CR LF ends alike; an empty line is an entry until the next save drops it.
-    writeAll(path, "A\n\r\nB\r\n" + Cp932::fromUnicode(QStringLiteral("ｶﾅ漢字")));
+    QVERIFY(writeAll(path, "A\n\r\nB\r\n" + Cp932::fromUnicode(QStringLiteral("ｶﾅ漢字"))));
     CHistoryComboBox combo;
     combo.SetHistoryFile(path, -1);
     combo.LoadHistory();
@@ -134,7 +124,7 @@ void TestHistoryComboBox::maximumKeepsNewestEntries()
 {
     TestEnv env;
     const QString path = env.path(QStringLiteral("h.LST"));
-    writeAll(path, "A\r\nB\r\nC\r\nD\r\n");
+    QVERIFY(writeAll(path, "A\r\nB\r\nC\r\nD\r\n"));
     CHistoryComboBox combo;
     combo.SetHistoryFile(path, 3);
     combo.LoadHistory();
@@ -149,7 +139,7 @@ void TestHistoryComboBox::ctrlDeleteRemovesEntryUntilSaved()
 {
     TestEnv env;
     const QString path = env.path(QStringLiteral("h.LST"));
-    writeAll(path, "A\r\nB\r\nC\r\n");
+    QVERIFY(writeAll(path, "A\r\nB\r\nC\r\n"));
     CHistoryComboBox combo;
     combo.Initialize(0x8000);
     combo.SetHistoryFile(path, -1);
