@@ -1,5 +1,6 @@
 // The tag tables: how a value of "XmlTag.ini" fills a row, which keys and sections are read, and
 // the shipped file giving the four element trees with their links.
+#include "support/testfiles.h"
 #include "testenv.h"
 
 #include "framework/cp932.h"
@@ -27,12 +28,6 @@ XML_TAG_ITEM sentinelRow() {
     row.nReserved = 77;
     row.nFirstChild = 77;
     return row;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 QByteArray sjis(const char* utf8) { return Cp932::fromUnicode(QString::fromUtf8(utf8)); }
@@ -127,7 +122,7 @@ void TestXmlTagTable::valueFillsRow() {
     QFETCH(QByteArray, name);
     QFETCH(QList<int>, numbers);
     TestEnv env;
-    writeFile(env.home() + "/XmlTag.ini", "[PHOTO02_XML]\r\nTAG_ITEM1=" + value + "\r\n");
+    QVERIFY(writeAll(env.home() + "/XmlTag.ini", "[PHOTO02_XML]\r\nTAG_ITEM1=" + value + "\r\n"));
 
     XML_TAG_ITEM table[XML_TAG_ROWS];
     for (auto& row : table) row = sentinelRow();
@@ -143,7 +138,7 @@ void TestXmlTagTable::valueFillsRow() {
 
 void TestXmlTagTable::keysAndSections() {
     TestEnv env;
-    writeFile(env.path("tags.ini"),
+    QVERIFY(writeAll(env.path("tags.ini"),
               "[OTHER]\r\nTAG_ITEM0=1,wrong,1,1,1,1,1\r\n"
               "  [photo03_xml]  \r\n"
               "; a comment line\r\n"
@@ -151,7 +146,7 @@ void TestXmlTagTable::keysAndSections() {
               "TAG_ITEM0=5,second key of one name,0,0,0,0,0\r\n"
               "TAG_ITEM40=40,beyond the rows in use,0,1,0,0,-1\n"
               "TAG_ITEM63=63,never read,0,1,0,0,-1\r\n"
-              "[PHOTO03_XML]\r\nTAG_ITEM1=1,second section,0,1,0,0,-1\r\n");
+              "[PHOTO03_XML]\r\nTAG_ITEM1=1,second section,0,1,0,0,-1\r\n"));
 
     XML_TAG_ITEM table[XML_TAG_ROWS] = {};
     LoadXmlTagTable(table, 31, env.path("tags.ini"), "PHOTO03_XML");
