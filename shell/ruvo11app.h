@@ -10,6 +10,7 @@
 #include "drawing/stroke.h"
 #include "framework/cmdtarget.h"
 #include "framework/logfont.h"
+#include "model/drophelpers.h"
 #include "xmlstd/xmltagtable.h"
 
 #include <QList>
@@ -30,7 +31,7 @@ class QPrinter;
 class QWidget;
 
 // The private drag-and-drop format "RUVO_CLIPBOARD_FORMAT" as a MIME type.
-inline constexpr char g_cfRuvoDrag[] = "application/x-ruvo-clipboard-format";
+inline constexpr const char* g_cfRuvoDrag = kRuvoClipboardMimeType;
 
 // Drag-scroll metrics of the drop targets, read once at start-up (profile "windows").
 extern int g_nDragScrollInset;
