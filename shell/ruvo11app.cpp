@@ -191,15 +191,7 @@ void CRuvo11App::ShowMainWindow() {
 }
 
 void CRuvo11App::InitDrawingDefaults() {
-    m_crLine = 0;
-    m_crFill = 0;
-    m_wLineStyle = LINESTYLE_DEFAULT;
-    m_nGridSize = 50;
-    m_lfText = LOGFONT::defaultTextFont();
-    const QString face = Strings::get(1030);
-    if (!face.isEmpty()) m_lfText.setFaceName(face);
-    m_lfText.lfCharSet = LOGFONT::kShiftJisCharset;
-    m_lfText.lfHeight = 100;  // tenths of a point: 10 point
+    m_drawing.InitDefaults(Strings::get(1030));
 }
 
 void CRuvo11App::OpenCommandLineFiles(const QStringList& files) {
@@ -219,8 +211,7 @@ void CRuvo11App::OpenCommandLineFiles(const QStringList& files) {
 
 int CRuvo11App::ExitInstance() {
     DestroyAttributeSheet();
-    qDeleteAll(m_clipStrokes);
-    m_clipStrokes.clear();
+    m_drawing.ClearClipboard();
     FreeStockedObjects();
     FreePrintList();
     // A run that ended before the limit was read (a display with too few colours) has nothing of
