@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class CRuvoFileInfoDoc;
 class QPainter;
@@ -113,6 +114,17 @@ public:
     static void DrawWrappedText(QPainter* dc, const QString& text, const EdgeRect* rect);
     // The lines DrawWrappedText draws for a rectangle width units wide.
     static QStringList WrapTextLines(const QString& text, qint64 width, const TextMeasure& measure);
+
+    // ---- album commands without windows (ruvo11doc_commands.cpp) ----
+    // Saves the shown folder list (when changed) and the album under its path: the album's save
+    // command. False when the album file could not be written (reported).
+    bool SaveAlbum();
+
+    // The album commands whose dialogs and windows live in the shell: the shell installs a function
+    // that every new album document runs, registering those handlers as the document's own.
+    static std::function<void(CRuvo11Doc& album)>& ShellCommandInstaller();
+    void AddCommand(int id, std::function<void()> handler) { addCommand(id, std::move(handler)); }
+    void AddUpdate(int id, std::function<void(CmdUI&)> handler) { addUpdate(id, std::move(handler)); }
 
     // ---- members (stored ones are marked) ----
     QString m_strAlbumTitle;         // stored: cover title

@@ -1,0 +1,126 @@
+#include "albumcommands.h"
+
+#include "categorytreeview.h"
+#include "mainframe.h"
+#include "resourceids.h"
+#include "ruvo11app.h"
+
+#include "framework/childframebase.h"
+#include "framework/doctemplate.h"
+#include "framework/prompt.h"
+#include "framework/strings.h"
+#include "model/filehelpers.h"
+#include "model/ruvo11doc.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QPointer>
+#include <QTimer>
+
+std::function<void(CRuvo11Doc&)> CAlbumCommands::s_slideShowSetting;
+std::function<void(CRuvo11Doc&)> CAlbumCommands::s_slideShowStart;
+
+namespace {
+
+constexpr quint32 kNoCategory = 0xFFFFFFFFu;
+
+CCategoryTreeView* firstTreePane(CRuvo11Doc& album) {
+    for (DocView* dv : album.views())
+        if (auto* tree = dynamic_cast<CCategoryTreeView*>(dv)) return tree;
+    return nullptr;
+}
+
+} // namespace
+
+void CAlbumCommands::Install() {
+    CRuvo11Doc::ShellCommandInstaller() = [](CRuvo11Doc& album) { AddTo(album); };
+}
+
+void CAlbumCommands::AddTo(CRuvo11Doc& album) {
+    CRuvo11Doc* a = &album;
+    auto command = [a](int id, void (*handler)(CRuvo11Doc&)) { a->AddCommand(id, [a, handler] { handler(*a); }); };
+    auto always = [a](int id) { a->AddUpdate(id, [](CmdUI& ui) { ui.Enable(true); }); };
+
+    a->AddCommand(ID_SLIDESHOW_SETTING, [a] {
+        if (s_slideShowSetting) s_slideShowSetting(*a);
+    });
+    a->AddUpdate(ID_SLIDESHOW_SETTING, [](CmdUI& ui) { ui.Enable(bool(s_slideShowSetting)); });
+    a->AddCommand(ID_SLIDESHOW_START, [a] {
+        if (s_slideShowStart && !a->m_bXmlFolder) s_slideShowStart(*a);
+    });
+    a->AddUpdate(ID_SLIDESHOW_START, [a](CmdUI& ui) { ui.Enable(bool(s_slideShowStart) && !a->m_bXmlFolder); });
+    a->AddUpdate(ID_SLIDESHOW_PAUSE, [](CmdUI& ui) {
+        ui.Enable(false);
+        ui.SetCheck(0);
+    });
+
+    command(ID_VIEW_LIST, OnViewList);
+    a->AddUpdate(ID_VIEW_LIST, [a](CmdUI& ui) {
+        ui.Enable(true);
+        ui.SetCheck(a->m_wViewMode == 0);
+    });
+    command(ID_VIEW_THUMBNAIL, OnViewThumbnail);
+    a->AddUpdate(ID_VIEW_THUMBNAIL, [a](CmdUI& ui) {
+        // Until the thumbnail pane exists the list would stand in for it: the mode stays as it is.
+        ui.Enable(bool(CCategoryTreeView::s_makeThumbnailPane));
+        ui.SetCheck(a->m_wViewMode == 1);
+    });
+
+    command(ID_FILE_SAVE, OnFileSave);
+    always(ID_FILE_SAVE);
+    command(ID_FILE_CLOSE, OnFileClose);
+    always(ID_FILE_CLOSE);
+    command(ID_VIEW_BROWSER, OnViewBrowser);
+    a->AddUpdate(ID_VIEW_BROWSER, [](CmdUI& ui) { ui.Enable(theApp.m_pBrowserTemplate != nullptr); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search, options, display mode, browser
+
+void CAlbumCommands::SetViewMode(CRuvo11Doc& album, quint16 mode) {
+    if (album.m_wViewMode != mode) album.SetModifiedFlag();
+    album.m_wViewMode = mode;
+    CCategoryTreeView* tree = firstTreePane(album);
+    if (!tree) return;
+    const quint32 id = CCategoryTreeView::ItemId(tree->GetSelectedItem());
+    if (id != kNoCategory && album.FindCategory(id)) tree->PostSelectCategory(id);
+}
+
+void CAlbumCommands::OnViewList(CRuvo11Doc& album) { SetViewMode(album, 0); }
+
+void CAlbumCommands::OnViewThumbnail(CRuvo11Doc& album) { SetViewMode(album, 1); }
+
+void CAlbumCommands::OnViewBrowser(CRuvo11Doc& album) {
+    for (DocView* dv : album.views()) {
+        auto* v = dynamic_cast<View*>(dv);
+        if (!v || !v->inherits("CPhotoBrowser")) continue;
+        if (ChildFrameBase* f = v->GetParentFrame()) {
+            if (QMdiArea* area = DocTemplate::mdiArea()) area->setActiveSubWindow(f);
+            f->show();
+        }
+        return;
+    }
+    DocTemplate* tmpl = theApp.m_pBrowserTemplate;
+    if (!tmpl) return;
+    if (ChildFrameBase* frame = tmpl->CreateNewFrame(&album)) tmpl->InitialUpdateFrame(frame, &album, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Save, Save As, close
+
+void CAlbumCommands::OnFileSave(CRuvo11Doc& album) { album.SaveAlbum(); }
+
+void CAlbumCommands::OnFileClose(CRuvo11Doc& album) {
+    // The album's windows, and with them this command's handler, go once the command has returned.
+    CCategoryTreeView* tree = firstTreePane(album);
+    QPointer<View> anchor = tree;
+    if (!anchor)
+        for (DocView* dv : album.views())
+            if ((anchor = dynamic_cast<View*>(dv))) break;
+    if (!anchor) return;
+    QTimer::singleShot(0, qApp, [anchor] {
+        auto* doc = anchor ? dynamic_cast<CRuvo11Doc*>(anchor->GetDocument()) : nullptr;
+        if (doc && doc->SaveModified()) doc->OnCloseDocument();
+    });
+}
+
