@@ -1,12 +1,14 @@
 #include "albumcommands.h"
 
 #include "categorytreeview.h"
+#include "filedialogex.h"
 #include "mainframe.h"
 #include "resourceids.h"
 #include "ruvo11app.h"
 
 #include "framework/childframebase.h"
 #include "framework/doctemplate.h"
+#include "framework/fileutil.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "model/filehelpers.h"
@@ -22,12 +24,33 @@ std::function<void(CRuvo11Doc&)> CAlbumCommands::s_slideShowStart;
 
 namespace {
 
+enum {
+    IDS_EXPORT_FILE_FAILED = 2011,
+};
+
 constexpr quint32 kNoCategory = 0xFFFFFFFFu;
+
+QWidget* mainWindow() { return theApp.m_pMainWnd; }
 
 CCategoryTreeView* firstTreePane(CRuvo11Doc& album) {
     for (DocView* dv : album.views())
         if (auto* tree = dynamic_cast<CCategoryTreeView*>(dv)) return tree;
     return nullptr;
+}
+
+// The save dialog of the CSV exports; the chosen path, empty on Cancel.
+QString chooseCsvFile() {
+    CFileDialogEx dlg(false, QStringLiteral(".csv"), QString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                      QStringLiteral("CSV ﾌｧｲﾙ (*.csv)|*.csv|All Files (*.*)|*.*||"), mainWindow());
+    return dlg.DoModal() == CFileDialogEx::IDOK ? dlg.GetPathName() : QString();
+}
+
+void writeCsv(const std::function<bool(QIODevice&)>& write) {
+    const QString path = chooseCsvFile();
+    if (path.isEmpty()) return;
+    if (!FileUtil::writeFileSafely(path, write))
+        Prompt::instance().message(mainWindow(), Strings::get(IDS_EXPORT_FILE_FAILED), AppCaption(), Prompt::Warning,
+                                   Prompt::Ok);
 }
 
 } // namespace
@@ -70,6 +93,10 @@ void CAlbumCommands::AddTo(CRuvo11Doc& album) {
     always(ID_FILE_SAVE);
     command(ID_FILE_CLOSE, OnFileClose);
     always(ID_FILE_CLOSE);
+    command(ID_EXPORT_KOUJI_CSV, OnFileExportKoujiCsv);
+    always(ID_EXPORT_KOUJI_CSV);
+    command(ID_EXPORT_PHOTO_CSV, OnFileExportPhotoCsv);
+    always(ID_EXPORT_PHOTO_CSV);
     command(ID_VIEW_BROWSER, OnViewBrowser);
     a->AddUpdate(ID_VIEW_BROWSER, [](CmdUI& ui) { ui.Enable(theApp.m_pBrowserTemplate != nullptr); });
 }
@@ -121,6 +148,20 @@ void CAlbumCommands::OnFileClose(CRuvo11Doc& album) {
     QTimer::singleShot(0, qApp, [anchor] {
         auto* doc = anchor ? dynamic_cast<CRuvo11Doc*>(anchor->GetDocument()) : nullptr;
         if (doc && doc->SaveModified()) doc->OnCloseDocument();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// CSV
+
+void CAlbumCommands::OnFileExportKoujiCsv(CRuvo11Doc& album) {
+    writeCsv([&album](QIODevice& out) { return album.WriteKoujiCsv(out, theApp.m_szTitleItem); });
+}
+
+void CAlbumCommands::OnFileExportPhotoCsv(CRuvo11Doc& album) {
+    writeCsv([&album](QIODevice& out) {
+        WaitCursor wait;
+        return album.WritePhotoCsv(out, theApp.m_szPhotoItem);
     });
 }
 

@@ -24,6 +24,8 @@ public:
     static void OnFileSave(CRuvo11Doc& album);
     // Closes the album and all its windows once control is back in the event loop.
     static void OnFileClose(CRuvo11Doc& album);
+    static void OnFileExportKoujiCsv(CRuvo11Doc& album);
+    static void OnFileExportPhotoCsv(CRuvo11Doc& album);
     static void OnViewBrowser(CRuvo11Doc& album);
 
     // Sets the display mode (0 list, 1 thumbnails) and has the album's first tree pane rebuild its

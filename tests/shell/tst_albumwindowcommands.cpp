@@ -2,13 +2,22 @@
 // cancelled copy leaves the album as it was), the backup with its refusals and its record, the CSV
 // files, the display mode, save and close, the export of originals and the bulk setting's records.
 #include "panesfixture.h"
+#include "model/albumrecords.h"
+#include "support/testfiles.h"
 
 #include "shell/albumcommands.h"
+#include "shell/createalbumdlg.h"
+#include "shell/filedialogex.h"
 #include "shell/resourceids.h"
 #include "shell/ruvo11app.h"
 
+#include "framework/cp932.h"
+#include "framework/strings.h"
+
 #include <QPointer>
 #include <QtTest>
+
+using namespace AlbumRecords;
 
 namespace {
 
@@ -25,7 +34,26 @@ class TestAlbumWindowCommands : public QObject {
 private slots:
     void initTestCase() { CAlbumCommands::Install(); }
     void cleanup() {
+        CFileDialogEx::setHook({});
         CCategoryTreeView::s_makeThumbnailPane = {};
+    }
+
+    void csvFilesAndTheirFailure() {
+        AlbumWindow w;
+        w.open();
+        for (int i = 0; i < 16; ++i) theApp.m_szTitleItem[i] = CCreateAlbumDlg::DefaultTitleItems()[i];
+        const QString target = w.env.path(QStringLiteral("k.csv"));
+        CFileDialogEx::setHook([&](const CFileDialogEx& dlg) {
+            return dlg.m_bOpenFileDialog ? QStringList() : QStringList{target};
+        });
+        w.doc->OnCmdMsg(ID_EXPORT_KOUJI_CSV);
+        QVERIFY(readAll(target).startsWith(Cp932::fromUnicode(QStringLiteral("施工年度,\"工事番号\","))));
+        QVERIFY(readAll(target).endsWith(Cp932::fromUnicode(QStringLiteral("\"\",\"\",\"\""))));
+        QVERIFY(w.env.prompt.texts().isEmpty());
+
+        CFileDialogEx::setHook([&](const CFileDialogEx&) { return QStringList{w.env.path(QStringLiteral("none/p.csv"))}; });
+        w.doc->OnCmdMsg(ID_EXPORT_PHOTO_CSV);
+        QCOMPARE(w.env.prompt.lastText(), QStringLiteral("エクスポートファイルが作成できません。"));
     }
 
     void displayModeChecksAndRebuildsThePane() {
