@@ -34,6 +34,12 @@ CRuvo11Doc::CRuvo11Doc()
     : m_strAlbumTitle(QStringLiteral("工事用アルバム")), m_strKoujiName(QStringLiteral("工事名")) {
     addCommand(ID_FILE_REBUILD_ALBUM, [this] { OnFileRebuildAlbum(); });
     addUpdate(ID_FILE_REBUILD_ALBUM, [this](CmdUI& ui) { ui.Enable(OnUpdateFileRebuildAlbum()); });
+    if (const auto& install = ShellCommandInstaller()) install(*this);
+}
+
+std::function<void(CRuvo11Doc&)>& CRuvo11Doc::ShellCommandInstaller() {
+    static std::function<void(CRuvo11Doc&)> installer;
+    return installer;
 }
 
 CRuvo11Doc::~CRuvo11Doc() {

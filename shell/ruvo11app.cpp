@@ -2,6 +2,7 @@
 #include "createalbumdlg.h"
 #include "model/dpdfile.h"
 #include "aboutdlg.h"
+#include "albumcommands.h"
 #include "categorylistview.h"
 #include "categorytreeview.h"
 #include "childframe.h"
@@ -60,6 +61,7 @@ CRuvo11App::CRuvo11App() {
     m_openManual = [](const QString& path) { return OpenWithAssociatedApp(path) > 32; };
 
     CCreateAlbumDlg::InstallNewAlbumDialog(*this);
+    CAlbumCommands::Install();
     addCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     addUpdate(ID_FILE_NEW, [this](CmdUI& ui) { ui.Enable(bool(m_runNewAlbumDialog)); });
     addCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
