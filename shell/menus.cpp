@@ -50,6 +50,7 @@ const Command kCommands[] = {
     {ID_VIEW_THUMBNAIL, u"ｻﾑﾈｲﾙ表示", "view-thumbnails"},
     {ID_VIEW_LIST, u"一覧表示", "view-list"},
     {ID_VIEW_BROWSER, u"ﾌﾞﾗｳｻﾞを表示する", nullptr},
+    {ID_BROWSER_FOLDER, u"ﾌｫﾙﾀﾞの指定", nullptr},
     {ID_SORT_NAME, u"名前順に並べ替え", "sort-name"},
     {ID_SORT_SIZE, u"サイズ順に並べ替え", "sort-size"},
     {ID_SORT_DATE, u"日付順に並べ替え", "sort-date"},
