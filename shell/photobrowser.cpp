@@ -124,10 +124,10 @@ QWidget* CPhotoBrowser::Viewport() const { return m_area->viewport(); }
 
 bool CPhotoBrowser::ShowBrowser(Document* album, DocTemplate* tmpl) {
     if (!album) return false;
-    // One browser per album.
+    // One browser per album (not counting one whose folder choice failed or whose window closes).
     for (DocView* dv : album->views())
-        if (auto* browser = dynamic_cast<CPhotoBrowser*>(dv))
-            if (ChildFrameBase* frame = browser->GetParentFrame()) {
+        if (auto* browser = dynamic_cast<CPhotoBrowser*>(dv); browser && browser->m_bFolderChosen)
+            if (ChildFrameBase* frame = browser->GetParentFrame(); frame && !frame->isHidden()) {
                 if (QMdiArea* area = DocTemplate::mdiArea()) area->setActiveSubWindow(frame);
                 return true;
             }

@@ -4,6 +4,10 @@
 #include "shell/browserworker.h"
 #include "shell/dirfiledialog.h"
 #include "shell/photobrowser.h"
+#include "shell/mainframe.h"
+#include "shell/photochildwnd.h"
+#include "shell/resourceids.h"
+#include "shell/ruvo11app.h"
 
 #include "framework/doctemplate.h"
 #include "framework/registrystore.h"
@@ -13,6 +17,7 @@
 #include <QAbstractScrollArea>
 #include <QDir>
 #include <QImage>
+#include <QMdiArea>
 #include <QMimeData>
 #include <QPointer>
 #include <QProcess>
@@ -84,6 +89,8 @@ private slots:
     void columns_data();
     void columns();
     void folderChoiceScanTitleAndSetting();
+    void noFolderNoWindow();
+    void albumCommandOpensOneBrowser();
     void shiftAndCtrlClicks_data();
     void shiftAndCtrlClicks();
     void pressOnASelectedEntryKeepsTheSelectionForTheDrag();
@@ -147,6 +154,84 @@ void TstPhotoBrowser::folderChoiceScanTitleAndSetting() {
     CDirFileDialog::setHook({});
     QCOMPARE(b.view->EntryCount(), 1);
     QVERIFY(b.view->windowTitle().endsWith("  画像枚数：1"));
+}
+
+void TstPhotoBrowser::noFolderNoWindow() {
+    TestEnv env;
+    Document doc;
+    doc.m_bAutoDelete = false;
+    DocTemplate tmpl(237, nullptr, [] { return new CPhotoChildWnd; }, [] { return new CPhotoBrowser; });
+    CDirFileDialog::setHook([](const CDirFileDialog&) { return QString(); });
+    QVERIFY(!tmpl.CreateNewFrame(&doc));
+    CDirFileDialog::setHook({});
+    QTRY_VERIFY(doc.views().isEmpty());
+    // The browser that was made for the frame has gone with its thread and cache.
+    QTRY_COMPARE(cacheFolders(env.home()), QStringList());
+
+    const QString folder = env.path("p");
+    QDir().mkpath(folder);
+    writePicture(folder + "/a.bmp", Qt::red);
+    CDirFileDialog::setHook([&](const CDirFileDialog&) { return folder; });
+    QPointer<ChildFrameBase> frame = tmpl.CreateNewFrame(&doc);
+    CDirFileDialog::setHook({});
+    QVERIFY(frame);
+    tmpl.InitialUpdateFrame(frame, &doc);
+    QCOMPARE(frame->windowTitle(), folder + "/  画像枚数：1");
+    delete frame;
+}
+
+void TstPhotoBrowser::albumCommandOpensOneBrowser() {
+    TestEnv env;
+    struct AppRun {
+        ~AppRun() {
+            DocManager::instance().CloseAllDocuments();
+            theApp.ExitInstance();
+        }
+    } run;
+    const QString album = env.path("site.dpa");
+    QVERIFY(writeAll(album, QByteArray()));
+    const QString folder = env.path("camera");
+    QDir().mkpath(folder);
+    writePicture(folder + "/IMG_0001.JPG", Qt::red);
+    theApp.RegisterTemplates();
+    QCOMPARE(theApp.m_pBrowserTemplate->resourceId(), 237);
+    QVERIFY(theApp.CreateMainFrame(false));
+    CMainFrame* main = theApp.m_pMainWnd;
+    QVERIFY(!main->UpdateCommand(ID_VIEW_BROWSER).enabled);   // no album
+    Document* doc = theApp.OpenDocumentFile(album);
+    QVERIFY(doc);
+    QVERIFY(main->UpdateCommand(ID_VIEW_BROWSER).enabled);
+
+    // Cancel in the folder dialog: no window.
+    CDirFileDialog::setHook([](const CDirFileDialog&) { return QString(); });
+    QVERIFY(main->RouteCommand(ID_VIEW_BROWSER));
+    QTRY_COMPARE(main->mdiArea()->subWindowList().size(), 1);
+
+    CDirFileDialog::setHook([&](const CDirFileDialog&) { return folder; });
+    QVERIFY(main->RouteCommand(ID_VIEW_BROWSER));
+    QCOMPARE(main->mdiArea()->subWindowList().size(), 2);
+    auto* browserFrame = qobject_cast<CPhotoChildWnd*>(main->mdiArea()->activeSubWindow());
+    QVERIFY(browserFrame);
+    QCOMPARE(browserFrame->windowTitle(), folder + "/  画像枚数：1");
+    QCOMPARE(main->shownMenu(), int(IDR_BROWSERTYPE));
+    QVERIFY(main->UpdateCommand(ID_BROWSER_FOLDER).enabled);
+
+    // The album has one browser: the command from the album window brings it forward.
+    main->mdiArea()->setActiveSubWindow(main->mdiArea()->subWindowList().first());
+    QVERIFY(main->MDIGetActive() != browserFrame);
+    QVERIFY(main->RouteCommand(ID_VIEW_BROWSER));
+    CDirFileDialog::setHook({});
+    QCOMPARE(main->mdiArea()->subWindowList().size(), 2);
+    QCOMPARE(main->mdiArea()->activeSubWindow(), browserFrame);
+    // The frame keeps the browser's caption when the windows are activated in turn.
+    QTest::qWait(100);
+    QCOMPARE(browserFrame->windowTitle(), folder + "/  画像枚数：1");
+
+    // Closing the album closes its browser, whose worker ends and whose cache goes.
+    QPointer<CPhotoChildWnd> gone(browserFrame);
+    doc->OnCloseDocument();
+    QTRY_VERIFY(!gone);
+    QCOMPARE(cacheFolders(env.home()), QStringList());
 }
 
 void TstPhotoBrowser::shiftAndCtrlClicks_data() {
