@@ -1,6 +1,6 @@
-// The menus 128 (no album window active) and 129 (album window), the command captions and the
-// tool-bar pictures. Commands whose windows do not exist yet stay in the menus and are disabled
-// because no target answers them.
+// The menus 128 (no album window active), 129 (album window) and 237 (photo browser), the command
+// captions and the tool-bar pictures. Commands whose windows do not exist yet stay in the menus and
+// are disabled because no target answers them.
 #include "mainframe.h"
 #include "resourceids.h"
 
@@ -50,6 +50,7 @@ const Command kCommands[] = {
     {ID_VIEW_THUMBNAIL, u"ｻﾑﾈｲﾙ表示", "view-thumbnails"},
     {ID_VIEW_LIST, u"一覧表示", "view-list"},
     {ID_VIEW_BROWSER, u"ﾌﾞﾗｳｻﾞを表示する", nullptr},
+    {ID_BROWSER_FOLDER, u"ﾌｫﾙﾀﾞの指定", nullptr},
     {ID_SORT_NAME, u"名前順に並べ替え", "sort-name"},
     {ID_SORT_SIZE, u"サイズ順に並べ替え", "sort-size"},
     {ID_SORT_DATE, u"日付順に並べ替え", "sort-date"},
@@ -178,6 +179,27 @@ void buildAlbumMenu(CMainFrame* f, QMenuBar* bar) {
     f->addItem(help, ID_APP_ABOUT);
 }
 
+// The photo browser's window (237).
+void buildBrowserMenu(CMainFrame* f, QMenuBar* bar) {
+    QMenu* file = f->addPopup(bar, QStringLiteral("ﾌｧｲﾙ(&F)"));
+    for (int id : {ID_FILE_NEW, ID_FILE_OPEN}) f->addItem(file, id);
+    file->addSeparator();
+    f->addItem(file, ID_BROWSER_FOLDER);
+    file->addSeparator();
+    f->addRecentFiles(file);
+    file->addSeparator();
+    f->addItem(file, ID_APP_EXIT);
+
+    QMenu* view = f->addPopup(bar, QStringLiteral("表示(&V)"));
+    for (int id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) f->addItem(view, id);
+
+    QMenu* window = f->addPopup(bar, QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
+    for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE}) f->addItem(window, id);
+
+    QMenu* help = f->addPopup(bar, QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    f->addItem(help, ID_APP_ABOUT);
+}
+
 } // namespace
 
 QString CommandCaption(int id) {
@@ -206,4 +228,5 @@ QIcon CommandIcon(int id) {
 void RegisterShellMenus() {
     CMainFrame::RegisterMenu(IDR_MAINFRAME, buildMainMenu);
     CMainFrame::RegisterMenu(IDR_ALBUMTYPE, buildAlbumMenu);
+    CMainFrame::RegisterMenu(IDR_BROWSERTYPE, buildBrowserMenu);
 }

@@ -9,6 +9,8 @@
 #include "colordepthdlg.h"
 #include "desktopregistration.h"
 #include "mainframe.h"
+#include "photobrowser.h"
+#include "photochildwnd.h"
 #include "resourceids.h"
 
 #include "framework/clock.h"
@@ -69,6 +71,13 @@ CRuvo11App::CRuvo11App() {
     addCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     addCommand(ID_HELP, [this] { OnHelp(); });
     addCommand(ID_HELP_INDEX, [this] { WinHelp(0, HELP_INDEX); });
+    // ﾌﾞﾗｳｻﾞを表示する of the active album window.
+    auto activeAlbum = [this]() -> Document* {
+        View* view = m_pMainWnd ? m_pMainWnd->GetActiveView() : nullptr;
+        return view ? dynamic_cast<CRuvo11Doc*>(view->GetDocument()) : nullptr;
+    };
+    addCommand(ID_VIEW_BROWSER, [this, activeAlbum] { CPhotoBrowser::ShowBrowser(activeAlbum(), m_pBrowserTemplate); });
+    addUpdate(ID_VIEW_BROWSER, [this, activeAlbum](CmdUI& ui) { ui.Enable(m_pBrowserTemplate && activeAlbum()); });
 }
 
 CRuvo11App::~CRuvo11App() = default;
@@ -152,6 +161,9 @@ void CRuvo11App::RegisterTemplates() {
     m_pListTemplate = new DocTemplate(IDR_LISTTYPE, album, [] { return new CChildFrame; },
                                       [] { return new CCategoryListView; });
     docs.AddDocTemplate(m_pListTemplate);
+    m_pBrowserTemplate = new DocTemplate(IDR_BROWSERTYPE, album, [] { return new CPhotoChildWnd; },
+                                         [] { return new CPhotoBrowser; });
+    docs.AddDocTemplate(m_pBrowserTemplate);
 }
 
 bool CRuvo11App::CreateMainFrame(bool show) {
