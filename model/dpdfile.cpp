@@ -170,6 +170,7 @@ void CDpdFile::SerializeData(Archive& ar, bool bInfoOnly) {
 void CDpdFile::readRecord(QIODevice& file, bool bInfoOnly, Extract extract) {
     // Until the caller has its pictures again, nothing may be written.
     m_bPicturesMissing = true;
+    m_nPicturesOffset = -1;
     const qint64 start = file.pos();
     qint64 used = 0;
     {
@@ -179,6 +180,7 @@ void CDpdFile::readRecord(QIODevice& file, bool bInfoOnly, Extract extract) {
         used = ar.bytesUsed();
     }
     if (!file.seek(start + used)) throw ArchiveException(ArchiveException::ReadFailed, file.errorString());
+    m_nPicturesOffset = start + used;
     if (extract == Extract::None) return;
 
     // The pictures stand behind the record: behind a record of a newer layout their position is
@@ -254,7 +256,7 @@ bool CDpdFile::Load(const QString& itemPath) {
 }
 
 bool CDpdFile::ReadInfo(const QString& pszPath) {
-    FileUtil::clearReadOnly(pszPath);
+    // A read for information never makes the record writable.
     QFile file(pszPath);
     if (!file.open(QIODevice::ReadOnly)) return false;
     m_strItemPath = pszPath;

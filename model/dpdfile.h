@@ -72,7 +72,8 @@ public:
     virtual void SerializeData(Archive& ar, bool bInfoOnly);
 
     // The attributes only; false when the file cannot be read as a record. A record that fails to
-    // read leaves every field at its constructed value, not half read.
+    // read leaves every field at its constructed value, not half read. The file is only read (its
+    // read-only attribute stays). Afterwards PicturesOffset() tells where the stored pictures begin.
     bool ReadInfo(const QString& pszPath);
     // The record, with every byte behind it kept in m_strBlobFile. Archive errors (a damaged
     // record, also stored lengths beyond the end of the file) reach the caller.
@@ -106,6 +107,11 @@ public:
     // Fills dpx from the .dpd record at dpdPath (the conversion of CDpxFile::Create) and writes the
     // photo alone, without the figures stored behind it, to a new temporary file *photoOut.
     static bool ConvertToDpx(CDpxFile& dpx, const QString& dpdPath, QString* photoOut);
+
+    // The byte offset behind the record read last, where the stored picture of slot 0 begins and
+    // the others follow in slot order, each m_dwImageSize[slot] long; -1 before a successful read.
+    // Readers that only copy pictures (the export) take them straight from the record file.
+    qint64 PicturesOffset() const { return m_nPicturesOffset; }
 
     // The version read last (0 before any read); above kVersion the record is never written back.
     int LoadedVersion() const { return m_nLoadedVersion; }
@@ -153,6 +159,7 @@ private:
     bool saveJpegWithProgress(const CDibImage& picture, const QString& path, QProgressBar* bar);
 
     int m_nLoadedVersion = 0;
+    qint64 m_nPicturesOffset = -1;
     // Set when the last read of this object kept no pictures (ReadInfo, Load, or a read that
     // failed): writing the record then would store it without them.
     bool m_bPicturesMissing = false;

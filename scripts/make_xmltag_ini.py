@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes resources/files/XmlTag.ini: the four PHOTO.XML tag tables, in code page 932.
+"""Writes resources/files/XmlTag.ini (the four PHOTO.XML tag tables, in code page 932) and the five
+DTD texts resources/DTD/<id> that the export delivers beside PHOTO.XML, all from one element tree.
 
 Each table is given as groups of sibling elements in row order (an element, then the group of its
 children at the point where a depth-first walk from photodata reaches it). The link fields follow
@@ -11,7 +12,15 @@ Our own choices for the fields nothing reads: nId is the row number, nOccurrence
 elements a photo may carry several times (写真情報, 付加情報 and the reserve elements *予備) and 0
 otherwise, nReserved is 0.
 
-Usage: scripts/make_xmltag_ini.py [output]   (default: resources/files/XmlTag.ini)
+The DTDs declare the elements in row order: an element with children lists them in their group's
+order, a leaf is (#PCDATA), photodata requires DTD_version. How often an element may stand is what
+the PHOTO.XML writer does with it: once when it is always written, "?" when it is written only
+when not empty or only for one issue, "*" for 写真情報, 付加情報 and the reserve elements (*予備),
+except version 2's 付加情報予備, written at most once. Each DTD is UTF-16LE with a byte-order mark,
+CR LF line ends, and a first-line comment naming its file and issue.
+
+Usage: scripts/make_xmltag_ini.py [ini-output [dtd-folder]]
+       (defaults: resources/files/XmlTag.ini, resources/DTD)
 """
 import os
 import sys
@@ -58,6 +67,55 @@ V5 = [
 ]
 
 TABLES = [("PHOTO02_XML", V2, 63), ("PHOTO03_XML", V3, 31), ("PHOTO04_XML", V3, 31), ("PHOTO05_XML", V5, 32)]
+
+# Elements the writer leaves out when their value is empty, or writes only for one issue.
+OPTIONAL_ALL = {"写真ファイル日本語名", "写真区分", "工種", "種別", "細別", "参考図ファイル日本語名",
+                "撮影箇所", "撮影年月日", "請負者説明文"}
+OPTIONAL = {
+    2: OPTIONAL_ALL | {"工事情報", "ソフトメーカ用TAG", "河川-路線名等", "発注者-中分類", "発注者-小分類",
+                       "請負者コード", "請負者備考"},
+    3: OPTIONAL_ALL | {"施工管理値"},
+    4: OPTIONAL_ALL | {"施工管理値"},
+    5: OPTIONAL_ALL | {"施工管理値"},
+}
+
+# The DTD resources: id, file, DTD version, element tree, issue.
+DTDS = [
+    (263, "PHOTO02.DTD", 2, V2, "2002/07 デジタル写真管理情報基準(案)"),
+    (281, "PHOTO03.DTD", 3, V3, "2004/06 デジタル写真管理情報基準(案)"),
+    (288, "PHOTO03.DTD", 3, V3, "2005/04 電子化写真データの作成要領(案)"),
+    (286, "PHOTO04.DTD", 4, V3, "2006/01 デジタル写真管理情報基準(案)"),
+    (292, "PHOTO05.DTD", 5, V5, "2008/05 デジタル写真管理情報基準(案)"),
+]
+
+
+def occurrence(version, name):
+    if name in ("写真情報", "付加情報"):
+        return "*"
+    if name.endswith("予備"):
+        return "?" if version == 2 and name == "付加情報予備" else "*"
+    return "?" if name in OPTIONAL[version] else ""
+
+
+def dtd_text(file_name, version, groups, issue):
+    rows = rows_of(groups)
+    check_depth_first(rows)
+    lines = [f"<!-- {file_name} {issue} -->"]
+    for r, (name, _parent, _last, first) in enumerate(rows):
+        if first < 0:
+            lines.append(f"<!ELEMENT {name} (#PCDATA)>")
+        else:
+            children = []
+            c = first
+            while True:
+                children.append(rows[c][0] + occurrence(version, rows[c][0]))
+                if rows[c][2]:
+                    break
+                c += 1
+            lines.append(f"<!ELEMENT {name} ({', '.join(children)})>")
+        if r == 0:
+            lines.append("<!ATTLIST photodata DTD_version CDATA #REQUIRED>")
+    return "\r\n".join(lines) + "\r\n"
 
 
 def rows_of(groups):
@@ -112,6 +170,12 @@ def main():
     os.makedirs(os.path.dirname(out), exist_ok=True)
     with open(out, "wb") as f:
         f.write(data)
+
+    dtd_folder = sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, "..", "resources", "DTD")
+    os.makedirs(dtd_folder, exist_ok=True)
+    for rid, file_name, version, groups, issue in DTDS:
+        with open(os.path.join(dtd_folder, str(rid)), "wb") as f:
+            f.write(b"\xff\xfe" + dtd_text(file_name, version, groups, issue).encode("utf-16-le"))
 
 
 if __name__ == "__main__":
