@@ -9,6 +9,7 @@
 #include "desktopregistration.h"
 #include "mainframe.h"
 #include "resourceids.h"
+#include "xml/xmlkoujiinfodlg.h"
 
 #include "framework/clock.h"
 #include "framework/doctemplate.h"
@@ -84,6 +85,8 @@ bool CRuvo11App::InitInstance(const QStringList& files) {
     LoadXmlTagTables();
     ReadSpoolLimit();
     RegisterTemplates();
+    // The album's XML commands open windows of the shell.
+    CXmlKoujiInfoDlg::Install();
     if (!CreateMainFrame(false)) return false;
     RegisterShellFileTypes();
     ReadDragScrollMetrics();
