@@ -11,9 +11,13 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 class CRuvoFileInfoDoc;
+class QPainter;
 class QWidget;
+class TextMeasure;
+struct EdgeRect;
 
 class CRuvo11Doc : public Document {
 public:
@@ -98,6 +102,17 @@ public:
     void RebuildAlbumTree(int flags);
     // The recursive worker: categories and folder lists for the sub-folders of parentId's folder.
     void RebuildFolderTree(quint32 parentId, int flags);
+
+    // ---- wrapped text (ruvo11doc_wrappedtext.cpp) ----
+    // Draws text line by line from the top-left corner of rect (drawing units, y up) with the
+    // painter's font, pen and mapping: a line ends at a CR (it and the character after it, the LF,
+    // are passed over), before the character that would make it wider than the rectangle (a line
+    // keeps at least its first character) and before the character that would make it longer than
+    // 1023 CP932 bytes. Line n stands at top - n x (tmHeight + tmExternalLeading). Nothing is clipped
+    // at the rectangle's bottom. Album cells, the card page, the cover and the photo windows use it.
+    static void DrawWrappedText(QPainter* dc, const QString& text, const EdgeRect* rect);
+    // The lines DrawWrappedText draws for a rectangle width units wide.
+    static QStringList WrapTextLines(const QString& text, qint64 width, const TextMeasure& measure);
 
     // ---- XML exchange ----
     // Seeds the XML construction information from the album's construction strings (0-13 one to
