@@ -145,6 +145,12 @@ public:
     void AddCommand(int id, std::function<void()> handler) { addCommand(id, std::move(handler)); }
     void AddUpdate(int id, std::function<void(CmdUI&)> handler) { addUpdate(id, std::move(handler)); }
 
+    // ---- XML exchange ----
+    // Seeds the XML construction information from the album's construction strings (0-13 one to
+    // one, 15 -> 15, 18 -> 17, 19 -> 18; XML strings 14 and 16 keep their values). The tree pane
+    // runs it right after it has added the XML folder.
+    void InitXmlKoujiInfo();
+
     // ---- members (stored ones are marked) ----
     QString m_strAlbumTitle;         // stored: cover title
     QString m_strKoujiName;          // stored

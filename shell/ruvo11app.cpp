@@ -12,6 +12,7 @@
 #include "photobrowser.h"
 #include "photochildwnd.h"
 #include "resourceids.h"
+#include "xml/xmlkoujiinfodlg.h"
 
 #include "framework/clock.h"
 #include "framework/doctemplate.h"
@@ -95,6 +96,8 @@ bool CRuvo11App::InitInstance(const QStringList& files) {
     LoadXmlTagTables();
     ReadSpoolLimit();
     RegisterTemplates();
+    // The album's XML commands open windows of the shell.
+    CXmlKoujiInfoDlg::Install();
     if (!CreateMainFrame(false)) return false;
     RegisterShellFileTypes();
     ReadDragScrollMetrics();
