@@ -186,6 +186,13 @@ void CCategoryTreeView::OnUpdate(DocView* sender, long, QObject*) {
 }
 
 void CCategoryTreeView::BuildTree(QTreeWidgetItem* parent, quint32 parentId) {
+    // What the tree shows already is never added a second time, wherever it is.
+    QSet<quint32> shown;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) shown.insert(ItemId(*it));
+    buildTree(parent, parentId, shown);
+}
+
+void CCategoryTreeView::buildTree(QTreeWidgetItem* parent, quint32 parentId, QSet<quint32>& shown) {
     CRuvo11Doc* doc = GetDocument();
     if (!doc || !parent) return;
     const QList<CCategoryItem*> categories = doc->m_categoryList;
@@ -202,6 +209,9 @@ void CCategoryTreeView::BuildTree(QTreeWidgetItem* parent, quint32 parentId) {
                 present = ItemId(parent->child(i)) == c->m_nId;
         }
         if (present) continue;
+        // Shown elsewhere already: a damaged list repeats the id or loops back to it.
+        if (shown.contains(c->m_nId)) continue;
+        shown.insert(c->m_nId);
         QTreeWidgetItem* item;
         if (xml) {
             item = insertItem(nullptr, c->m_nId, c->m_strName, ImageXml, ImageXmlOpen);
@@ -210,7 +220,7 @@ void CCategoryTreeView::BuildTree(QTreeWidgetItem* parent, quint32 parentId) {
             item = insertItem(parent, c->m_nId, c->m_strName, parent->data(0, ImageRole).toInt(),
                               parent->data(0, SelImageRole).toInt());
         }
-        BuildTree(item, c->m_nId);
+        buildTree(item, c->m_nId, shown);
     }
 }
 
@@ -342,14 +352,7 @@ void CCategoryTreeView::DeleteCategoryItem(QTreeWidgetItem* item) {
 
     // The list shown on the right is closed when its folder goes with the deleted one, so that no
     // list is written into a deleted folder; the pane beside is rebuilt below in every case.
-    bool listInside = false;
-    for (const CCategoryItem* c = doc->FindCategory(doc->m_nCurCategory); c; c = doc->FindCategory(c->m_nParentId)) {
-        if (c->m_nId == id) {
-            listInside = true;
-            break;
-        }
-        if (c->m_nParentId == kNoCategory) break;
-    }
+    const bool listInside = doc->isInSubtree(doc->m_nCurCategory, id);
     if (listInside && doc->m_pCurFileInfoDoc) {
         doc->m_pCurFileInfoDoc->OnCloseDocument();
         doc->m_pCurFileInfoDoc = nullptr;

@@ -12,6 +12,7 @@
 #include "framework/view.h"
 
 #include <QPixmap>
+#include <QSet>
 #include <functional>
 
 class CRuvo11Doc;
@@ -54,6 +55,7 @@ public:
     void OnUpdate(DocView* sender, long hint, QObject* hintObject) override;
 
     // Inserts the missing children of category parentId below parent, recursively ("XML" at the top).
+    // A category shows once: an id that repeats or parents that loop (a damaged album) end the walk.
     void BuildTree(QTreeWidgetItem* parent, quint32 parentId);
     // The whole tree anew; the root is selected (which may rebuild the right-hand pane).
     void RebuildTree();
@@ -104,6 +106,7 @@ private:
     void OnRClick(const QPoint& pos);
     QTreeWidgetItem* insertItem(QTreeWidgetItem* parent, quint32 id, const QString& name, int image,
                                 int selImage);
+    void buildTree(QTreeWidgetItem* parent, quint32 parentId, QSet<quint32>& shown);
     QTreeWidgetItem* contextItem() const;
     void closeOtherWindows();
 

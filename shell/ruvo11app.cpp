@@ -383,6 +383,10 @@ CRuvo11Doc* CRuvo11App::CreateNewAlbum(const QString& title, const QString (&kou
         if (i != 16) doc->m_strKoujiInfo[i] = kouji[i];
     doc->m_strAlbumFolder = doc->m_strKoujiInfo[3];
     doc->InitNewAlbum();
+    // Written at once, not first at close: a crash or power cut must not leave the album file empty
+    // and the construction details just typed lost. A failed write has been reported; the album
+    // stays open with its changes and is written again when it closes.
+    doc->OnSaveDocument(doc->GetPathName());
     return doc;
 }
 

@@ -103,7 +103,8 @@ public:
 
     // The new album from the new-album dialog's values: creates "<base folder><kouji[3]>.dpa" empty,
     // the folder "Photo/<kouji[3]>" beside it, opens the album and fills it (title, construction
-    // values 0-15 and 17-19, album folder, first categories). nullptr when it failed (reported).
+    // values 0-15 and 17-19, album folder, first categories) and writes it at once. nullptr when it
+    // failed (reported).
     CRuvo11Doc* CreateNewAlbum(const QString& title, const QString (&kouji)[20]);
     // The album chooser of the open and delete commands: an existing "*.dpa" file, starting in the
     // base folder. Empty when cancelled.
