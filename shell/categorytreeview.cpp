@@ -12,6 +12,8 @@
 #include "model/categoryitem.h"
 #include "model/ruvo11doc.h"
 #include "model/ruvofileinfodoc.h"
+#include "output/albumprintengine.h"
+#include "resourceids.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -52,7 +54,8 @@ bool isSameOrBelow(const QTreeWidgetItem* item, const QTreeWidgetItem* top) {
 
 } // namespace
 
-CCategoryTreeView::CCategoryTreeView(QWidget* parent) : View(parent), m_tree(new CategoryTreeCtrl(this)) {
+CCategoryTreeView::CCategoryTreeView(QWidget* parent)
+    : CPrintingPane(TreePane, parent), m_tree(new CategoryTreeCtrl(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tree);
@@ -87,6 +90,11 @@ CCategoryTreeView::CCategoryTreeView(QWidget* parent) : View(parent), m_tree(new
         ui.Enable(doc && !doc->m_bHasXmlFolder);
     });
     addCommand(ID_FOLDER_SORT, [this] { SortFolder(); });
+    // On an XML folder the plain print can only be the index, which needs its page printer.
+    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
+        addUpdate(id, [this](CmdUI& ui) {
+            ui.Enable(!PrintContextIsXml() || CAlbumPrintEngine::HasPagePrinter(PRINT_INDEX));
+        });
     addUpdate(ID_PHOTO_INFO, [this](CmdUI& ui) {
         const CRuvo11Doc* doc = GetDocument();
         ui.SetText(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける") : QStringLiteral("写真情報を付ける"));

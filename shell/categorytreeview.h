@@ -9,7 +9,7 @@
 // told apart by its image (3 closed, 4 open).
 #include "labeleditdelegate.h"
 
-#include "framework/view.h"
+#include "print/printingpane.h"
 
 #include <QPixmap>
 #include <QSet>
@@ -20,7 +20,7 @@ class QMenu;
 
 using CategoryTreeCtrl = PaneItemCtrl;
 
-class CCategoryTreeView : public View {
+class CCategoryTreeView : public CPrintingPane {
     Q_OBJECT
 public:
     enum {
@@ -100,6 +100,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Prints act on the context item's folder.
+    bool PrintContextIsXml() const override { return IsXmlItem(contextItem()); }
 
 private:
     bool OnSelChanged(QTreeWidgetItem* item);

@@ -16,6 +16,7 @@
 
 #include "framework/clock.h"
 #include "framework/doctemplate.h"
+#include "framework/printjob.h"
 #include "framework/profile.h"
 #include "framework/programfolder.h"
 #include "framework/prompt.h"
@@ -57,9 +58,10 @@ enum {
 } // namespace
 
 CRuvo11App::CRuvo11App() {
-    for (bool& b : m_bPrintItem) b = true;
-    for (bool& b : m_bTitleItemPrint) b = true;
-    m_nMargin[0] = 20; m_nMargin[1] = 20; m_nMargin[2] = 10; m_nMargin[3] = 10;
+    // Album cells store the area they draw in the application's drawing area.
+    m_print.m_pDrawArea = &m_rcDrawArea;
+    // Every print and preview goes to the application's printer, with the paper it was given.
+    PrintJob::installPrinter([this] { return GetPrinter(); });
 
     m_openManual = [](const QString& path) { return OpenWithAssociatedApp(path) > 32; };
 
