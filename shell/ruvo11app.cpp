@@ -9,6 +9,7 @@
 #include "desktopregistration.h"
 #include "mainframe.h"
 #include "resourceids.h"
+#include "xml/xmlexpsheet.h"
 #include "xml/xmlkoujiinfodlg.h"
 
 #include "framework/clock.h"
@@ -86,6 +87,7 @@ bool CRuvo11App::InitInstance(const QStringList& files) {
     ReadSpoolLimit();
     RegisterTemplates();
     // The album's XML commands open windows of the shell.
+    CXmlExpSheet::Install();
     CXmlKoujiInfoDlg::Install();
     if (!CreateMainFrame(false)) return false;
     RegisterShellFileTypes();
