@@ -35,12 +35,20 @@ CRuvo11Doc::CRuvo11Doc()
     : m_strAlbumTitle(QStringLiteral("工事用アルバム")), m_strKoujiName(QStringLiteral("工事名")) {
     addCommand(ID_FILE_REBUILD_ALBUM, [this] { OnFileRebuildAlbum(); });
     addUpdate(ID_FILE_REBUILD_ALBUM, [this](CmdUI& ui) { ui.Enable(OnUpdateFileRebuildAlbum()); });
+    addCommand(ID_XML_EXPORT, [this] { OnXmlExport(); });
+    addUpdate(ID_XML_EXPORT, [this](CmdUI& ui) { ui.Enable(OnUpdateXmlExport()); });
     if (const auto& install = ShellCommandInstaller()) install(*this);
 }
 
 std::function<void(CRuvo11Doc&)>& CRuvo11Doc::ShellCommandInstaller() {
     static std::function<void(CRuvo11Doc&)> installer;
     return installer;
+}
+
+std::function<void(CRuvo11Doc*)> CRuvo11Doc::s_runXmlExport;
+
+void CRuvo11Doc::OnXmlExport() {
+    if (OnUpdateXmlExport()) s_runXmlExport(this);
 }
 
 void CRuvo11Doc::InitXmlKoujiInfo() {

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <functional>
 #include <QStringList>
 #include <functional>
 
@@ -24,7 +25,7 @@ struct EdgeRect;
 class CRuvo11Doc : public Document {
 public:
     // Command ids the document answers.
-    enum { ID_FILE_REBUILD_ALBUM = 32879 };
+    enum { ID_FILE_REBUILD_ALBUM = 32879, ID_XML_EXPORT = 32893 };
     // Flags of the tree rebuild.
     enum RebuildFlags { RebuildThumbnails = 1, ConvertOldLists = 2 };
 
@@ -167,6 +168,11 @@ public:
     // one, 15 -> 15, 18 -> 17, 19 -> 18; XML strings 14 and 16 keep their values). The tree pane
     // runs it right after it has added the XML folder.
     void InitXmlKoujiInfo();
+    // Command 32893 "XML情報のエクスポート": runs the export wizard, enabled only while the XML folder
+    // (or a folder below it) is selected. The wizard is a window, so the shell installs it here.
+    void OnXmlExport();
+    bool OnUpdateXmlExport() const { return m_bXmlFolder && bool(s_runXmlExport); }
+    static std::function<void(CRuvo11Doc* album)> s_runXmlExport;
 
     // ---- members (stored ones are marked) ----
     QString m_strAlbumTitle;         // stored: cover title

@@ -12,6 +12,7 @@
 #include "photobrowser.h"
 #include "photochildwnd.h"
 #include "resourceids.h"
+#include "xml/xmlexpsheet.h"
 #include "xml/xmlkoujiinfodlg.h"
 
 #include "framework/clock.h"
@@ -92,6 +93,7 @@ bool CRuvo11App::InitInstance(const QStringList& files) {
     ReadSpoolLimit();
     RegisterTemplates();
     // The album's XML commands open windows of the shell.
+    CXmlExpSheet::Install();
     CXmlKoujiInfoDlg::Install();
     if (!CreateMainFrame(false)) return false;
     RegisterShellFileTypes();
