@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 
 std::function<View*()> CCategoryTreeView::s_makeThumbnailPane;
-std::function<void(CRuvo11Doc*)> CCategoryTreeView::s_initXmlKoujiInfo;
 
 namespace {
 
@@ -413,7 +412,7 @@ void CCategoryTreeView::OnAddXmlFolder() {
     if (!added) return;
     insertItem(nullptr, added->m_nId, kXml, ImageXml, ImageXmlOpen);
     doc->m_bHasXmlFolder = true;
-    if (s_initXmlKoujiInfo) s_initXmlKoujiInfo(doc);
+    doc->InitXmlKoujiInfo();
 }
 
 bool CCategoryTreeView::OnBeginLabelEdit(QTreeWidgetItem* item) const {

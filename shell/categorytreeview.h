@@ -89,9 +89,6 @@ public:
 
     // The thumbnail pane's maker, installed by the thumbnail pane; until then the list pane is used.
     static std::function<View*()> s_makeThumbnailPane;
-    // Seeds the album's XML construction information from its construction strings, installed by
-    // the XML exchange; run right after the XML folder was added.
-    static std::function<void(CRuvo11Doc* album)> s_initXmlKoujiInfo;
 
     bool m_bReEditLabel = false;
     QString m_strEditedLabel;
