@@ -27,11 +27,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ruvo11"));
 
-    // The desktop ends programs at logout with SIGTERM: close as the main window's close does.
-    QuitSignals::install([] {
-        if (theApp.m_pMainWnd) theApp.m_pMainWnd->close();
-        else QCoreApplication::quit();
-    });
+    // The desktop ends programs at logout with SIGTERM: close as the main window's close does, but
+    // without waiting on anybody's answer.
+    QuitSignals::install([] { QuitSignals::closeProgram(theApp.m_pMainWnd); });
 
     const QStringList files = commandLineFiles(QApplication::arguments());
     if (!theApp.InitInstance(files)) {

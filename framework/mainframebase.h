@@ -44,10 +44,12 @@ public:
     static CommandTarget* appTarget();
 
 protected:
+    // The idle update of the tool bars (every 250 ms). Skipped while a frame is being torn down.
     virtual void OnIdleUpdate();
 
 private:
     void focusChanged(QWidget* old, QWidget* now);
+    void idleTick();
 
     QMdiArea* m_mdi;
     QHash<int, QAction*> m_actions;

@@ -50,6 +50,9 @@ public:
     CRuvoFileInfoDoc* GetFolderList() const;
 
     void OnInitialUpdate() override;
+    // The album closes: the folder list is written (when changed) and closed now, while the
+    // windows are whole.
+    void OnDocumentClosing() override { releaseFolderList(); }
     // Fills the rows from the folder list.
     void OnUpdate(DocView* sender, long hint, QObject* hintObject) override;
 

@@ -24,6 +24,8 @@ public:
     ~CChildFrame() override;
 
     bool OnCreateClient(Document* doc, DocTemplate* tmpl) override;
+    // The album closes with its last album window; its photo and XML windows go with it.
+    bool ClosesDocument(Document* doc) const override;
 
     // Tree and right-hand pane widths for a client area clientWidth pixels wide.
     static int TreeWidthFor(int clientWidth) { return clientWidth / 4; }

@@ -11,7 +11,9 @@
 #include "framework/registrystore.h"
 #include "framework/strings.h"
 #include "model/ruvo11doc.h"
+#include "model/ruvofileinfodoc.h"
 #include "output/layouttables.h"
+#include "shell/categorytreeview.h"
 #include "shell/childframe.h"
 #include "shell/desktopregistration.h"
 #include "shell/mainframe.h"
@@ -38,6 +40,9 @@ private slots:
     void helpOpensTheManualAtMostEvery500ms();
     void desktopRegistrationWritesTypeAndEntry();
     void programOpensCommandLineAlbumAndSavesItOnSigterm();
+    void closingShowsItsMessagesWhileTheWindowIsWhole_data();
+    void closingShowsItsMessagesWhileTheWindowIsWhole();
+    void sigtermWithTheLockGoneEndsWithoutWaiting();
 };
 
 namespace {
@@ -47,6 +52,21 @@ QString makeEmptyAlbum(const TestEnv& env, const QString& name) {
     f.open(QIODevice::WriteOnly);
     return path;
 }
+
+// Records, with each message, whether the album window was still whole when it showed: the frame
+// alive with its tree pane attached to the album.
+class WindowWatchingPrompt : public ScriptedPrompt {
+public:
+    Answer message(QWidget* owner, const QString& text, const QString& caption, Icon icon, Buttons buttons,
+                   int defaultButton = 0) override {
+        CChildFrame* f = frame.data();
+        whole.append(f && f->GetTreePane() && f->GetTreePane()->View::GetDocument() == album);
+        return ScriptedPrompt::message(owner, text, caption, icon, buttons, defaultButton);
+    }
+    QPointer<CChildFrame> frame;
+    Document* album = nullptr;
+    QList<bool> whole;
+};
 
 // Ends what a test started of theApp while the test's folders still exist.
 struct AppRun {
@@ -343,6 +363,87 @@ void TestApp::programOpensCommandLineAlbumAndSavesItOnSigterm() {
     QCOMPARE(Profile::getString(QStringLiteral("Recent File List"), QStringLiteral("File1")), album);
     QVERIFY(QFileInfo::exists(env.root() + QStringLiteral("/xdg/mime/packages/ruvo11-album.xml")));
     QVERIFY(!Profile::getString(QStringLiteral("General-Summary"), QStringLiteral("Bars")).isEmpty());
+}
+
+void TestApp::closingShowsItsMessagesWhileTheWindowIsWhole_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("lock file gone") << QStringLiteral("lock");
+    QTest::newRow("folder list cannot be written") << QStringLiteral("list");
+}
+
+// Closing an album never shows a message inside a window's destruction: the album closes (lists
+// written, lock released, messages shown) while its window is whole, then the window goes.
+void TestApp::closingShowsItsMessagesWhileTheWindowIsWhole() {
+    QFETCH(QString, fault);
+    TestEnv env;
+    WindowWatchingPrompt prompt;
+    AppRun run;
+    theApp.m_strBaseFolder = env.work();
+    theApp.RegisterTemplates();
+    QVERIFY(theApp.CreateMainFrame(false));
+    QString kouji[20];
+    kouji[3] = QStringLiteral("現場");
+    CRuvo11Doc* doc = theApp.CreateNewAlbum(QStringLiteral("工事用ｱﾙﾊﾞﾑ"), kouji);
+    QVERIFY(doc);
+    const QString album = doc->GetPathName();
+    auto* frame = qobject_cast<CChildFrame*>(theApp.m_pMainWnd->mdiArea()->currentSubWindow());
+    QVERIFY(frame);
+    prompt.frame = frame;
+    prompt.album = doc;
+
+    QString expected;
+    if (fault == u"lock") {
+        // Another copy that opened the album anyway has removed the lock already.
+        QVERIFY(QFile::remove(CRuvo11Doc::LockFilePath(album)));
+        expected = QStringLiteral("ロックファイルの削除に失敗しました。");
+    } else {
+        // The list shown on the right has changed, and its folder has gone meanwhile.
+        frame->GetTreePane()->SelectCategoryById(frame->GetTreePane()->GetRootItem(), doc->m_categoryList[1]->m_nId);
+        QVERIFY(doc->m_pCurFileInfoDoc);
+        doc->m_pCurFileInfoDoc->SetModifiedFlag();
+        QVERIFY(QDir(doc->GetCategoryPath(doc->m_categoryList[1]->m_nId)).removeRecursively());
+        expected = FormatText(Strings::get(9603), {doc->m_pCurFileInfoDoc->GetPathName()});
+    }
+
+    QVERIFY(frame->close());
+    QTRY_VERIFY(!prompt.frame);  // the window has gone
+    QVERIFY(prompt.texts().contains(expected));
+    QVERIFY(!prompt.whole.contains(false));
+    QVERIFY(!DocManager::instance().FindOpenDocument(album));
+    QVERIFY(theApp.m_pMainWnd->mdiArea()->subWindowList().isEmpty());
+    // The album file is whole: it reads back with its categories.
+    CRuvo11Doc again;
+    again.m_bAutoDelete = false;
+    QVERIFY(again.OnOpenDocument(album));
+    QCOMPARE(again.m_categoryList.size(), 6);
+    again.OnCloseDocument();
+}
+
+// SIGTERM with the lock file gone: nobody answers the message, so it goes to standard error and the
+// program ends at once with status 0, its album saved.
+void TestApp::sigtermWithTheLockGoneEndsWithoutWaiting() {
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../app/Ruvo11");
+    if (!QFileInfo::exists(program)) QSKIP("the program is not built next to the tests");
+    TestEnv env;
+    const QString album = makeEmptyAlbum(env, QStringLiteral("現場"));
+    const QString lock = CRuvo11Doc::LockFilePath(album);
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    e.insert(QStringLiteral("XDG_DATA_HOME"), env.root() + QStringLiteral("/xdg"));
+    e.insert(QStringLiteral("XDG_CONFIG_HOME"), env.root() + QStringLiteral("/config"));
+    p.setProcessEnvironment(e);
+    p.start(program, {album});
+    QVERIFY(p.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lock), 20000);
+    QVERIFY(QFile::remove(lock));
+
+    p.terminate();
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("ロックファイルの削除に失敗しました。")));
+    QVERIFY(QFileInfo(album).size() > 0);
 }
 
 QTEST_MAIN(TestApp)
