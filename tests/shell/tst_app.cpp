@@ -8,6 +8,7 @@
 #include "framework/doctemplate.h"
 #include "framework/profile.h"
 #include "framework/programfolder.h"
+#include "framework/qttranslations.h"
 #include "framework/registrystore.h"
 #include "framework/strings.h"
 #include "model/ruvo11doc.h"
@@ -20,7 +21,11 @@
 #include "shell/resourceids.h"
 #include "shell/ruvo11app.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QtTest>
 
@@ -39,10 +44,12 @@ private slots:
     void removeBackupInfoClearsOnlyItsSlot();
     void helpOpensTheManualAtMostEvery500ms();
     void desktopRegistrationWritesTypeAndEntry();
+    void programOpensCommandLineAlbumAndSavesItOnSigterm_data();
     void programOpensCommandLineAlbumAndSavesItOnSigterm();
     void closingShowsItsMessagesWhileTheWindowIsWhole_data();
     void closingShowsItsMessagesWhileTheWindowIsWhole();
-    void sigtermWithTheLockGoneEndsWithoutWaiting();
+    void newAlbumWindowBecomesTheActiveOne();
+    void standardDialogsSpeakJapanese();
 };
 
 namespace {
@@ -336,7 +343,15 @@ void TestApp::desktopRegistrationWritesTypeAndEntry() {
     qunsetenv("XDG_DATA_HOME");
 }
 
+void TestApp::programOpensCommandLineAlbumAndSavesItOnSigterm_data() {
+    QTest::addColumn<bool>("lockGone");
+    QTest::newRow("lock in place") << false;
+    // Nobody answers a message then: it goes to standard error and the program ends at once.
+    QTest::newRow("lock file gone") << true;
+}
+
 void TestApp::programOpensCommandLineAlbumAndSavesItOnSigterm() {
+    QFETCH(bool, lockGone);
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../app/Ruvo11");
     if (!QFileInfo::exists(program)) QSKIP("the program is not built next to the tests");
     TestEnv env;
@@ -353,11 +368,14 @@ void TestApp::programOpensCommandLineAlbumAndSavesItOnSigterm() {
     QVERIFY(p.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lock), 20000);
     QCOMPARE(QFileInfo(album).size(), 0);
+    if (lockGone) QVERIFY(QFile::remove(lock));
 
     p.terminate();  // SIGTERM
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("ロックファイルの削除に失敗しました。")),
+             lockGone);
     QVERIFY(!QFileInfo::exists(lock));
     QVERIFY(QFileInfo(album).size() > 0);  // saved on the way out
     QCOMPARE(Profile::getString(QStringLiteral("Recent File List"), QStringLiteral("File1")), album);
@@ -419,31 +437,60 @@ void TestApp::closingShowsItsMessagesWhileTheWindowIsWhole() {
     again.OnCloseDocument();
 }
 
-// SIGTERM with the lock file gone: nobody answers the message, so it goes to standard error and the
-// program ends at once with status 0, its album saved.
-void TestApp::sigtermWithTheLockGoneEndsWithoutWaiting() {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../app/Ruvo11");
-    if (!QFileInfo::exists(program)) QSKIP("the program is not built next to the tests");
+// After File > New the new album's window is the active one, also with another album open; it
+// wears the program's icon, and the main title names it.
+void TestApp::newAlbumWindowBecomesTheActiveOne() {
     TestEnv env;
-    const QString album = makeEmptyAlbum(env, QStringLiteral("現場"));
-    const QString lock = CRuvo11Doc::LockFilePath(album);
-    QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    e.insert(QStringLiteral("XDG_DATA_HOME"), env.root() + QStringLiteral("/xdg"));
-    e.insert(QStringLiteral("XDG_CONFIG_HOME"), env.root() + QStringLiteral("/config"));
-    p.setProcessEnvironment(e);
-    p.start(program, {album});
-    QVERIFY(p.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lock), 20000);
-    QVERIFY(QFile::remove(lock));
+    AppRun run;
+    theApp.m_strBaseFolder = env.work();
+    theApp.RegisterTemplates();
+    QVERIFY(theApp.CreateMainFrame(true));
+    QMdiArea* mdi = theApp.m_pMainWnd->mdiArea();
+    const auto previousDialog = theApp.m_runNewAlbumDialog;
+    int made = 0;
+    theApp.m_runNewAlbumDialog = [&made](QString* title, QString (&kouji)[20]) {
+        *title = QStringLiteral("工事用ｱﾙﾊﾞﾑ");
+        kouji[3] = QStringLiteral("現場%1").arg(++made);
+        return true;
+    };
+    for (int i = 0; i < 2; ++i) {
+        theApp.m_pMainWnd->RouteCommand(ID_FILE_NEW);
+        QCoreApplication::processEvents();
+    }
+    theApp.m_runNewAlbumDialog = previousDialog;
+    QCOMPARE(mdi->subWindowList().size(), 2);
+    auto* current = qobject_cast<ChildFrameBase*>(mdi->currentSubWindow());
+    QVERIFY(current);
+    QCOMPARE(current->GetActiveDocument()->GetTitle(), QStringLiteral("現場2.dpa"));
+    QVERIFY(current->isAncestorOf(QApplication::focusWidget()) || !QApplication::focusWidget());
+    // Both album windows have the same size.
+    QCOMPARE(mdi->subWindowList().at(0)->size(), mdi->subWindowList().at(1)->size());
+    // The program's icon, not the toolkit's.
+    QCOMPARE(current->windowIcon().pixmap(16, 16).toImage(),
+             QIcon(QStringLiteral(":/icons/ruvo11.png")).pixmap(16, 16).toImage());
+    theApp.m_pMainWnd->OnUpdateFrameTitle();
+    QCOMPARE(theApp.m_pMainWnd->windowTitle(), Strings::get(IDS_MAIN_TITLE) + QStringLiteral(" - 現場2.dpa"));
+    // Maximised, the name shows once, in brackets.
+    current->showMaximized();
+    theApp.m_pMainWnd->OnUpdateFrameTitle();
+    QCoreApplication::processEvents();
+    theApp.m_pMainWnd->OnUpdateFrameTitle();
+    QCOMPARE(theApp.m_pMainWnd->windowTitle(), Strings::get(IDS_MAIN_TITLE) + QStringLiteral(" - [現場2.dpa]"));
+}
 
-    p.terminate();
-    QVERIFY(p.waitForFinished(20000));
-    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(p.exitCode(), 0);
-    QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("ロックファイルの削除に失敗しました。")));
-    QVERIFY(QFileInfo(album).size() > 0);
+void TestApp::standardDialogsSpeakJapanese() {
+    QVERIFY(QtTranslations::install());
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("はい(&Y)"));
+    QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("いいえ(&N)"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("キャンセル"));
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    const auto buttons = dialog.findChildren<QDialogButtonBox*>();
+    QVERIFY(!buttons.isEmpty());
+    QVERIFY(buttons.first()->button(QDialogButtonBox::Open)->text().startsWith(QStringLiteral("開く")));
 }
 
 QTEST_MAIN(TestApp)
