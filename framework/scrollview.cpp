@@ -99,9 +99,10 @@ QSize ScrollView::DPtoLPSize(const QSize& device) const
     return QSize(ScreenPixelsToThousandths(device.width()), ScreenPixelsToThousandths(device.height()));
 }
 
-void ScrollView::OnPrepareDC(QPainter* dc)
+void ScrollView::OnPrepareDC(QPainter* dc, CPrintInfo* pInfo)
 {
-    GetDeviceMap().apply(dc);
+    if (!pInfo) GetDeviceMap().apply(dc);
+    View::OnPrepareDC(dc, pInfo);
 }
 
 void ScrollView::OnDrawOverlay(QPainter*) {}

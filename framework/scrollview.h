@@ -50,8 +50,9 @@ public:
     QSize LPtoDPSize(const QSize& logical) const;
     QSize DPtoLPSize(const QSize& device) const;
 
-    // Sets the painter's mapping to the client area's (what OnDraw expects).
-    virtual void OnPrepareDC(QPainter* dc);
+    // On screen (no print information) sets the painter's mapping to the client area's, with the
+    // scroll origin (what OnDraw expects); then the view's print preparation.
+    void OnPrepareDC(QPainter* dc, CPrintInfo* pInfo = nullptr) override;
     virtual void OnDraw(QPainter* dc) = 0;
     // Painted after the content on every paint, with the mapping prepared.
     virtual void OnDrawOverlay(QPainter* dc);
