@@ -42,6 +42,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The frame is being destroyed with its document (no questions).
+    bool isDestroying() const { return m_destroying; }
 
 private:
     QPointer<View> m_activeView;

@@ -42,6 +42,8 @@ public:
     CSplitteClient* m_wndSplitter = nullptr;
 
 protected:
+    // The album's last album window takes the album's other windows (photo windows) with it.
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -3,6 +3,7 @@
 // because no target answers them.
 #include "mainframe.h"
 #include "resourceids.h"
+#include "photo/photomenus.h"
 
 #include <QFile>
 #include <QHash>
@@ -206,4 +207,5 @@ QIcon CommandIcon(int id) {
 void RegisterShellMenus() {
     CMainFrame::RegisterMenu(IDR_MAINFRAME, buildMainMenu);
     CMainFrame::RegisterMenu(IDR_ALBUMTYPE, buildAlbumMenu);
+    RegisterPhotoMenus();
 }

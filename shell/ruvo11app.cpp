@@ -9,6 +9,8 @@
 #include "desktopregistration.h"
 #include "mainframe.h"
 #include "resourceids.h"
+#include "simplechildwnd.h"
+#include "photo/bitmapview.h"
 
 #include "framework/clock.h"
 #include "framework/doctemplate.h"
@@ -150,6 +152,9 @@ void CRuvo11App::RegisterTemplates() {
     m_pListTemplate = new DocTemplate(IDR_LISTTYPE, album, [] { return new CChildFrame; },
                                       [] { return new CCategoryListView; });
     docs.AddDocTemplate(m_pListTemplate);
+    m_pBitmapTemplate = new DocTemplate(IDR_BITMAPTYPE, album, [] { return new CSimpleChildWnd; },
+                                        [] { return new CBitmapView; });
+    docs.AddDocTemplate(m_pBitmapTemplate);
 }
 
 bool CRuvo11App::CreateMainFrame(bool show) {
