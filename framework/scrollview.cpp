@@ -101,8 +101,11 @@ QSize ScrollView::DPtoLPSize(const QSize& device) const
 
 void ScrollView::OnPrepareDC(QPainter* dc, CPrintInfo* pInfo)
 {
-    if (!pInfo) GetDeviceMap().apply(dc);
-    View::OnPrepareDC(dc, pInfo);
+    if (pInfo) {
+        View::OnPrepareDC(dc, pInfo);
+        return;
+    }
+    GetDeviceMap().apply(dc);
 }
 
 void ScrollView::OnDrawOverlay(QPainter*) {}

@@ -50,8 +50,8 @@ public:
     QSize LPtoDPSize(const QSize& logical) const;
     QSize DPtoLPSize(const QSize& device) const;
 
-    // On screen (no print information) sets the painter's mapping to the client area's, with the
-    // scroll origin (what OnDraw expects); then the view's print preparation.
+    // Sets the painter's mapping to the client area's (what OnDraw expects). A print job (pInfo
+    // set) keeps the mapping the print code gives the page.
     void OnPrepareDC(QPainter* dc, CPrintInfo* pInfo = nullptr) override;
     virtual void OnDraw(QPainter* dc) = 0;
     // Painted after the content on every paint, with the mapping prepared.

@@ -58,7 +58,6 @@ public:
     virtual void OnPrint(QPainter* dc, CPrintInfo* pInfo);
     // The preview's 印刷... button, after the preview has closed: by default the print command.
     virtual void OnPreviewPrint();
-
 private:
     bool m_bDestroyCalled = false;
 };

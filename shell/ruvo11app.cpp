@@ -2,18 +2,24 @@
 #include "createalbumdlg.h"
 #include "model/dpdfile.h"
 #include "aboutdlg.h"
+#include "albumcommands.h"
 #include "categorylistview.h"
 #include "categorytreeview.h"
 #include "childframe.h"
 #include "colordepthdlg.h"
 #include "desktopregistration.h"
 #include "mainframe.h"
+#include "photobrowser.h"
+#include "photochildwnd.h"
 #include "resourceids.h"
+#include "xml/xmlexpsheet.h"
+#include "xml/xmlkoujiinfodlg.h"
 #include "simplechildwnd.h"
 #include "photo/bitmapview.h"
 
 #include "framework/clock.h"
 #include "framework/doctemplate.h"
+#include "framework/printjob.h"
 #include "framework/profile.h"
 #include "framework/programfolder.h"
 #include "framework/prompt.h"
@@ -55,13 +61,15 @@ enum {
 } // namespace
 
 CRuvo11App::CRuvo11App() {
-    for (bool& b : m_bPrintItem) b = true;
-    for (bool& b : m_bTitleItemPrint) b = true;
-    m_nMargin[0] = 20; m_nMargin[1] = 20; m_nMargin[2] = 10; m_nMargin[3] = 10;
+    // Album cells store the area they draw in the application's drawing area.
+    m_print.m_pDrawArea = &m_rcDrawArea;
+    // Every print and preview goes to the application's printer, with the paper it was given.
+    PrintJob::installPrinter([this] { return GetPrinter(); });
 
     m_openManual = [](const QString& path) { return OpenWithAssociatedApp(path) > 32; };
 
     CCreateAlbumDlg::InstallNewAlbumDialog(*this);
+    CAlbumCommands::Install();
     addCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     addUpdate(ID_FILE_NEW, [this](CmdUI& ui) { ui.Enable(bool(m_runNewAlbumDialog)); });
     addCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
@@ -86,6 +94,9 @@ bool CRuvo11App::InitInstance(const QStringList& files) {
     LoadXmlTagTables();
     ReadSpoolLimit();
     RegisterTemplates();
+    // The album's XML commands open windows of the shell.
+    CXmlExpSheet::Install();
+    CXmlKoujiInfoDlg::Install();
     if (!CreateMainFrame(false)) return false;
     RegisterShellFileTypes();
     ReadDragScrollMetrics();
@@ -152,6 +163,9 @@ void CRuvo11App::RegisterTemplates() {
     m_pListTemplate = new DocTemplate(IDR_LISTTYPE, album, [] { return new CChildFrame; },
                                       [] { return new CCategoryListView; });
     docs.AddDocTemplate(m_pListTemplate);
+    m_pBrowserTemplate = new DocTemplate(IDR_BROWSERTYPE, album, [] { return new CPhotoChildWnd; },
+                                         [] { return new CPhotoBrowser; });
+    docs.AddDocTemplate(m_pBrowserTemplate);
     m_pBitmapTemplate = new DocTemplate(IDR_BITMAPTYPE, album, [] { return new CSimpleChildWnd; },
                                         [] { return new CBitmapView; });
     docs.AddDocTemplate(m_pBitmapTemplate);
@@ -378,6 +392,10 @@ CRuvo11Doc* CRuvo11App::CreateNewAlbum(const QString& title, const QString (&kou
         if (i != 16) doc->m_strKoujiInfo[i] = kouji[i];
     doc->m_strAlbumFolder = doc->m_strKoujiInfo[3];
     doc->InitNewAlbum();
+    // Written at once, not first at close: a crash or power cut must not leave the album file empty
+    // and the construction details just typed lost. A failed write has been reported; the album
+    // stays open with its changes and is written again when it closes.
+    doc->OnSaveDocument(doc->GetPathName());
     return doc;
 }
 
