@@ -3,6 +3,7 @@
 // are disabled because no target answers them.
 #include "mainframe.h"
 #include "resourceids.h"
+#include "photo/photomenus.h"
 
 #include <QFile>
 #include <QHash>
@@ -231,4 +232,5 @@ void RegisterShellMenus() {
     CMainFrame::RegisterMenu(IDR_MAINFRAME, buildMainMenu);
     CMainFrame::RegisterMenu(IDR_ALBUMTYPE, buildAlbumMenu);
     CMainFrame::RegisterMenu(IDR_BROWSERTYPE, buildBrowserMenu);
+    RegisterPhotoMenus();
 }
