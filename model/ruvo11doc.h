@@ -154,6 +154,10 @@ public:
     // The lines of one category and the categories below it; *number counts on (16 bits).
     bool WritePhotoCsvFolder(quint32 categoryId, QIODevice& out, quint16* number) const;
 
+    // Enters a backup of albumPath at the present local time into the profile's "BackupInfo"
+    // (256 slots; a known album gets its date, a new one the first free slot, else the oldest).
+    static void RecordBackup(const QString& albumPath);
+
     // Saves the shown folder list (when changed) and the album under its path: the album's save
     // command. False when the album file could not be written (reported).
     bool SaveAlbum();
