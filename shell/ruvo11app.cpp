@@ -72,13 +72,6 @@ CRuvo11App::CRuvo11App() {
     addCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     addCommand(ID_HELP, [this] { OnHelp(); });
     addCommand(ID_HELP_INDEX, [this] { WinHelp(0, HELP_INDEX); });
-    // ﾌﾞﾗｳｻﾞを表示する of the active album window.
-    auto activeAlbum = [this]() -> Document* {
-        View* view = m_pMainWnd ? m_pMainWnd->GetActiveView() : nullptr;
-        return view ? dynamic_cast<CRuvo11Doc*>(view->GetDocument()) : nullptr;
-    };
-    addCommand(ID_VIEW_BROWSER, [this, activeAlbum] { CPhotoBrowser::ShowBrowser(activeAlbum(), m_pBrowserTemplate); });
-    addUpdate(ID_VIEW_BROWSER, [this, activeAlbum](CmdUI& ui) { ui.Enable(m_pBrowserTemplate && activeAlbum()); });
 }
 
 CRuvo11App::~CRuvo11App() = default;
