@@ -8,7 +8,8 @@
 // Targets: first pass <= 0.35 x the plain decodes; longest GUI stall <= 50 ms; second pass
 // <= 0.10 x the first. Exit code 1 when a target is missed.
 // Usage: bench_browser [count=200]
-#include "benchphotos.h"
+#include "benchjpeg.h"
+#include "benchpictures.h"
 #include "shell/browserworker.h"
 #include "shell/dirfiledialog.h"
 #include "shell/photobrowser.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -74,12 +76,20 @@ double untilAllShown(CPhotoBrowser* browser, int count) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// A camera's JPEG: quality 90, 4:2:0 (Qt's writer), progressive when asked.
+bool writePhotoJpeg(const QImage& img, const QString& path, bool progressive = false) {
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
+    return writer.write(img);
+}
+
 double decodeAll(const QStringList& files, int scaleDenom) {
     QElapsedTimer t;
     t.start();
     for (const QString& f : files) {
         QFile in(f);   // read the file each time, as the worker does
-        if (!in.open(QIODevice::ReadOnly) || !libjpegDecode(in.readAll(), scaleDenom)) {
+        if (!in.open(QIODevice::ReadOnly) || !scaledDecode(in.readAll(), unsigned(scaleDenom))) {
             std::fprintf(stderr, "decode failed: %s\n", qPrintable(f));
             std::exit(2);
         }

@@ -3,15 +3,16 @@
 // Target: the import costs at most 1.3 times the plain decodes (the picture's bytes are copied and
 // only the thumbnail is decoded, at 1/8).
 // Usage: bench_import [count=200]
-#include "benchphotos.h"
 #include "model/importimagefiles.h"
 #include "model/jpegfile.h"
 #include "model/ruvofileinfodoc.h"
+#include "benchpictures.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(album);
 
     const QString first = src + "/IMG_0000.JPG";
-    if (!writePhotoJpeg(photoLike(4000, 3000), first)) {
+    if (!photoLike(4000, 3000).save(first, "JPG", 90)) {
         std::fprintf(stderr, "cannot write the test picture\n");
         return 1;
     }

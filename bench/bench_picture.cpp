@@ -4,7 +4,7 @@
 // of each and the ratios of the two loads to the plain decode, with their targets.
 //
 //   bench_picture [runs]        (default 9 runs; exit code 1 when a target is missed)
-#include "benchphotos.h"
+#include "benchjpeg.h"
 #include "model/dibimage.h"
 #include "model/jpegfile.h"
 
@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
-
 
 namespace {
 
@@ -72,7 +71,7 @@ int main(int argc, char** argv)
     CDibImage picture;
     const double plain = medianMs(runs, [&] {
         QFile in(photo);   // read the file each time, as the loaders do
-        return in.open(QIODevice::ReadOnly) && libjpegDecode(in.readAll(), 1);
+        return in.open(QIODevice::ReadOnly) && plainDecode(in.readAll());
     });
     const double load = medianMs(runs, [&] { return picture.Load(photo) == 0; });
     const double thumb = medianMs(runs, [&] {

@@ -12,10 +12,12 @@
 #include "photobrowser.h"
 #include "photochildwnd.h"
 #include "resourceids.h"
+#include "xml/xmlexpsheet.h"
 #include "xml/xmlkoujiinfodlg.h"
 
 #include "framework/clock.h"
 #include "framework/doctemplate.h"
+#include "framework/printjob.h"
 #include "framework/profile.h"
 #include "framework/programfolder.h"
 #include "framework/prompt.h"
@@ -57,9 +59,10 @@ enum {
 } // namespace
 
 CRuvo11App::CRuvo11App() {
-    for (bool& b : m_bPrintItem) b = true;
-    for (bool& b : m_bTitleItemPrint) b = true;
-    m_nMargin[0] = 20; m_nMargin[1] = 20; m_nMargin[2] = 10; m_nMargin[3] = 10;
+    // Album cells store the area they draw in the application's drawing area.
+    m_print.m_pDrawArea = &m_rcDrawArea;
+    // Every print and preview goes to the application's printer, with the paper it was given.
+    PrintJob::installPrinter([this] { return GetPrinter(); });
 
     m_openManual = [](const QString& path) { return OpenWithAssociatedApp(path) > 32; };
 
@@ -90,6 +93,7 @@ bool CRuvo11App::InitInstance(const QStringList& files) {
     ReadSpoolLimit();
     RegisterTemplates();
     // The album's XML commands open windows of the shell.
+    CXmlExpSheet::Install();
     CXmlKoujiInfoDlg::Install();
     if (!CreateMainFrame(false)) return false;
     RegisterShellFileTypes();
@@ -383,6 +387,10 @@ CRuvo11Doc* CRuvo11App::CreateNewAlbum(const QString& title, const QString (&kou
         if (i != 16) doc->m_strKoujiInfo[i] = kouji[i];
     doc->m_strAlbumFolder = doc->m_strKoujiInfo[3];
     doc->InitNewAlbum();
+    // Written at once, not first at close: a crash or power cut must not leave the album file empty
+    // and the construction details just typed lost. A failed write has been reported; the album
+    // stays open with its changes and is written again when it closes.
+    doc->OnSaveDocument(doc->GetPathName());
     return doc;
 }
 
