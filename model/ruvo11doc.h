@@ -52,7 +52,8 @@ public:
     bool OnOpenDocument(const QString& path) override;
     // Read-only cleared, then a safe rewrite of the whole file.
     bool OnSaveDocument(const QString& path) override;
-    // Releases the lock, then the framework's close (which may delete the document).
+    // The panes let go of their folder lists, the lock is released, then the framework's close
+    // (which may delete the document).
     void OnCloseDocument() override;
     // Saves without asking. A failed save keeps the album open (false) and says so.
     bool SaveModified() override;

@@ -78,6 +78,12 @@ bool CChildFrame::OnCreateClient(Document* doc, DocTemplate*) {
     return true;
 }
 
+bool CChildFrame::ClosesDocument(Document* doc) const {
+    for (ChildFrameBase* f : otherFramesOf(doc))
+        if (qobject_cast<CChildFrame*>(f) && !f->isBeingDestroyed()) return false;
+    return true;
+}
+
 CCategoryTreeView* CChildFrame::GetTreePane() const {
     return m_wndSplitter ? qobject_cast<CCategoryTreeView*>(m_wndSplitter->GetPane(0, 0)) : nullptr;
 }

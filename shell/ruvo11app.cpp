@@ -346,6 +346,8 @@ QString CRuvo11App::ChooseAlbumFile(QWidget* owner, const QString& title) {
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setDefaultSuffix(QStringLiteral("dpa"));
+    // Large enough for the names, sizes and dates of the albums to show whole.
+    dlg.resize(dlg.sizeHint().expandedTo(QSize(760, 460)));
     if (dlg.exec() != QDialog::Accepted) return QString();
     const QStringList chosen = dlg.selectedFiles();
     return chosen.isEmpty() ? QString() : chosen.first();
