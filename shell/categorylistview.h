@@ -8,6 +8,8 @@
 // have gone. The pane reads the folder list only while the album still names it as the current one:
 // once the tree has closed it (a deleted folder) the pane shows and touches nothing.
 #include "labeleditdelegate.h"
+#include "panedragdrop.h"
+#include "panefolderlist.h"
 
 #include "framework/view.h"
 
@@ -24,7 +26,7 @@ extern QString g_strListOriginalLabel;
 extern QString g_strListEditedLabel;
 extern bool g_bListReEditLabel;
 
-class CCategoryListView : public View {
+class CCategoryListView : public View, public PaneDropTarget {
     Q_OBJECT
 public:
     enum {
@@ -80,6 +82,20 @@ public:
     // Selected rows in row order.
     QList<int> SelectedRows() const;
 
+    // ---- drag and drop ----
+    // The drag of the selected rows' records.
+    void OnBeginDrag();
+    // PaneDropTarget: records of other panes and desktop files; never the pane's own rows, never folders.
+    int OnDragEnter(const PaneDrop& drop) override;
+    int OnDragOver(const PaneDrop& drop) override;
+    void OnDragLeave() override;
+    bool OnDrop(const PaneDrop& drop, int effect) override;
+    bool dropAccepted() const override { return m_bDropAccepted; }
+
+    bool m_bDropCopy = false;
+    bool m_bDropAccepted = false;
+    bool m_bOwnDrag = false;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The pane's window goes: the folder list is released at once.
@@ -92,7 +108,10 @@ private:
     quint32 rowId(int row) const;
     bool canOpenRecords() const;
 
+    int dropEffectAt(const PaneDrop& drop) const;
+
     CategoryListCtrl* m_list;
-    CRuvoFileInfoDoc* m_pFileInfoDoc = nullptr;  // made by this pane; may have been closed by the tree
-    bool m_bCreated = false;
+    PaneFolderList m_folderList;
+    int m_nDropPayload = -1;
+    bool m_bDropFromXml = false;
 };

@@ -80,6 +80,15 @@ CCategoryTreeView::CCategoryTreeView(QWidget* parent) : View(parent), m_tree(new
     });
     connect(m_tree, &QWidget::customContextMenuRequested, this, &CCategoryTreeView::OnRClick);
 
+    // Folders are dragged with either button and the pane takes drops of folders, records and files.
+    m_nPaneNumber = RegisterPane(this);
+    m_tree->setDragEnabled(true);
+    m_tree->onStartDrag = [this] { OnBeginDrag(m_tree->currentItem(), Qt::LeftButton); };
+    m_tree->viewport()->setAcceptDrops(true);
+    m_tree->viewport()->installEventFilter(this);
+    for (int id : {ID_DROP_COPY, ID_DROP_MOVE, ID_DROP_CANCEL})
+        addCommand(id, [this, id] { OnDropCommand(id); });
+
     for (int id : {ID_FOLDER_EXPAND, ID_FOLDER_RENAME, ID_ITEM_DELETE, ID_FOLDER_NEW})
         addCommand(id, [this, id] { OnFolderCommand(id); });
     addCommand(ID_XML_ADD_FOLDER, [this] { OnAddXmlFolder(); });
@@ -96,6 +105,7 @@ CCategoryTreeView::CCategoryTreeView(QWidget* parent) : View(parent), m_tree(new
 }
 
 CCategoryTreeView::~CCategoryTreeView() {
+    UnregisterPane(m_nPaneNumber);
     closeOtherWindows();
 }
 
@@ -168,7 +178,7 @@ QTreeWidgetItem* CCategoryTreeView::insertItem(QTreeWidgetItem* parent, quint32 
     item->setIcon(0, icon);
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     // The root and the XML folder keep their names.
-    if (parent) flags |= Qt::ItemIsEditable;
+    if (parent) flags |= Qt::ItemIsEditable | Qt::ItemIsDragEnabled;
     item->setFlags(flags);
     if (parent) parent->addChild(item);
     else m_tree->addTopLevelItem(item);
@@ -478,6 +488,7 @@ bool CCategoryTreeView::OnEndLabelEdit(QTreeWidgetItem* item, const QString* tex
 }
 
 bool CCategoryTreeView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_tree->viewport() && viewportEvent(event)) return true;
     if (watched == m_tree && event->type() == QEvent::KeyPress &&
         !m_tree->isEditing()) {
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
