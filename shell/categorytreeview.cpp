@@ -2,6 +2,7 @@
 
 #include "categorylistview.h"
 #include "labeleditdelegate.h"
+#include "samnaleiconview.h"
 #include "simplechildwnd.h"
 #include "splitteclient.h"
 
@@ -23,7 +24,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-std::function<View*()> CCategoryTreeView::s_makeThumbnailPane;
 std::function<void(CRuvo11Doc*)> CCategoryTreeView::s_initXmlKoujiInfo;
 
 namespace {
@@ -263,7 +263,7 @@ void CCategoryTreeView::ReplaceRightPane(QTreeWidgetItem*) {
     CRuvo11Doc* doc = GetDocument();
     if (!splitter || !doc) return;
     CSplitteClient::ViewFactory make = [] { return static_cast<View*>(new CCategoryListView); };
-    if (doc->m_wViewMode == 1 && s_makeThumbnailPane) make = s_makeThumbnailPane;
+    if (doc->m_wViewMode == 1) make = [] { return static_cast<View*>(new CSamnaleIconView); };
     splitter->ReplaceView(0, 1, make, 10);
 }
 

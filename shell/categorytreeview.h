@@ -139,8 +139,6 @@ public:
     // Shows menu 136 at a global point and answers the chosen command (0: none); a test seam.
     static std::function<int(QMenu* menu, const QPoint& globalPos)> s_trackDropMenu;
 
-    // The thumbnail pane's maker, installed by the thumbnail pane; until then the list pane is used.
-    static std::function<View*()> s_makeThumbnailPane;
     // Seeds the album's XML construction information from its construction strings, installed by
     // the XML exchange; run right after the XML folder was added.
     static std::function<void(CRuvo11Doc* album)> s_initXmlKoujiInfo;

@@ -8,6 +8,7 @@
 #include "colordepthdlg.h"
 #include "desktopregistration.h"
 #include "mainframe.h"
+#include "samnaleiconview.h"
 #include "resourceids.h"
 
 #include "framework/clock.h"
@@ -150,6 +151,9 @@ void CRuvo11App::RegisterTemplates() {
     m_pListTemplate = new DocTemplate(IDR_LISTTYPE, album, [] { return new CChildFrame; },
                                       [] { return new CCategoryListView; });
     docs.AddDocTemplate(m_pListTemplate);
+    m_pThumbnailTemplate = new DocTemplate(IDR_LISTTYPE, album, [] { return new CChildFrame; },
+                                           [] { return new CSamnaleIconView; });
+    docs.AddDocTemplate(m_pThumbnailTemplate);
 }
 
 bool CRuvo11App::CreateMainFrame(bool show) {
