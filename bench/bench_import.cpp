@@ -6,15 +6,13 @@
 #include "model/importimagefiles.h"
 #include "model/jpegfile.h"
 #include "model/ruvofileinfodoc.h"
-#include "photolike.h"
+#include "benchpictures.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
 

@@ -7,7 +7,7 @@
 // rounds of each, alternating, as the machine may be busy), and the way back reads no record shown
 // before.
 // Usage: bench_thumbnails [count=1000]      (exit code 1 when a target is missed)
-#include "photolike.h"
+#include "benchpictures.h"
 
 #include "shell/categorytreeview.h"
 #include "shell/childframe.h"
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         QImageWriter writer(jpg, "jpeg");
         writer.setQuality(85);
         writer.setProgressiveScanWrite(k == 3);
-        if (!writer.write(photoLike(1600, 1200).transformed(QTransform().rotate(90 * k)))) {
+        if (!writer.write(photoLike(1600, 1200, quint32(7 + k)))) {
             std::fprintf(stderr, "cannot write the test picture\n");
             return 1;
         }

@@ -11,9 +11,12 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <functional>
 #include <QStringList>
+#include <functional>
 
 class CRuvoFileInfoDoc;
+class QIODevice;
 class QPainter;
 class QWidget;
 class TextMeasure;
@@ -22,7 +25,7 @@ struct EdgeRect;
 class CRuvo11Doc : public Document {
 public:
     // Command ids the document answers.
-    enum { ID_FILE_REBUILD_ALBUM = 32879 };
+    enum { ID_FILE_REBUILD_ALBUM = 32879, ID_XML_EXPORT = 32893 };
     // Flags of the tree rebuild.
     enum RebuildFlags { RebuildThumbnails = 1, ConvertOldLists = 2 };
 
@@ -61,6 +64,13 @@ public:
     static QString LockFilePath(const QString& albumPath);
     // The photo root of an album file and album folder name: <album's folder>/Photo/<folder>/.
     static QString PhotoRootFor(const QString& albumPath, const QString& albumFolder);
+    // The name of an album file without its extension (cut at the last dot): the album folder that a
+    // new album file is given.
+    static QString AlbumFileBaseName(const QString& albumPath);
+    // Whether the album has a photo folder of its own: a folder name that names one folder inside
+    // "Photo". Without one the photo root is the "Photo" folder that every album shares, and no
+    // command may treat it as a category folder.
+    bool HasOwnPhotoRoot() const;
 
     // ---- category tree ----
     // Builds a new album's tree: root, then 工程1..工程5, each with an empty folder list.
@@ -69,9 +79,17 @@ public:
     // with an empty folder list; nullptr when the folder cannot be made (no message).
     CCategoryItem* AddCategory(quint32 parentId, const QString& baseName);
     // The category's folder: the photo root for the root, else the root joined with the names below
-    // it, without a trailing '/'. Empty when the id is unknown or its parent chain is broken.
+    // it, without a trailing '/'. Empty when the id is unknown, its parent chain is broken, or the
+    // album has no photo folder of its own.
     QString GetCategoryPath(quint32 id) const;
     CCategoryItem* FindCategory(quint32 id) const;
+    // True when id is topId or lies below it. Walks at most once over the list, also in a list
+    // whose parents loop.
+    bool isInSubtree(quint32 id, quint32 topId) const;
+    // True when the category list cannot be a tree: an id that repeats, more than one root, or a
+    // category whose parents end nowhere or loop (a damaged album file). Every walk over the list
+    // still ends and visits each category once; categories that hang from nothing are not shown.
+    bool HasDamagedCategoryList() const;
     // Renames the category's folder and then the category; messages 2002 (empty) and 2003 (taken).
     bool RenameCategory(quint32 id, const QString& newName);
     // Copies the source category's folder tree as a new category of the same name under newParentId.
@@ -87,7 +105,8 @@ public:
     // Deletes the category's folder with everything in it and removes the category and every
     // category below it from the list.
     bool DeleteCategory(quint32 id);
-    // Deletes everything in folder (and the categories of its sub-folders); always true.
+    // Deletes everything in folder (and the categories of its sub-folders). False, with nothing
+    // deleted, when folder does not lie inside the album's own photo root.
     bool DeleteFolderTree(const QString& folder);
     // Index of path's extension among .BMP .DIB .JPG .JPEG, or -1 (with message 2008 when asked).
     static qint16 GetImageFileType(const QString& path, bool showMessage, QWidget* owner = nullptr);
@@ -99,7 +118,8 @@ public:
     // holds a record of the album is open.
     bool CanRebuildAlbum(int flags);
     // Rebuilds the whole category list and every folder list from the folders on disk, with new ids.
-    void RebuildAlbumTree(int flags);
+    // False, with nothing changed, for an album without a photo folder of its own.
+    bool RebuildAlbumTree(int flags);
     // The recursive worker: categories and folder lists for the sub-folders of parentId's folder.
     void RebuildFolderTree(quint32 parentId, int flags);
 
@@ -113,6 +133,46 @@ public:
     static void DrawWrappedText(QPainter* dc, const QString& text, const EdgeRect* rect);
     // The lines DrawWrappedText draws for a rectangle width units wide.
     static QStringList WrapTextLines(const QString& text, qint64 width, const TextMeasure& measure);
+
+    // ---- album commands without windows (ruvo11doc_commands.cpp) ----
+    // The category id and every category below it, depth first, sub-categories in list order, each
+    // id once (a damaged list whose parents loop ends the walk).
+    QList<quint32> CategoriesDepthFirst(quint32 id) const;
+    // The record paths of a category's folder list in list order: the shown list when the category
+    // is the current one, else the first "*.fid" of its folder (none: no paths). Nothing is written.
+    QStringList RecordPathsOf(quint32 id) const;
+    // The current category, or the root when none is selected.
+    quint32 CurrentOrRootCategory() const;
+
+    // The construction-information CSV (CP932, CR LF): the header from the sixteen cover captions,
+    // then the data line without a line end. False when the device refused a write.
+    bool WriteKoujiCsv(QIODevice& out, const QString (&titleItems)[16]) const;
+    // The photo-information CSV: the header from the nine photo captions, then one line per .dpx
+    // record of the current category (the root when none) and below, numbered from m_nStartPhotoNo.
+    bool WritePhotoCsv(QIODevice& out, const QString (&photoItems)[9]) const;
+    // The lines of one category and the categories below it; *number counts on (16 bits).
+    bool WritePhotoCsvFolder(quint32 categoryId, QIODevice& out, quint16* number) const;
+
+    // Saves the shown folder list (when changed) and the album under its path: the album's save
+    // command. False when the album file could not be written (reported).
+    bool SaveAlbum();
+
+    // The album commands whose dialogs and windows live in the shell: the shell installs a function
+    // that every new album document runs, registering those handlers as the document's own.
+    static std::function<void(CRuvo11Doc& album)>& ShellCommandInstaller();
+    void AddCommand(int id, std::function<void()> handler) { addCommand(id, std::move(handler)); }
+    void AddUpdate(int id, std::function<void(CmdUI&)> handler) { addUpdate(id, std::move(handler)); }
+
+    // ---- XML exchange ----
+    // Seeds the XML construction information from the album's construction strings (0-13 one to
+    // one, 15 -> 15, 18 -> 17, 19 -> 18; XML strings 14 and 16 keep their values). The tree pane
+    // runs it right after it has added the XML folder.
+    void InitXmlKoujiInfo();
+    // Command 32893 "XML情報のエクスポート": runs the export wizard, enabled only while the XML folder
+    // (or a folder below it) is selected. The wizard is a window, so the shell installs it here.
+    void OnXmlExport();
+    bool OnUpdateXmlExport() const { return m_bXmlFolder && bool(s_runXmlExport); }
+    static std::function<void(CRuvo11Doc* album)> s_runXmlExport;
 
     // ---- members (stored ones are marked) ----
     QString m_strAlbumTitle;         // stored: cover title
@@ -159,7 +219,6 @@ private:
     void clearCategories();
     void removeCategory(CCategoryItem* item);
     QList<quint32> subtreeIds(quint32 id) const;
-    bool isInSubtree(quint32 id, quint32 topId) const;
     bool writeEmptyFolderList(const QString& folder, quint32 id);
     CRuvoFileInfoDoc* readOldFolderList(const QString& folder, bool acceptOldFormat, bool dpd);
     bool rebuildFolderList(const QString& folder, quint32 id, const CRuvoFileInfoDoc* old, bool dpd, int flags);

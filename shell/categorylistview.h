@@ -11,7 +11,9 @@
 #include "panedragdrop.h"
 #include "panefolderlist.h"
 
-#include "framework/view.h"
+#include "print/printingpane.h"
+
+#include "output/printitemsource.h"
 
 
 class CFileInfoItem2;
@@ -26,7 +28,7 @@ extern QString g_strListOriginalLabel;
 extern QString g_strListEditedLabel;
 extern bool g_bListReEditLabel;
 
-class CCategoryListView : public View, public PaneDropTarget {
+class CCategoryListView : public CPrintingPane, public PrintItemSource, public PaneDropTarget {
     Q_OBJECT
 public:
     enum {
@@ -81,6 +83,12 @@ public:
 
     // Selected rows in row order.
     QList<int> SelectedRows() const;
+
+    // What printing reads of the pane: its rows, their selection and entry ids.
+    Kind printSourceKind() const override { return ListSource; }
+    int printRowCount() const override;
+    bool printRowSelected(int row) const override;
+    quint32 printRowItemId(int row) const override { return rowId(row); }
 
     // ---- drag and drop ----
     // The drag of the selected rows' records.

@@ -10,9 +10,10 @@
 #include "labeleditdelegate.h"
 #include "panedragdrop.h"
 
-#include "framework/view.h"
+#include "print/printingpane.h"
 
 #include <QPixmap>
+#include <QSet>
 #include <functional>
 
 class CRuvo11Doc;
@@ -20,7 +21,7 @@ class QMenu;
 
 using CategoryTreeCtrl = PaneItemCtrl;
 
-class CCategoryTreeView : public View, public PaneDropTarget {
+class CCategoryTreeView : public CPrintingPane, public PaneDropTarget {
     Q_OBJECT
 public:
     enum {
@@ -55,6 +56,7 @@ public:
     void OnUpdate(DocView* sender, long hint, QObject* hintObject) override;
 
     // Inserts the missing children of category parentId below parent, recursively ("XML" at the top).
+    // A category shows once: an id that repeats or parents that loop (a damaged album) end the walk.
     void BuildTree(QTreeWidgetItem* parent, quint32 parentId);
     // The whole tree anew; the root is selected (which may rebuild the right-hand pane).
     void RebuildTree();
@@ -139,9 +141,6 @@ public:
     // Shows menu 136 at a global point and answers the chosen command (0: none); a test seam.
     static std::function<int(QMenu* menu, const QPoint& globalPos)> s_trackDropMenu;
 
-    // Seeds the album's XML construction information from its construction strings, installed by
-    // the XML exchange; run right after the XML folder was added.
-    static std::function<void(CRuvo11Doc* album)> s_initXmlKoujiInfo;
 
     bool m_bReEditLabel = false;
     QString m_strEditedLabel;
@@ -151,6 +150,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Prints act on the context item's folder.
+    bool PrintContextIsXml() const override { return IsXmlItem(contextItem()); }
 
 private:
     static int RegisterPane(CCategoryTreeView* pane);
@@ -160,6 +161,7 @@ private:
     void OnRClick(const QPoint& pos);
     QTreeWidgetItem* insertItem(QTreeWidgetItem* parent, quint32 id, const QString& name, int image,
                                 int selImage);
+    void buildTree(QTreeWidgetItem* parent, quint32 parentId, QSet<quint32>& shown);
     QTreeWidgetItem* contextItem() const;
     void closeOtherWindows();
 

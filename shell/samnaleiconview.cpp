@@ -92,7 +92,8 @@ QImage drawCellPicture(int id) {
 
 } // namespace
 
-CSamnaleIconView::CSamnaleIconView(QWidget* parent) : View(parent), m_area(new QAbstractScrollArea(this)) {
+CSamnaleIconView::CSamnaleIconView(QWidget* parent)
+    : CPrintingPane(ThumbnailPane, parent), m_area(new QAbstractScrollArea(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_area);

@@ -3,7 +3,7 @@
 // records of the folder chosen in the tree as a grid of 180 x 180 cells in the folder list's order,
 // each with the record's thumbnail and its file name; a cell's tab toggles the record's page-break
 // mark. One entry is the focus (no multiple selection): open, delete, rename and the photo
-// commands act on it. The pane drags the focus record, reorders by dragging within itself and
+// commands act on it (prints take every entry). The pane drags the focus record, reorders by dragging within itself and
 // takes records of other panes and pictures from the desktop, placed where they are dropped.
 //
 // Like the list pane it owns the folder list while it lives. Marks, reorders and sorts are saved
@@ -11,8 +11,9 @@
 // area meets are painted, and thumbnails already shown come from memory.
 #include "panedragdrop.h"
 #include "panefolderlist.h"
+#include "print/printingpane.h"
 
-#include "framework/view.h"
+#include "output/printitemsource.h"
 
 #include <QImage>
 #include <QRect>
@@ -25,10 +26,11 @@ class QMenu;
 class QPainter;
 class ThumbnailCache;
 
-class CSamnaleIconView : public View, public PaneDropTarget {
+class CSamnaleIconView : public CPrintingPane, public PaneDropTarget, public PrintItemSource {
     Q_OBJECT
 public:
-    // The entry commands are the list pane's (CCategoryListView's ids); 32901 exports the original.
+    // The entry commands are the list pane's (CCategoryListView's ids); the print commands and
+    // their kinds are CPrintingPane's, and a print collects every entry; 32901 exports the original.
     enum { ID_EXPORT_ORIGINAL = 32901 };
     enum { kCell = 180, kThumbX = 10, kThumbY = 20 };
     // Cell pictures by record kind, focus and page-break mark.
@@ -92,6 +94,9 @@ public:
     bool OnDrop(const PaneDrop& drop, int effect) override;
     bool dropAccepted() const override { return m_bDropAccepted; }
 
+    // Printing collects every entry of the shown folder list.
+    Kind printSourceKind() const override { return ThumbnailSource; }
+
     // Draws entry index's cell on a painter in logical coordinates.
     void DrawCell(QPainter* painter, int index);
 
@@ -104,8 +109,6 @@ public:
     bool m_bDropAccepted = false;
     bool m_bDropCopy = false;
     int m_nItemCount = 0;
-    bool m_bWasMaximized = false;
-    bool m_bPrintPreset = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -239,12 +239,7 @@ private slots:
         CmdUI ui(CCategoryTreeView::ID_XML_ADD_FOLDER);
         QVERIFY(w.tree()->OnUpdateCmdUI(ui));
         QVERIFY(ui.enabled);
-        int seeded = 0;
-        CCategoryTreeView::s_initXmlKoujiInfo = [&](CRuvo11Doc* album) {
-            QCOMPARE(album, w.doc);
-            QVERIFY(album->m_bHasXmlFolder);
-            ++seeded;
-        };
+        w.doc->m_strKoujiInfo[19] = QStringLiteral("施工内容２");
         QVERIFY(w.tree()->OnCmdMsg(CCategoryTreeView::ID_XML_ADD_FOLDER));
         CategoryTreeCtrl* t = w.tree()->GetTreeCtrl();
         QCOMPARE(t->topLevelItemCount(), 2);
@@ -256,10 +251,11 @@ private slots:
         CmdUI after(CCategoryTreeView::ID_XML_ADD_FOLDER);
         w.tree()->OnUpdateCmdUI(after);
         QVERIFY(!after.enabled);
+        QCOMPARE(w.doc->m_strXmlKoujiInfo[18], QStringLiteral("施工内容２"));  // seeded when the folder is made
+        w.doc->m_strKoujiInfo[19] = QStringLiteral("changed");
         w.tree()->OnAddXmlFolder();
         QCOMPARE(t->topLevelItemCount(), 2);
-        QCOMPARE(seeded, 1);  // the construction information is seeded once, when the folder is made
-        CCategoryTreeView::s_initXmlKoujiInfo = nullptr;
+        QCOMPARE(w.doc->m_strXmlKoujiInfo[18], QStringLiteral("施工内容２"));  // only once
 
         // Its sub-folders are XML items too, and a rebuild keeps it at the top.
         w.tree()->m_nContextId = CCategoryTreeView::ItemId(xml);
@@ -305,6 +301,34 @@ private slots:
         for (const CCategoryItem* c : reread.m_categoryList)
             if (c->m_nParentId == reread.m_nRootCategory) stored << c->m_strName;
         QCOMPARE(stored, (QStringList{"A", "a", "b", "工程4", "工程5"}));
+        reread.OnCloseDocument();
+    }
+
+    // A damaged album: an id that repeats (a category is its own parent) and two categories whose
+    // parents loop. The tree is built once, each category at most once; opening says it is damaged.
+    void damagedCategoryListBuildsOnceAndIsReported() {
+        AlbumWindow w;
+        const quint32 k1 = w.idOf(QStringLiteral("工程1"));
+        auto& list = w.doc->m_categoryList;
+        list << new CCategoryItem(k1, k1, QStringLiteral("again")) << new CCategoryItem(k1 + 100, k1 + 101, QStringLiteral("p"))
+             << new CCategoryItem(k1 + 101, k1 + 100, QStringLiteral("q"))
+             << new CCategoryItem(w.doc->m_nRootCategory, w.doc->m_nRootCategory, QStringLiteral("root again"));
+        QVERIFY(w.doc->HasDamagedCategoryList());
+        QVERIFY(!w.doc->isInSubtree(k1 + 100, w.doc->m_nRootCategory));
+        w.open();
+        QTreeWidgetItem* root = w.tree()->GetRootItem();
+        QCOMPARE(w.childNames(root), (QStringList{"工程1", "工程2", "工程3", "工程4", "工程5"}));
+        QCOMPARE(w.item(QStringLiteral("工程1"))->childCount(), 0);
+        int items = 0;
+        for (QTreeWidgetItemIterator it(w.tree()->GetTreeCtrl()); *it; ++it) ++items;
+        QCOMPARE(items, 6);
+
+        QVERIFY(w.doc->OnSaveDocument(w.albumPath));
+        w.env.prompt.clear();
+        CRuvo11Doc reread;
+        reread.m_bAutoDelete = false;
+        QVERIFY(reread.OnOpenDocument(w.albumPath));
+        QCOMPARE(w.env.prompt.texts(), QStringList{FormatText(Strings::get(9841), {w.albumPath})});
         reread.OnCloseDocument();
     }
 };

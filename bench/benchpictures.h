@@ -1,21 +1,21 @@
 #pragma once
-// Pictures for the benchmarks with the detail of a camera's photo: smooth gradients, hard-edged
-// shapes and sensor-like noise, so that their JPEGs have a photo's size and decoding cost.
+// Pictures for the benchmarks: photo-like content, so that JPEG files have a photo's size and
+// decoding cost.
+#include <QColor>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRandomGenerator>
 
-// A picture with the detail of a photo (gradients, shapes and noise), so that its JPEG has a
-// photo's size and decoding cost.
-inline QImage photoLike(int w, int h) {
+// A picture with the detail of a photo: smooth gradients, shapes with hard edges and sensor noise.
+inline QImage photoLike(int w, int h, quint32 seed = 7) {
     QImage img(w, h, QImage::Format_RGB32);
     QPainter p(&img);
     QLinearGradient g(0, 0, w, h);
     g.setColorAt(0, QColor(90, 130, 200));
     g.setColorAt(1, QColor(160, 120, 60));
     p.fillRect(img.rect(), g);
-    QRandomGenerator rng(7);
+    QRandomGenerator rng(seed);
     for (int i = 0; i < 400; ++i) {
         p.setBrush(QColor::fromRgb(rng.generate() | 0xFF000000u));
         p.setPen(Qt::NoPen);
@@ -32,4 +32,3 @@ inline QImage photoLike(int w, int h) {
     }
     return img;
 }
-
