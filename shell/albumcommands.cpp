@@ -8,6 +8,7 @@
 #include "photobrowser.h"
 #include "resourceids.h"
 #include "ruvo11app.h"
+#include "searchdlg.h"
 
 #include "framework/childframebase.h"
 #include "framework/doctemplate.h"
@@ -155,6 +156,8 @@ void CAlbumCommands::AddTo(CRuvo11Doc& album) {
         ui.SetCheck(0);
     });
 
+    command(ID_SEARCH, OnToolSearch);
+    always(ID_SEARCH);
     command(ID_VIEW_LIST, OnViewList);
     a->AddUpdate(ID_VIEW_LIST, [a](CmdUI& ui) {
         ui.Enable(true);
@@ -196,6 +199,12 @@ void CAlbumCommands::SetViewMode(CRuvo11Doc& album, quint16 mode) {
     if (!tree) return;
     const quint32 id = CCategoryTreeView::ItemId(tree->GetSelectedItem());
     if (id != kNoCategory && album.FindCategory(id)) tree->PostSelectCategory(id);
+}
+
+void CAlbumCommands::OnToolSearch(CRuvo11Doc& album) {
+    CSearchDlg dlg(mainWindow());
+    dlg.m_pDoc = &album;
+    dlg.DoModal();
 }
 
 void CAlbumCommands::OnViewList(CRuvo11Doc& album) { SetViewMode(album, 0); }
