@@ -5,6 +5,7 @@
 #include "filedialogex.h"
 #include "folderdialog.h"
 #include "mainframe.h"
+#include "optionpropertysheet.h"
 #include "photobrowser.h"
 #include "resourceids.h"
 #include "ruvo11app.h"
@@ -158,6 +159,8 @@ void CAlbumCommands::AddTo(CRuvo11Doc& album) {
 
     command(ID_SEARCH, OnToolSearch);
     always(ID_SEARCH);
+    command(ID_ALBUM_OPTIONS, OnToolOption);
+    always(ID_ALBUM_OPTIONS);
     command(ID_VIEW_LIST, OnViewList);
     a->AddUpdate(ID_VIEW_LIST, [a](CmdUI& ui) {
         ui.Enable(true);
@@ -206,6 +209,8 @@ void CAlbumCommands::OnToolSearch(CRuvo11Doc& album) {
     dlg.m_pDoc = &album;
     dlg.DoModal();
 }
+
+void CAlbumCommands::OnToolOption(CRuvo11Doc& album) { COptionPropertySheet::RunForAlbum(album, mainWindow()); }
 
 void CAlbumCommands::OnViewList(CRuvo11Doc& album) { SetViewMode(album, 0); }
 

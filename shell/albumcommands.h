@@ -21,6 +21,7 @@ public:
     static void AddTo(CRuvo11Doc& album);
 
     static void OnToolSearch(CRuvo11Doc& album);
+    static void OnToolOption(CRuvo11Doc& album);
     static void OnViewList(CRuvo11Doc& album);
     static void OnViewThumbnail(CRuvo11Doc& album);
     static void OnFileSaveAs(CRuvo11Doc& album);
