@@ -13,12 +13,17 @@
 #include "framework/doctemplate.h"
 #include "framework/fileutil.h"
 #include "framework/fontfaces.h"
+#include "framework/printinfo.h"
+#include "framework/printjob.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "model/dpxfile.h"
 #include "model/drawhelpers.h"
 #include "model/drawimagefile.h"
+#include "model/fileinfoitem2.h"
+#include "model/ruvofileinfodoc.h"
 #include "model/textmeasure.h"
+#include "output/albumprintengine.h"
 #include "output/layouttables.h"
 
 #include <QFileDialog>
@@ -182,6 +187,9 @@ void CBitmapView::registerCommands()
     addCommand(ID_VIEW_ALBUM_CARD, [this] { OnViewSwitchMenu(); });
     addCommand(ID_VIEW_ALBUM, [] {});
     addUpdate(ID_VIEW_ALBUM, [](CmdUI& ui) { ui.SetCheck(1); });
+    addCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    addCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
+    addCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
     addCommand(ID_PHOTO_ROTATE_LEFT, [this] { OnPhotoRotateLeft(); });
     addCommand(ID_PHOTO_ROTATE_RIGHT, [this] { OnPhotoRotateRight(); });
 
@@ -422,6 +430,70 @@ bool CBitmapView::ExportOriginalTo(const QString& target)
     }
     if (!ok) Prompt::warn(FormatText(Strings::get(IDS_EXPORT_FAILED), {target}), this);
     return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing
+
+bool CBitmapView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    CRuvo11Doc* doc = GetDocument();
+    if (!doc || !pInfo) return false;
+    // The engine draws the record as stored: a changed page is saved first, so the print shows what
+    // the window shows (a failed save has been reported; the stored page is printed).
+    if (m_editor.m_bModified) SaveDrawing();
+    // This photo's album page, on the paper of the page layout.
+    theApp.m_nPrintKind = PRINT_ALBUM;
+    theApp.m_nPrintItemCount = 0;
+    theApp.m_print.FreePrintList();
+    auto* item = new CPrintFileItem;
+    item->m_strPath = m_strItemPath;
+    if (CRuvoFileInfoDoc* list = doc->m_pCurFileInfoDoc)
+        if (const CFileInfoItem2* entry = list->FindItemByPath(m_strItemPath)) item->m_bPageBreak = entry->m_bPageBreak;
+    theApp.m_printList.append(item);
+    theApp.m_nPrintItemCount = 1;
+    const int layout = theApp.m_print.layout();
+    theApp.SetPrinterPaper(g_layoutPaperSize[layout], g_layoutOrientation[layout]);
+    CAlbumPrintEngine engine(doc, theApp.m_print);
+    engine.SetOwner(window());
+    if (!engine.BuildAlbumPageBreaks(pInfo)) return false;
+    // One page: the one that holds the photo (after the cover when the cover is on), never the cover.
+    int page = theApp.m_nCoverPage == 1 ? 2 : 1;
+    for (int p = page; p <= pInfo->GetMaxPage() && p < page + 2; ++p) {
+        int first = -1, next = -1;
+        engine.GetAlbumPageRecords(p, &first, &next);
+        if (first == 0) {
+            page = p;
+            break;
+        }
+    }
+    pInfo->SetMinPage(page);
+    pInfo->SetMaxPage(page);
+    if (!DoPreparePrinting(pInfo)) {
+        engine.FreeAlbumPageBreaks();
+        return false;
+    }
+    return true;
+}
+
+void CBitmapView::OnPrepareDC(QPainter* dc, CPrintInfo* pInfo)
+{
+    if (!pInfo) {
+        ScrollView::OnPrepareDC(dc, pInfo);
+        return;
+    }
+    PrintJob::SetMapModeHiEnglish(dc);
+    View::OnPrepareDC(dc, pInfo);
+}
+
+void CBitmapView::OnPrint(QPainter* dc, CPrintInfo* pInfo)
+{
+    CAlbumPrintEngine(GetDocument(), theApp.m_print).PrintPage(dc, pInfo);
+}
+
+void CBitmapView::OnEndPrinting(QPainter*, CPrintInfo*)
+{
+    CAlbumPrintEngine(GetDocument(), theApp.m_print).FreeAlbumPageBreaks();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -68,6 +68,12 @@ public:
     // The page (the album cell of the current layout) in stroke units.
     static QSize PageSize();
 
+    // ---- printing: this photo's album page, one page ----
+    bool OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnPrepareDC(QPainter* dc, CPrintInfo* pInfo = nullptr) override;
+    void OnPrint(QPainter* dc, CPrintInfo* pInfo) override;
+    void OnEndPrinting(QPainter* dc, CPrintInfo* pInfo) override;
+
     // ---- window ----
     void OnActivateView(bool activate, View* activated, View* deactivated) override;
     bool CanCloseFrame() override;

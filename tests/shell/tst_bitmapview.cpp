@@ -14,6 +14,10 @@
 
 #include "framework/archive.h"
 #include "framework/doctemplate.h"
+#include "framework/printinfo.h"
+#include "framework/printjob.h"
+#include "framework/printpreview.h"
+#include "output/printsettings.h"
 #include "framework/paintmap.h"
 #include "framework/recordingdevice.h"
 #include "framework/registrystore.h"
@@ -159,6 +163,7 @@ private slots:
     void commandsAndMenus();
     void keysThroughTheWindow();
     void closingTheAlbumSavesThePage();
+    void printsItsAlbumPage();
     void textDialog();
     void textDialogPlacement();
 };
@@ -502,6 +507,43 @@ void TstBitmapView::closingTheAlbumSavesThePage()
     QCOMPARE(saved.size(), 1);
     QCOMPARE(saved[0]->m_rect, (StrokeRect{500, -500, 900, -900}));
     qDeleteAll(saved);
+}
+
+void TstBitmapView::printsItsAlbumPage()
+{
+    PageWindow w;
+    const QString path = makeRecord(w.env);
+    w.open(path);
+    // A shape drawn just now is printed too: the changed page is saved before the engine reads it.
+    w.addRect({1000, -1000, 3000, -2000});
+    PrintJob::setShowProgress(false);
+    for (int cover : {1, 0}) {
+        theApp.m_nCoverPage = qint16(cover);
+        theApp.m_nPaperSize = 0;
+        theApp.SetPrinterPaper(9, 1);
+        CPrintInfo info;
+        info.m_bPreview = true;
+        QVERIFY(w.view->OnPreparePrinting(&info));
+        QCOMPARE(theApp.m_printList.size(), 1);
+        QCOMPARE(theApp.m_printList[0]->m_strPath, path);
+        QCOMPARE(theApp.m_nPrintKind, int(PRINT_ALBUM));
+        const int page = cover ? 2 : 1;  // never the cover
+        QCOMPARE(info.GetMinPage(), page);
+        QCOMPARE(info.GetMaxPage(), page);
+        QCOMPARE(theApp.m_nPrinterPaper, 9);  // the layout's paper: A4 landscape for layout 0
+        QCOMPARE(theApp.m_nPrinterOrientation, 2);
+        // The page shows the photo in its box (the middle of the box, at 100 pixels per inch).
+        const QImage shown = CPrintPreviewWnd::RenderPage(w.view, &info, theApp.GetPrinter(), page, 100);
+        w.view->OnEndPrinting(nullptr, &info);
+        const QColor middle = shown.pixelColor(584, 292);
+        QVERIFY2(middle.blue() < 150 && middle.red() > 60, qPrintable(middle.name()));
+    }
+    QVERIFY(!w.view->editor().m_bModified);
+    const QList<CStroke*> shapes = w.recordShapes(path);
+    QCOMPARE(shapes.size(), 1);
+    qDeleteAll(shapes);
+    theApp.m_nCoverPage = 1;
+    theApp.m_print.FreePrintList();
 }
 
 void TstBitmapView::textDialog()
