@@ -118,6 +118,7 @@ public:
         else v->OnCmdMsg(id);
     }
     void ZoomChanged(const QPoint& zoomedPoint) override { v->zoomChanged(zoomedPoint); }
+    void UpdateAttrSheet() override { v->CAttrSheetOwner::UpdateAttrSheet(); }
     void ShowContextMenu() override { v->runMenu(v->CreateContextMenu()); }
 
 private:
@@ -230,6 +231,14 @@ void CBitmapView::registerCommands()
     for (int id : {ID_SHAPE_FLIP_H, ID_SHAPE_FLIP_V})
         addUpdate(id, [this](CmdUI& ui) { ui.Enable(m_editor.CanFlip()); });
     addUpdate(ID_SHAPE_UNGROUP, [this](CmdUI& ui) { ui.Enable(m_editor.CanUngroup()); });
+
+    addCommand(ID_SHAPE_ATTRIBUTES, [this] { OnShapeAttributes(); });
+    addCommand(ID_PART_REGISTER, [this] { OnRegisterPart(); });
+    addCommand(ID_PART_CALL, [this] { OnCallPart(); });
+    addCommand(ID_PARTIAL_ZOOM, [this] { OnPartialZoom(); });
+    addCommand(ID_SHAPE_ALIGN_LEFT, [this] { OnAlignLeft(); });
+    addCommand(ID_SHAPE_ALIGN_TOP, [this] { OnAlignTop(); });
+    for (int id : CAttrSheetOwner::kCommands) addUpdate(id, [this, id](CmdUI& ui) { UpdateSheetCommand(id, ui); });
 }
 
 bool CBitmapView::routeIfEnabled(int id)
@@ -504,6 +513,7 @@ void CBitmapView::OnActivateView(bool activate, View* activated, View* deactivat
     if (activate != m_bActive) {
         m_bActive = activate;
         if (CMainFrame* main = theApp.m_pMainWnd) main->ShowControlBar(main->m_wndPaletteBar, activate);
+        ActivateAttrSheet(activate);
     }
     ScrollView::OnActivateView(activate, activated, deactivated);
 }
