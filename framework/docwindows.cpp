@@ -16,7 +16,9 @@ void Document::DestroyAllFrames() {
             if (ChildFrameBase* f = v->GetParentFrame()) frames.insert(f);
     for (ChildFrameBase* f : frames) {
         f->DestroyFrame();
-        // Deleting now (not later) makes the views leave the document before it goes.
-        delete f;
+        // Deleting now (not later) makes the views leave the document before it goes. The frame
+        // whose close is running deletes itself once its close event returns; its views are
+        // detached from the document by OnCloseDocument.
+        if (!f->isClosing()) delete f;
     }
 }

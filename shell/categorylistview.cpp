@@ -88,6 +88,17 @@ CCategoryListView::CCategoryListView(QWidget* parent)
         if (column >= 0 && column < 4) SortBy(quint16(kinds[column]));
     });
     connect(m_list, &QWidget::customContextMenuRequested, this, &CCategoryListView::onContextMenu);
+    // A column the user widens stays so in the next pane of the window.
+    connect(m_list->header(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        CChildFrame::ListColumns* kept = keptColumns();
+        if (m_bSettingWidths || !kept || !isVisible()) return;
+        if (kept->widths.size() != m_list->columnCount()) {
+            kept->widths.clear();
+            for (int c = 0; c < m_list->columnCount(); ++c) kept->widths.append(m_list->columnWidth(c));
+        }
+        if (column < kept->widths.size()) kept->widths[column] = size;
+        kept->byUser = true;
+    });
 
     addCommand(ID_REFRESH_LIST, [this] { OnRefreshList(); });
     addCommand(ID_ITEM_DELETE, [this] { OnItemDelete(); });
@@ -146,6 +157,39 @@ QList<int> CCategoryListView::ColumnWidths(int width, bool xmlFolder) {
     return out;
 }
 
+QList<int> CCategoryListView::DefaultColumnWidths(int width, bool xmlFolder, const QFontMetrics& font) {
+    QList<int> widths = ColumnWidths(width, xmlFolder);
+    // A date and time is read whole or not at all.
+    const int date = font.horizontalAdvance(QStringLiteral("2026/12/17 04:12")) + 2 * font.averageCharWidth() + 8;
+    widths[1] = qMax(widths[1], date);
+    return widths;
+}
+
+CChildFrame::ListColumns* CCategoryListView::keptColumns() const {
+    auto* frame = qobject_cast<CChildFrame*>(GetParentFrame());
+    if (!frame) return nullptr;
+    const CRuvo11Doc* doc = GetDocument();
+    return &frame->m_listColumns[doc && doc->m_bXmlFolder ? 1 : 0];
+}
+
+void CCategoryListView::applyColumnWidths(const QList<int>& widths) {
+    const bool setting = m_bSettingWidths;
+    m_bSettingWidths = true;
+    for (int c = 0; c < widths.size() && c < m_list->columnCount(); ++c) m_list->setColumnWidth(c, widths[c]);
+    m_bSettingWidths = setting;
+}
+
+void CCategoryListView::resizeEvent(QResizeEvent* event) {
+    View::resizeEvent(event);
+    // Made before its window is laid out, the pane knows its real width only now; and until the user
+    // has sized a column, the columns share out whatever width the pane is given.
+    CChildFrame::ListColumns* kept = keptColumns();
+    if (!kept || kept->byUser || !isVisible() || m_list->columnCount() == 0) return;
+    const CRuvo11Doc* doc = GetDocument();
+    kept->widths = DefaultColumnWidths(m_list->viewport()->width(), doc && doc->m_bXmlFolder, m_list->fontMetrics());
+    applyColumnWidths(kept->widths);
+}
+
 QString CCategoryListView::FormatDate(quint16 date, quint16 time) {
     return QString::asprintf("%02d/%02d/%02d %02d:%02d", (date >> 9) + 1980, (date >> 5) & 0x0F, date & 0x1F,
                              time >> 11, (time >> 5) & 0x3F);
@@ -158,6 +202,7 @@ QString CCategoryListView::FormatSize(quint32 size) {
 }
 
 void CCategoryListView::setupColumns() {
+    m_bSettingWidths = true;  // columns made anew are no resize of the user's
     const CRuvo11Doc* doc = GetDocument();
     const bool xml = doc && doc->m_bXmlFolder;
     QStringList headings{Strings::get(IDS_COL_NAME), Strings::get(IDS_COL_DATE), Strings::get(IDS_COL_SIZE),
@@ -168,8 +213,11 @@ void CCategoryListView::setupColumns() {
     m_list->setHeaderLabels(headings);
     const Qt::Alignment align[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignLeft, Qt::AlignHCenter};
     for (int c = 0; c < headings.size(); ++c) m_list->headerItem()->setTextAlignment(c, align[c] | Qt::AlignVCenter);
-    const QList<int> widths = ColumnWidths(m_list->viewport()->width(), xml);
-    for (int c = 0; c < widths.size(); ++c) m_list->setColumnWidth(c, widths[c]);
+    // The widths the window keeps, else shares of the width the pane has now.
+    const CChildFrame::ListColumns* kept = keptColumns();
+    if (kept && kept->widths.size() == m_list->columnCount()) applyColumnWidths(kept->widths);
+    else applyColumnWidths(DefaultColumnWidths(m_list->viewport()->width(), xml, m_list->fontMetrics()));
+    m_bSettingWidths = false;
 }
 
 void CCategoryListView::OnInitialUpdate() {

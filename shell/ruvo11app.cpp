@@ -14,6 +14,8 @@
 #include "resourceids.h"
 #include "xml/xmlexpsheet.h"
 #include "xml/xmlkoujiinfodlg.h"
+#include "simplechildwnd.h"
+#include "photo/bitmapview.h"
 
 #include "framework/clock.h"
 #include "framework/doctemplate.h"
@@ -164,6 +166,9 @@ void CRuvo11App::RegisterTemplates() {
     m_pBrowserTemplate = new DocTemplate(IDR_BROWSERTYPE, album, [] { return new CPhotoChildWnd; },
                                          [] { return new CPhotoBrowser; });
     docs.AddDocTemplate(m_pBrowserTemplate);
+    m_pBitmapTemplate = new DocTemplate(IDR_BITMAPTYPE, album, [] { return new CSimpleChildWnd; },
+                                        [] { return new CBitmapView; });
+    docs.AddDocTemplate(m_pBitmapTemplate);
 }
 
 bool CRuvo11App::CreateMainFrame(bool show) {
@@ -346,6 +351,8 @@ QString CRuvo11App::ChooseAlbumFile(QWidget* owner, const QString& title) {
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setDefaultSuffix(QStringLiteral("dpa"));
+    // Large enough for the names, sizes and dates of the albums to show whole.
+    dlg.resize(dlg.sizeHint().expandedTo(QSize(760, 460)));
     if (dlg.exec() != QDialog::Accepted) return QString();
     const QStringList chosen = dlg.selectedFiles();
     return chosen.isEmpty() ? QString() : chosen.first();
