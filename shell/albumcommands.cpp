@@ -149,8 +149,7 @@ void CAlbumCommands::AddTo(CRuvo11Doc& album) {
     });
     command(ID_VIEW_THUMBNAIL, OnViewThumbnail);
     a->AddUpdate(ID_VIEW_THUMBNAIL, [a](CmdUI& ui) {
-        // Until the thumbnail pane exists the list would stand in for it: the mode stays as it is.
-        ui.Enable(bool(CCategoryTreeView::s_makeThumbnailPane));
+        ui.Enable(true);
         ui.SetCheck(a->m_wViewMode == 1);
     });
 

@@ -9,6 +9,7 @@
 #include "colordepthdlg.h"
 #include "desktopregistration.h"
 #include "mainframe.h"
+#include "samnaleiconview.h"
 #include "photobrowser.h"
 #include "photochildwnd.h"
 #include "resourceids.h"
@@ -163,6 +164,9 @@ void CRuvo11App::RegisterTemplates() {
     m_pListTemplate = new DocTemplate(IDR_LISTTYPE, album, [] { return new CChildFrame; },
                                       [] { return new CCategoryListView; });
     docs.AddDocTemplate(m_pListTemplate);
+    m_pThumbnailTemplate = new DocTemplate(IDR_LISTTYPE, album, [] { return new CChildFrame; },
+                                           [] { return new CSamnaleIconView; });
+    docs.AddDocTemplate(m_pThumbnailTemplate);
     m_pBrowserTemplate = new DocTemplate(IDR_BROWSERTYPE, album, [] { return new CPhotoChildWnd; },
                                          [] { return new CPhotoBrowser; });
     docs.AddDocTemplate(m_pBrowserTemplate);

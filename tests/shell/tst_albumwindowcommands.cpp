@@ -2,6 +2,7 @@
 // cancelled copy leaves the album as it was), the backup with its refusals and its record, the CSV
 // files, the display mode, save and close, the export of originals and the bulk setting's records.
 #include "panesfixture.h"
+#include "shell/samnaleiconview.h"
 #include "model/albumrecords.h"
 #include "support/testfiles.h"
 
@@ -46,7 +47,6 @@ private slots:
         CFolderDialog::setHook({});
         CFileDialogEx::setHook({});
         FolderCopy::setFileCopier({});
-        CCategoryTreeView::s_makeThumbnailPane = {};
     }
 
     void backupRefusesThenWorksAndRecordsTheAlbum() {
@@ -101,26 +101,19 @@ private slots:
     void displayModeChecksAndRebuildsThePane() {
         AlbumWindow w;
         w.open();
-        QVERIFY(!update(w.doc, ID_VIEW_THUMBNAIL).enabled);  // no thumbnail pane yet
-        QCOMPARE(update(w.doc, ID_VIEW_LIST).check, 1);
-        int made = 0;
-        CCategoryTreeView::s_makeThumbnailPane = [&made] {
-            ++made;
-            return static_cast<View*>(new CCategoryListView);
-        };
         QVERIFY(update(w.doc, ID_VIEW_THUMBNAIL).enabled);
+        QCOMPARE(update(w.doc, ID_VIEW_LIST).check, 1);
         w.select(QStringLiteral("工程3"));
         QTRY_COMPARE(w.doc->m_nCurCategory, w.idOf(QStringLiteral("工程3")));
         w.doc->OnCmdMsg(ID_VIEW_THUMBNAIL);
         QCOMPARE(w.doc->m_wViewMode, quint16(1));
-        QTRY_COMPARE(made, 1);
+        QTRY_VERIFY(qobject_cast<CSamnaleIconView*>(w.frame->splitter()->GetPane(0, 1)));
         QCOMPARE(update(w.doc, ID_VIEW_THUMBNAIL).check, 1);
         QCOMPARE(update(w.doc, ID_VIEW_LIST).check, 0);
         QCOMPARE(w.doc->m_nCurCategory, w.idOf(QStringLiteral("工程3")));
         w.doc->OnCmdMsg(ID_VIEW_LIST);
         QCOMPARE(w.doc->m_wViewMode, quint16(0));
-        QTest::qWait(20);
-        QCOMPARE(made, 1);
+        QTRY_VERIFY(w.list());
     }
 
     void saveAndClose() {
