@@ -5,6 +5,7 @@
 #include "dibimage.h"
 #include "drawimagefile.h"
 #include "dpxfile.h"
+#include "figurerender.h"
 #include "recordfileio.h"
 
 #include "drawing/stroke.h"
@@ -184,25 +185,15 @@ bool CDpdFile::renderFigure(const QList<CStroke*>& strokes, const QSize& drawing
     // Stored drawing sizes are converted at the fixed screen resolution.
     const QSize pixels(ThousandthsToScreenPixels(drawingSize.width()), ThousandthsToScreenPixels(drawingSize.height()));
     if (pixels.isEmpty()) return false;
-    QImage canvas(pixels, QImage::Format_RGB32);
-    canvas.fill(Qt::white);
-
     QList<CStroke*> copies;
-    {
-        QPainter painter(&canvas);
-        PaintMap::forScreen().apply(&painter);
-        const DRAWTRANSFORM transform;  // magnification 1, no offset
-        for (const CStroke* s : strokes) {
-            const quint8 kind = s->type();
-            // Shapes only: photo-information items, close-ups and the rotation record stay behind.
-            if (!((kind >= STROKE_LINE && kind <= STROKE_TEXT) || kind == STROKE_GROUP)) continue;
-            s->Draw(&painter, &transform, false, nullptr, false, true);
-            auto* copy = new CStroke;
-            copy->Copy(*s);
-            copies.append(copy);
-        }
+    for (const CStroke* s : strokes) {
+        if (!IsFigureShape(s)) continue;
+        auto* copy = new CStroke;
+        copy->Copy(*s);
+        copies.append(copy);
     }
     if (copies.isEmpty()) return false;
+    const QImage canvas = RenderFigureImage(strokes, pixels);
 
     CDibImage figure;
     const QString work = FileUtil::createTempFile(QStringLiteral("Ddd"));

@@ -1,6 +1,7 @@
 #include "bitmapview.h"
 
 #include "drawingcursors.h"
+#include "drawingviewcommands.h"
 #include "photomenus.h"
 #include "textinputdlg.h"
 
@@ -55,27 +56,6 @@ int currentLayout()
     return (theApp.m_nPaperSize >= 0 && theApp.m_nPaperSize < LAYOUT_COUNT) ? theApp.m_nPaperSize : 0;
 }
 
-// A logical rectangle (y up, as drawn) on the painter's device, with its edges on whole pixels.
-QRect deviceRect(const QPainter* dc, const EdgeRect& r)
-{
-    const QTransform t = dc->combinedTransform();
-    const QPointF a = t.map(QPointF(r.left, r.top));
-    const QPointF b = t.map(QPointF(r.right, r.bottom));
-    const QRectF n = QRectF(a, b).normalized();
-    return QRect(QPoint(int(std::lround(n.left())), int(std::lround(n.top()))),
-                 QPoint(int(std::lround(n.right())) - 1, int(std::lround(n.bottom())) - 1));
-}
-
-// Fills a device region of the painter's device.
-void fillDevice(QPainter* dc, const QRegion& region, const QColor& colour)
-{
-    if (region.isEmpty()) return;
-    dc->save();
-    dc->resetTransform();
-    for (const QRect& r : region) dc->fillRect(r, colour);
-    dc->restore();
-}
-
 const CStroke* rotationRecord(const QList<CStroke*>& strokes)
 {
     for (const CStroke* s : strokes)
@@ -85,46 +65,6 @@ const CStroke* rotationRecord(const QList<CStroke*>& strokes)
 
 } // namespace
 
-std::function<Qt::KeyboardModifiers()> CBitmapView::s_queryModifiers = [] {
-    return QGuiApplication::queryKeyboardModifiers();
-};
-
-// What the drawing editor asks of this window.
-class CBitmapView::Host : public DrawingEditor::Host {
-public:
-    explicit Host(CBitmapView* view) : v(view) {}
-    void InvalidateStrokeArea(const StrokeRect& area) override { v->InvalidateRect(v->strokeAreaToDevice(area)); }
-    void InvalidateAll() override { v->ScrollView::InvalidateAll(); }
-    void UpdateWindow() override { v->ScrollView::UpdateWindow(); }
-    void FeedbackChanged(const StrokeRect& area) override { v->UpdateOverlay(v->strokeAreaToDevice(area)); }
-    bool IsShiftDown() const override { return s_queryModifiers() & Qt::ShiftModifier; }
-    bool IsCtrlDown() const override { return s_queryModifiers() & Qt::ControlModifier; }
-    QPoint ClientToLogical(const QPoint& device) const override { return v->DPtoLP(device); }
-    QPoint CursorLogicalPoint() const override { return v->DPtoLP(v->mapFromGlobal(QCursor::pos())); }
-    void SetCursorShape(int id) override
-    {
-        // Every mouse move asks: the window's cursor changes only when the shape does.
-        if (id == v->m_nCursorShape) return;
-        v->m_nCursorShape = id;
-        v->setCursor(DrawingCursor(id));
-    }
-    void EditText(CStroke* stroke, const QString& initialText) override
-    {
-        if (v->m_runTextDialog) v->m_runTextDialog(stroke, initialText);
-    }
-    void SendCommand(int id) override
-    {
-        if (ChildFrameBase* f = v->GetParentFrame()) f->RouteCommand(id);
-        else v->OnCmdMsg(id);
-    }
-    void ZoomChanged(const QPoint& zoomedPoint) override { v->zoomChanged(zoomedPoint); }
-    void UpdateAttrSheet() override { v->CAttrSheetOwner::UpdateAttrSheet(); }
-    void ShowContextMenu() override { v->runMenu(v->CreateContextMenu()); }
-
-private:
-    CBitmapView* v;
-};
-
 QPoint CBitmapView::TextLayout::slot(int n) const
 {
     if (rows <= 0) return QPoint(x0, y0);
@@ -132,20 +72,10 @@ QPoint CBitmapView::TextLayout::slot(int n) const
 }
 
 CBitmapView::CBitmapView(QWidget* parent)
-    : ScrollView(parent), m_host(std::make_unique<Host>(this)), m_editor(theApp.m_drawing, m_host.get())
+    : CDrawingEditView(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
     m_editor.SetDoubleClickCommand(ID_PHOTO_INFO);
     m_editor.SetPageSize(PageSize());
-    m_runTextDialog = [this](CStroke* stroke, const QString& initialText) {
-        CTextInputDlg dlg(window());
-        dlg.m_strText = initialText;
-        dlg.m_pView = this;
-        dlg.m_pStroke = stroke;
-        dlg.m_pTransform = &m_editor.m_xform;
-        dlg.exec();
-    };
     m_chooseExportFile = [this](const QString& defaultName) {
         QFileDialog dlg(theApp.m_pMainWnd ? static_cast<QWidget*>(theApp.m_pMainWnd) : window());
         dlg.setAcceptMode(QFileDialog::AcceptSave);
@@ -158,7 +88,6 @@ CBitmapView::CBitmapView(QWidget* parent)
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
         return dlg.selectedFiles().first();
     };
-    m_runMenu = [](QMenu* menu) { menu->exec(QCursor::pos()); };
     registerCommands();
 }
 
@@ -194,67 +123,13 @@ void CBitmapView::registerCommands()
     addCommand(ID_PHOTO_ROTATE_LEFT, [this] { OnPhotoRotateLeft(); });
     addCommand(ID_PHOTO_ROTATE_RIGHT, [this] { OnPhotoRotateRight(); });
 
-    for (int id : {ID_TOOL_SELECT, ID_TOOL_LINE, ID_TOOL_TEXT, ID_TOOL_RECT, ID_TOOL_ELLIPSE, ID_TOOL_FILLRECT,
-                   ID_TOOL_FILLELLIPSE, ID_TOOL_ARC, ID_TOOL_PIE}) {
-        addCommand(id, [this, id] { m_editor.SetTool(id); });
-        addUpdate(id, [this, id](CmdUI& ui) { ui.SetRadio(m_editor.IsToolChecked(id)); });
-    }
     addCommand(ID_TOOL_ZOOM, [this] { runMenu(CreateZoomMenu()); });
     addUpdate(ID_TOOL_ZOOM, [this](CmdUI& ui) { ui.SetRadio(m_editor.IsToolChecked(ID_TOOL_ZOOM)); });
     for (int id : {ID_ZOOM_IN, ID_ZOOM_OUT}) addCommand(id, [this, id] { m_editor.SetTool(id); });
     addUpdate(ID_ZOOM_IN, [this](CmdUI& ui) { ui.Enable(m_editor.m_xform.nZoom < DrawingEditor::kMaxZoom); });
     addUpdate(ID_ZOOM_OUT, [this](CmdUI& ui) { ui.Enable(m_editor.m_xform.nZoom > 1); });
 
-    auto onSelection = [this](CmdUI& ui) { ui.Enable(!m_editor.m_selection.isEmpty()); };
-    addCommand(ID_EDIT_COPY, [this] { m_editor.OnEditCopy(); });
-    addCommand(ID_EDIT_CUT, [this] { m_editor.OnEditCut(); });
-    addCommand(ID_EDIT_CLEAR, [this] { m_editor.OnEditClear(); });
-    addCommand(ID_EDIT_PASTE, [this] { m_editor.OnEditPaste(); });
-    addCommand(ID_EDIT_UNDO, [this] { m_editor.OnEditUndo(); });
-    for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_CLEAR}) addUpdate(id, onSelection);
-    addUpdate(ID_EDIT_PASTE, [this](CmdUI& ui) { ui.Enable(m_editor.CanPaste()); });
-    addUpdate(ID_EDIT_UNDO, [this](CmdUI& ui) {
-        ui.Enable(m_editor.CanUndo());
-        ui.SetText(m_editor.UndoCaption() + QStringLiteral("\tCtrl+Z"));
-    });
-
-    addCommand(ID_SHAPE_ROTATE_LEFT, [this] { m_editor.OnShapeRotateLeft(); });
-    addCommand(ID_SHAPE_ROTATE_RIGHT, [this] { m_editor.OnShapeRotateRight(); });
-    addCommand(ID_SHAPE_FLIP_H, [this] { m_editor.OnShapeFlipH(); });
-    addCommand(ID_SHAPE_FLIP_V, [this] { m_editor.OnShapeFlipV(); });
-    addCommand(ID_SHAPE_GROUP, [this] { m_editor.OnShapeGroup(); });
-    addCommand(ID_SHAPE_UNGROUP, [this] { m_editor.OnShapeUngroup(); });
-    addCommand(ID_SHAPE_FORWARD, [this] { m_editor.OnShapeForward(); });
-    addCommand(ID_SHAPE_BACKWARD, [this] { m_editor.OnShapeBackward(); });
-    for (int id : {ID_SHAPE_ROTATE_LEFT, ID_SHAPE_ROTATE_RIGHT, ID_SHAPE_GROUP, ID_SHAPE_FORWARD, ID_SHAPE_BACKWARD})
-        addUpdate(id, onSelection);
-    for (int id : {ID_SHAPE_FLIP_H, ID_SHAPE_FLIP_V})
-        addUpdate(id, [this](CmdUI& ui) { ui.Enable(m_editor.CanFlip()); });
-    addUpdate(ID_SHAPE_UNGROUP, [this](CmdUI& ui) { ui.Enable(m_editor.CanUngroup()); });
-
-    addCommand(ID_SHAPE_ATTRIBUTES, [this] { OnShapeAttributes(); });
-    addCommand(ID_PART_REGISTER, [this] { OnRegisterPart(); });
-    addCommand(ID_PART_CALL, [this] { OnCallPart(); });
-    addCommand(ID_PARTIAL_ZOOM, [this] { OnPartialZoom(); });
-    addCommand(ID_SHAPE_ALIGN_LEFT, [this] { OnAlignLeft(); });
-    addCommand(ID_SHAPE_ALIGN_TOP, [this] { OnAlignTop(); });
-    for (int id : CAttrSheetOwner::kCommands) addUpdate(id, [this, id](CmdUI& ui) { UpdateSheetCommand(id, ui); });
-}
-
-bool CBitmapView::routeIfEnabled(int id)
-{
-    CmdUI ui(id);
-    if (OnUpdateCmdUI(ui) && !ui.enabled) return true;
-    if (!HasCommand(id)) return false;
-    OnCmdMsg(id);
-    return true;
-}
-
-void CBitmapView::runMenu(QMenu* menu)
-{
-    if (!menu) return;
-    if (m_runMenu) m_runMenu(menu);
-    menu->deleteLater();
+    registerDrawingCommands(true);
 }
 
 QMenu* CBitmapView::CreateContextMenu()
@@ -508,16 +383,6 @@ void CBitmapView::OnEndPrinting(QPainter*, CPrintInfo*)
 // ---------------------------------------------------------------------------------------------
 // Window
 
-void CBitmapView::OnActivateView(bool activate, View* activated, View* deactivated)
-{
-    if (activate != m_bActive) {
-        m_bActive = activate;
-        if (CMainFrame* main = theApp.m_pMainWnd) main->ShowControlBar(main->m_wndPaletteBar, activate);
-        ActivateAttrSheet(activate);
-    }
-    ScrollView::OnActivateView(activate, activated, deactivated);
-}
-
 bool CBitmapView::CanCloseFrame()
 {
     return !m_editor.m_bModified || SaveDrawing();
@@ -533,10 +398,7 @@ void CBitmapView::OnDestroy()
 
 void CBitmapView::activateRecordWindow()
 {
-    ChildFrameBase* frame = GetParentFrame();
-    if (!frame) return;
-    if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
-    frame->show();
+    activateFrame();
 }
 
 void CBitmapView::zoomChanged(const QPoint& zoomedPoint)
@@ -548,92 +410,6 @@ void CBitmapView::zoomChanged(const QPoint& zoomedPoint)
     ScrollToPosition(DrawingEditor::ZoomScrollPosition(zoomedPoint, page, client));
     InvalidateAll();
     ScrollView::UpdateWindow();
-}
-
-QRect CBitmapView::strokeAreaToDevice(const StrokeRect& a) const
-{
-    const DRAWTRANSFORM& t = m_editor.m_xform;
-    const auto x = [&](qint32 v) { return int((qint64(v) + t.xOffset) * t.nZoom); };
-    const auto y = [&](qint32 v) { return int((qint64(v) + t.yOffset) * t.nZoom); };
-    return LPtoDP(QRect(QPoint(x(a.left), y(a.top)), QPoint(x(a.right), y(a.bottom)))).adjusted(-1, -1, 1, 1);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Mouse and keys
-
-void CBitmapView::mousePressEvent(QMouseEvent* event)
-{
-    setFocus(Qt::MouseFocusReason);
-    const QPoint at = DPtoLP(event->position().toPoint());
-    if (event->button() == Qt::LeftButton) m_editor.OnLButtonDown(at);
-    else if (event->button() == Qt::RightButton) m_editor.OnRButtonDown(at);
-}
-
-void CBitmapView::mouseMoveEvent(QMouseEvent* event)
-{
-    m_editor.OnMouseMove(DPtoLP(event->position().toPoint()));
-}
-
-void CBitmapView::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) m_editor.OnLButtonUp(DPtoLP(event->position().toPoint()));
-}
-
-void CBitmapView::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) m_editor.OnLButtonDblClk(DPtoLP(event->position().toPoint()));
-}
-
-void CBitmapView::focusOutEvent(QFocusEvent* event)
-{
-    m_editor.OnKillFocus();
-    ScrollView::focusOutEvent(event);
-}
-
-void CBitmapView::keyPressEvent(QKeyEvent* event)
-{
-    // The accelerators of the edit commands, also while their menu items have not been updated.
-    static const struct { QKeyCombination key; int id; } kAccelerators[] = {
-        {Qt::CTRL | Qt::Key_C, ID_EDIT_COPY},       {Qt::CTRL | Qt::Key_Insert, ID_EDIT_COPY},
-        {Qt::CTRL | Qt::Key_X, ID_EDIT_CUT},        {Qt::SHIFT | Qt::Key_Delete, ID_EDIT_CUT},
-        {Qt::CTRL | Qt::Key_V, ID_EDIT_PASTE},      {Qt::SHIFT | Qt::Key_Insert, ID_EDIT_PASTE},
-        {Qt::CTRL | Qt::Key_Z, ID_EDIT_UNDO},       {Qt::ALT | Qt::Key_Backspace, ID_EDIT_UNDO},
-    };
-    const QKeyCombination pressed = event->keyCombination();
-    for (const auto& a : kAccelerators) {
-        if (a.key == pressed) {
-            if (!event->isAutoRepeat()) routeIfEnabled(a.id);
-            event->accept();
-            return;
-        }
-    }
-    switch (event->key()) {
-    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Space: case Qt::Key_Left: case Qt::Key_Right:
-    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Delete:
-        m_editor.OnKeyDown(event->key());
-        event->accept();
-        return;
-    default:
-        ScrollView::keyPressEvent(event);
-    }
-}
-
-void CBitmapView::keyReleaseEvent(QKeyEvent* event)
-{
-    // The window system repeats a held key as release-press pairs: only the real release counts.
-    if (event->isAutoRepeat()) {
-        event->accept();
-        return;
-    }
-    switch (event->key()) {
-    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Space: case Qt::Key_Left: case Qt::Key_Right:
-    case Qt::Key_Up: case Qt::Key_Down:
-        m_editor.OnKeyUp(event->key());
-        event->accept();
-        return;
-    default:
-        ScrollView::keyReleaseEvent(event);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -670,12 +446,7 @@ void CBitmapView::ClipToPage(QPainter* dc)
     const DRAWTRANSFORM& t = m_editor.m_xform;
     const QSize page = PageSize();
     const EdgeRect r(t.xOffset, t.yOffset, t.xOffset + page.width() * t.nZoom, t.yOffset - page.height() * t.nZoom);
-    theApp.m_rcDrawArea = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
-    const QRect device = deviceRect(dc, r);
-    const QTransform world = dc->worldTransform();
-    dc->resetTransform();
-    dc->setClipRect(device, dc->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    dc->setWorldTransform(world);
+    clipToDrawArea(dc, r);
 }
 
 void CBitmapView::drawCellText(QPainter* dc, const QRect& box, const QString& text, bool alignRight) const
@@ -702,14 +473,14 @@ void CBitmapView::OnDraw(QPainter* dc)
     const QRect client = GetClientRect();
     const QRect clipBox = dc->hasClipping() ? dc->combinedTransform().mapRect(dc->clipBoundingRect()).toAlignedRect()
                                             : dc->viewport();
-    const QRect page = deviceRect(dc, EdgeRect(0, 0, W * Z, -H * Z));
+    const QRect page = DrawingDeviceRect(dc, EdgeRect(0, 0, W * Z, -H * Z));
     const EdgeRect boxLogical(0, 0, PW * Z, -PH * Z);
-    const QRect box = deviceRect(dc, boxLogical);
+    const QRect box = DrawingDeviceRect(dc, boxLogical);
 
     // 2. Grey around the page, white on the page outside the picture box.
-    fillDevice(dc, (QRegion(client) - QRegion(page)) & clipBox, QColor(128, 128, 128));
+    FillDeviceRegion(dc, (QRegion(client) - QRegion(page)) & clipBox, QColor(128, 128, 128));
     const QRegion textArea = QRegion(page) - QRegion(box);
-    fillDevice(dc, textArea & clipBox, Qt::white);
+    FillDeviceRegion(dc, textArea & clipBox, Qt::white);
 
     // 3. The picture, fitted and unsmoothed; white around it; a frame 2 x Z wide round the box.
     if (!box.adjusted(-2 * Z, -2 * Z, 2 * Z, 2 * Z).intersects(clipBox)) {
@@ -718,8 +489,8 @@ void CBitmapView::OnDraw(QPainter* dc)
         // Fitted at zoom 1 and then magnified: the fit works in 16-bit sizes.
         const EdgeRect fit1 = FitRectKeepAspectYUp(EdgeRect(0, 0, PW, -PH), m_nImageWidth, m_nImageHeight);
         const EdgeRect fitted(fit1.left * Z, fit1.top * Z, fit1.right * Z, fit1.bottom * Z);
-        const QRect target = deviceRect(dc, fitted);
-        fillDevice(dc, QRegion(box) - QRegion(target), Qt::white);
+        const QRect target = DrawingDeviceRect(dc, fitted);
+        FillDeviceRegion(dc, QRegion(box) - QRegion(target), Qt::white);
         if (!target.isEmpty()) {
             if (m_scaledPicture.size() != target.size())
                 m_scaledPicture = m_picture.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
@@ -731,7 +502,7 @@ void CBitmapView::OnDraw(QPainter* dc)
             dc->restore();
         }
     } else {
-        fillDevice(dc, QRegion(box), Qt::white);
+        FillDeviceRegion(dc, QRegion(box), Qt::white);
     }
     if (box.adjusted(-2 * Z, -2 * Z, 2 * Z, 2 * Z).intersects(clipBox)) {
         dc->save();
@@ -768,7 +539,7 @@ void CBitmapView::OnDraw(QPainter* dc)
         // 8. The photo number's caption (no number is drawn on this page).
         if (on[0] && on[10]) {
             const QPoint p = t.slot(slot++);
-            drawCellText(dc, deviceRect(dc, EdgeRect(p.x(), p.y(), p.x() + cap, p.y() - t.lineHeight)), caption(0), true);
+            drawCellText(dc, DrawingDeviceRect(dc, EdgeRect(p.x(), p.y(), p.x() + cap, p.y() - t.lineHeight)), caption(0), true);
         }
         // 9. Items 1 to 8, each in the next slot; an empty item still shows its caption.
         for (int i = 1; i <= 8; ++i) {
@@ -776,8 +547,8 @@ void CBitmapView::OnDraw(QPainter* dc)
             if (!on[i] || !GetItemText(quint16(54 + i), &text)) continue;
             const QPoint p = t.slot(slot++);
             if (on[10])
-                drawCellText(dc, deviceRect(dc, EdgeRect(p.x(), p.y(), p.x() + cap, p.y() - t.lineHeight)), caption(i), true);
-            drawCellText(dc, deviceRect(dc, EdgeRect(p.x() + cap, p.y(), W * Z, p.y() - t.lineHeight)), text, false);
+                drawCellText(dc, DrawingDeviceRect(dc, EdgeRect(p.x(), p.y(), p.x() + cap, p.y() - t.lineHeight)), caption(i), true);
+            drawCellText(dc, DrawingDeviceRect(dc, EdgeRect(p.x() + cap, p.y(), W * Z, p.y() - t.lineHeight)), text, false);
         }
         // 10. The description, at the top of the next column when the first one holds the items.
         QString description;
@@ -794,23 +565,15 @@ void CBitmapView::OnDraw(QPainter* dc)
     }
 
     // 12. The shapes, then every selected shape's handles over all of them.
-    const QRectF clipLogical = dc->clipBoundingRect();
-    const StrokeRect clip{int(std::floor(clipLogical.left())) / Z, int(std::floor(clipLogical.top())) / Z,
-                          int(std::ceil(clipLogical.right())) / Z, int(std::ceil(clipLogical.bottom())) / Z};
-    const DRAWTRANSFORM& xf = m_editor.m_xform;
-    for (const CStroke* s : m_editor.strokes()) s->Draw(dc, &xf, false, &clip, false, true);
-    for (const CStroke* s : m_editor.strokes()) s->Draw(dc, &xf, false, &clip, true, false);
+    drawShapes(dc);
     dc->restore();
 }
 
 void CBitmapView::OnDrawOverlay(QPainter* dc)
 {
-    const QList<const CStroke*> outlines = m_editor.FeedbackOutlines();
-    if (outlines.isEmpty()) return;
+    if (m_editor.FeedbackOutlines().isEmpty()) return;
     dc->save();
     ClipToPage(dc);
-    // Inverted ink, as drag outlines are drawn over any photo.
-    if (IsRasterDevice(dc)) dc->setCompositionMode(QPainter::RasterOp_NotDestination);
-    for (const CStroke* s : outlines) s->Draw(dc, &m_editor.m_xform, true, nullptr, false, true);
+    drawFeedback(dc);
     dc->restore();
 }

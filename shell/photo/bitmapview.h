@@ -8,10 +8,8 @@
 // The view works on deep copies of the record's album-page list (information items, shapes and the
 // rotation record) and writes copies back; a record that could not be read when the window opened is
 // never written.
-#include "attrsheetowner.h"
+#include "drawingeditview.h"
 
-#include "drawing/drawingeditor.h"
-#include "framework/scrollview.h"
 #include "model/dibimage.h"
 #include "model/ruvo11doc.h"
 
@@ -24,7 +22,7 @@
 class CStroke;
 class QMenu;
 
-class CBitmapView : public ScrollView, public CRuvo11Doc::RecordWindow, public CAttrSheetOwner {
+class CBitmapView : public CDrawingEditView, public CRuvo11Doc::RecordWindow {
     Q_OBJECT
     // The record this window shows: the album panes look open windows up by it.
     Q_PROPERTY(QString m_strItemPath READ itemPath)
@@ -46,7 +44,6 @@ public:
 
     CRuvo11Doc* GetDocument() const;
     QString itemPath() const { return m_strItemPath; }
-    DrawingEditor& editor() { return m_editor; }
 
     // ---- the record ----
     void OnInitialUpdate() override;
@@ -77,12 +74,9 @@ public:
     void OnEndPrinting(QPainter* dc, CPrintInfo* pInfo) override;
 
     // ---- the attribute sheet, parts, close-ups, alignment ----
-    View* sheetOwnerView() override { return this; }
-    DrawingEditor& sheetEditor() override { return m_editor; }
     QString closeUpRecordPath() const override { return m_strItemPath; }
 
     // ---- window ----
-    void OnActivateView(bool activate, View* activated, View* deactivated) override;
     bool CanCloseFrame() override;
     void OnDestroy() override;
     Kind recordWindowKind() const override { return AlbumPage; }
@@ -98,14 +92,11 @@ public:
     void OnPhotoRotateLeft() { rotatePhoto(-1); }
     void OnPhotoRotateRight() { rotatePhoto(1); }
     // Menu 151 (the right button) and menu 223 (the zoom tool), with their states.
-    QMenu* CreateContextMenu();
+    QMenu* CreateContextMenu() override;
     QMenu* CreateZoomMenu();
 
-    // Test seams: the keyboard state, the text dialog, the save-file dialog and pop-up menus.
-    static std::function<Qt::KeyboardModifiers()> s_queryModifiers;
-    std::function<void(CStroke* stroke, const QString& initialText)> m_runTextDialog;
+    // Test seam: the save-file dialog.
     std::function<QString(const QString& defaultName)> m_chooseExportFile;
-    std::function<void(QMenu* menu)> m_runMenu;
 
     // ---- members ----
     QString m_strItemPath;          // the record shown
@@ -117,32 +108,13 @@ public:
     bool m_bImageLoaded = false;
     bool m_bRecordRead = false;     // the record was read when the window opened
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
 private:
-    class Host;
-    friend class Host;
-
     void registerCommands();
     void rotatePhoto(int step);
     void makePicture();
     void fitFrameToPage();
-    void runMenu(QMenu* menu);
     void drawCellText(QPainter* dc, const QRect& box, const QString& text, bool alignRight) const;
-    QRect strokeAreaToDevice(const StrokeRect& area) const;
-    bool routeIfEnabled(int id);
-    void zoomChanged(const QPoint& zoomedPoint);
+    void zoomChanged(const QPoint& zoomedPoint) override;
 
-    std::unique_ptr<Host> m_host;
-    DrawingEditor m_editor;
     QImage m_scaledPicture;         // the picture upright at the size it was last drawn (unsmoothed)
-    bool m_bActive = false;
-    int m_nCursorShape = -1;        // the cursor resource shown
 };

@@ -152,7 +152,7 @@ void RegisterPhotoMenus()
     CMainFrame::RegisterMenu(IDR_BITMAPTYPE, buildBitmapMenu);
 }
 
-QMenu* BuildShapeContextMenu(View* view, bool hasSelection)
+QMenu* BuildShapeContextMenu(View* view, bool hasSelection, bool photoItems)
 {
     auto* menu = new QMenu(view);
     for (int id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR}) addCommand(menu, id, view);
@@ -169,9 +169,11 @@ QMenu* BuildShapeContextMenu(View* view, bool hasSelection)
     menu->addSeparator();
     addCommand(menu, ID_PART_CALL, view);
     needSelection << addCommand(menu, ID_PART_REGISTER, view);
-    menu->addSeparator();
-    addSubmenu(menu, QStringLiteral("写真の回転"), {ID_PHOTO_ROTATE_LEFT, ID_PHOTO_ROTATE_RIGHT}, view);
-    addCommand(menu, ID_PHOTO_INFO, view);
+    if (photoItems) {
+        menu->addSeparator();
+        addSubmenu(menu, QStringLiteral("写真の回転"), {ID_PHOTO_ROTATE_LEFT, ID_PHOTO_ROTATE_RIGHT}, view);
+        addCommand(menu, ID_PHOTO_INFO, view);
+    }
     updateStates(menu, view);
     if (!hasSelection)
         for (QAction* a : needSelection) a->setEnabled(false);

@@ -12,8 +12,9 @@ class View;
 void RegisterPhotoMenus();
 
 // Menu 151: the edit commands, the shape commands (their pop-ups greyed with nothing selected),
-// parts, the photo's rotation and its information. The caller runs and deletes it.
-QMenu* BuildShapeContextMenu(View* view, bool hasSelection);
+// parts, the photo's rotation and its information. The caller runs and deletes it. Without photoItems
+// it is menu 236 of the reference-figure view (no photo's rotation, no information).
+QMenu* BuildShapeContextMenu(View* view, bool hasSelection, bool photoItems = true);
 // Menu 223: 拡大 and 縮小, each greyed at its limit.
 QMenu* BuildZoomMenu(View* view);
 // Menu 159: ｱﾙﾊﾞﾑ表示 (checked) and ｶｰﾄﾞ表示.

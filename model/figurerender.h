@@ -1,0 +1,16 @@
+#pragma once
+// The picture of a reference figure drawn with shapes: a white image of the drawing's pixel size with
+// the shapes drawn on it at the screen's fixed mapping (96 pixels per inch, magnification 1), without
+// handles. The drawing view's commit and the standard-folder export both render through it, so a
+// figure's picture is the same wherever it is made.
+#include <QImage>
+#include <QList>
+#include <QSize>
+
+class CStroke;
+
+// Whether a shape belongs in the figure's picture (photo-information items, close-ups and the
+// rotation record do not).
+bool IsFigureShape(const CStroke* s);
+// The figure: white, pixels in size, the figure's shapes in list order. A null image for an empty size.
+QImage RenderFigureImage(const QList<CStroke*>& strokes, const QSize& pixels);

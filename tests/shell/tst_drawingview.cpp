@@ -1,0 +1,325 @@
+// The reference-figure view on a bare slot host: the page from the slot's pixel size, the page-edge
+// drag, the grid and the tools with real mouse events, arrow keys, and the commit into the slot.
+#include "shell/xml/drawingview.h"
+#include "shell/resourceids.h"
+#include "shell/ruvo11app.h"
+
+#include "framework/logfont.h"
+#include "model/dibimage.h"
+#include "testenv.h"
+
+#include <QMenu>
+#include <QtTest>
+
+namespace {
+
+struct BareSlot : CDrawingSlotHost {
+    CDibImage image;
+    QSize size;
+    QList<CStroke*> strokes;
+    QByteArray thumbnail;
+    int saves = 0, closes = 0;
+    ~BareSlot() override { qDeleteAll(strokes); }
+    CDibImage* drawingSlotImage() override { return &image; }
+    QSize* drawingSlotSize() override { return &size; }
+    QList<CStroke*>* drawingSlotStrokes() override { return &strokes; }
+    QByteArray* drawingSlotThumbnail() override { return &thumbnail; }
+    void saveDrawingSlot() override { ++saves; }
+    void closeDrawingSlot() override { ++closes; }
+};
+
+struct DrawingWindow {
+    TestEnv env;
+    BareSlot slot;
+    std::unique_ptr<CDrawingView> view;
+    explicit DrawingWindow(QSize pixels)
+    {
+        theApp.LoadSettings();
+        theApp.InitDrawingDefaults();
+        slot.size = pixels;
+        view = std::make_unique<CDrawingView>();
+        view->SetSlotHost(&slot);
+        view->resize(600, 500);
+        view->OnInitialUpdate();
+    }
+    ~DrawingWindow() { view->CallOnDestroy(); }
+    void drag(QPoint from, QPoint to)
+    {
+        QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &move);
+        QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, to);
+    }
+};
+
+// The colour of a thumbnail's pixel (160 x 120, three bytes each, rows of 480 bytes).
+QRgb thumbPixel(const QByteArray& bits, int x, int y)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bits.constData()) + y * 480 + x * 3;
+    return qRgb(p[2], p[1], p[0]);
+}
+
+} // namespace
+
+class TstDrawingView : public QObject {
+    Q_OBJECT
+private slots:
+    void pageAndEdgeDrag();
+    void gridAndTools();
+    void arrowKeysMoveOnce();
+    void commitRendersIntoTheSlot();
+    void commandsForwardedAndDisabled();
+    void editingOnTheSharedEngine();
+    void sheetFillFromTheSelection();
+};
+
+void TstDrawingView::pageAndEdgeDrag()
+{
+    DrawingWindow w(QSize(96, 192));
+    QCOMPARE(w.view->m_sizePage, QPoint(1000, -2000));
+    QCOMPARE(w.view->GetTotalSize(), QSize(1000, 2000));
+    // The edges: bottom, right and the corner within 2 pixels; elsewhere none.
+    QCOMPARE(w.view->PageEdgeAt({50, 192}), 1);
+    QCOMPARE(w.view->PageEdgeAt({96, 100}), 2);
+    QCOMPARE(w.view->PageEdgeAt({97, 193}), 3);
+    QCOMPARE(w.view->PageEdgeAt({50, 100}), 0);
+
+    // With a drawing tool the edge is no edge: the press draws.
+    w.view->OnCmdMsg(ID_TOOL_RECT);
+    w.drag({96, 100}, {130, 130});
+    QCOMPARE(w.view->m_nPageEdge, 0);
+    QCOMPARE(w.slot.size, QSize(96, 192));
+    QCOMPARE(w.slot.strokes.size(), 1);
+
+    // A right-edge drag below the minimum keeps 100 pixels and only the width changes.
+    w.view->OnCmdMsg(ID_TOOL_SELECT);
+    w.view->editor().m_bModified = false;
+    QMouseEvent hover(QEvent::MouseMove, QPointF(96, 60), w.view->mapToGlobal(QPointF(96, 60)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.view.get(), &hover);
+    QCOMPARE(w.view->m_nPageEdge, 2);
+    QCOMPARE(w.view->cursorShape(), -2);
+    w.drag({96, 60}, {20, 60});
+    QCOMPARE(w.view->m_sizePage, QPoint(1042, -2000));
+    QCOMPARE(w.slot.size, QSize(100, 192));
+    QVERIFY(w.view->editor().m_bModified);
+    QCOMPARE(w.view->m_nPageEdge, 0);
+    QVERIFY(!w.view->m_bPageTracking);
+}
+
+void TstDrawingView::gridAndTools()
+{
+    DrawingWindow w(QSize(400, 300));
+    theApp.m_drawing.m_nGridSize = 50;
+    DrawingEditor& e = w.view->editor();
+    QCOMPARE(QPoint(e.SnapX(74), e.SnapY(-26)), QPoint(50, -50));
+    QCOMPARE(QPoint(e.SnapX(120), e.SnapY(-100)), QPoint(100, -100));
+    w.view->OnCmdMsg(ID_TOOL_RECT);
+    w.drag({10, 10}, {60, 40});
+    QCOMPARE(w.slot.strokes.size(), 1);
+    QCOMPARE(w.slot.strokes.first()->m_rect, (StrokeRect{100, -150, 600, -450}));
+    // Under 20 x 20 units: a beep, nothing made, the select tool.
+    w.view->OnCmdMsg(ID_TOOL_ELLIPSE);
+    const int beeps = w.env.prompt.beeps;
+    w.drag({200, 200}, {201, 201});
+    QCOMPARE(w.slot.strokes.size(), 1);
+    QCOMPARE(w.env.prompt.beeps, beeps + 1);
+    QCOMPARE(e.m_nTool, quint16(ID_TOOL_SELECT));
+    // A grid of 0 never divides.
+    theApp.m_drawing.m_nGridSize = 0;
+    QCOMPARE(QPoint(e.SnapX(74), e.SnapY(-26)), QPoint(74, -26));
+}
+
+void TstDrawingView::arrowKeysMoveOnce()
+{
+    DrawingWindow w(QSize(400, 300));
+    theApp.m_drawing.m_nGridSize = 50;
+    w.view->OnCmdMsg(ID_TOOL_RECT);
+    w.drag({10, 10}, {60, 40});
+    CStroke* r = w.slot.strokes.first();
+    QCOMPARE(w.view->editor().m_selection.size(), 1);
+    Qt::KeyboardModifiers held = Qt::NoModifier;
+    CDrawingView::s_queryModifiers = [&] { return held; };
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), i > 0);
+        QCoreApplication::sendEvent(w.view.get(), &press);
+    }
+    QTest::keyRelease(w.view.get(), Qt::Key_Right);
+    QCOMPARE(r->m_rect, (StrokeRect{130, -150, 630, -450}));
+    CmdUI undo(ID_EDIT_UNDO);
+    QVERIFY(w.view->OnUpdateCmdUI(undo));
+    QVERIFY(undo.enabled);
+    QCOMPARE(undo.text, QStringLiteral("元に戻す：移動\tCtrl+Z"));
+    held = Qt::ShiftModifier;
+    QTest::keyPress(w.view.get(), Qt::Key_Up);
+    QTest::keyRelease(w.view.get(), Qt::Key_Up);
+    QCOMPARE(r->m_rect, (StrokeRect{130, -50, 630, -350}));
+    CDrawingView::s_queryModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    // Delete with nothing selected changes nothing and keeps the undo step.
+    w.view->DeselectAll();
+    QTest::keyClick(w.view.get(), Qt::Key_Delete);
+    QCOMPARE(w.slot.strokes.size(), 1);
+    QVERIFY(w.view->editor().CanUndo());
+}
+
+void TstDrawingView::commitRendersIntoTheSlot()
+{
+    DrawingWindow w(QSize(100, 100));
+    QVERIFY(!w.view->CommitDrawing());  // unchanged: nothing rendered
+    w.view->RenderToSlot();
+    QCOMPARE(w.slot.image.GetSize(), QSize(100, 100));
+    QCOMPARE(w.slot.thumbnail.size(), 76800);
+    for (auto [x, y, white] : {std::tuple{30, 10, true}, {129, 109, true}, {80, 60, true}, {29, 60, false},
+                               {130, 60, false}, {80, 9, false}, {80, 110, false}, {0, 0, false}})
+        QCOMPARE(thumbPixel(w.slot.thumbnail, x, y), white ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+
+    // A shape drawn: the commit renders it, once.
+    w.view->OnCmdMsg(ID_TOOL_FILLRECT);
+    w.drag({1, 1}, {100, 100});
+    QVERIFY(w.view->editor().m_bModified);
+    w.view->DeselectAll();
+    QVERIFY(w.view->CommitDrawing());
+    QVERIFY(!w.view->CommitDrawing());
+    int dark = 0;
+    for (int x = 30; x < 130; ++x)
+        if (qGray(thumbPixel(w.slot.thumbnail, x, 60)) < 128) ++dark;
+    QVERIFY2(dark > 90, qPrintable(QStringLiteral("%1 dark; shape %2,%3,%4,%5 type %6 fill %7")
+                                       .arg(dark).arg(w.slot.strokes.first()->m_rect.left)
+                                       .arg(w.slot.strokes.first()->m_rect.top).arg(w.slot.strokes.first()->m_rect.right)
+                                       .arg(w.slot.strokes.first()->m_rect.bottom).arg(w.slot.strokes.first()->m_wType)
+                                       .arg(w.slot.strokes.first()->m_crFill, 0, 16)));
+}
+
+void TstDrawingView::commandsForwardedAndDisabled()
+{
+    DrawingWindow w(QSize(100, 100));
+    QVERIFY(w.view->OnCmdMsg(ID_FILE_SAVE));
+    QVERIFY(w.view->OnCmdMsg(ID_FILE_CLOSE));
+    QCOMPARE(w.slot.saves, 1);
+    QVERIFY(w.view->OnCmdMsg(32900));
+    QCOMPARE(w.slot.closes, 2);
+    for (int id : {int(ID_TOOL_ZOOM), int(ID_PARTIAL_ZOOM), int(ID_VIEW_ALBUM_CARD)}) {
+        CmdUI ui(id);
+        QVERIFY(w.view->OnUpdateCmdUI(ui));
+        QVERIFY2(!ui.enabled, qPrintable(QString::number(id)));
+    }
+    QCOMPARE(w.view->recordWindowKind(), CRuvo11Doc::RecordWindow::XmlReferenceDrawing);
+}
+
+void TstDrawingView::editingOnTheSharedEngine()
+{
+    DrawingWindow w(QSize(400, 300));
+    theApp.m_drawing.m_nGridSize = 50;
+    DrawingEditor& e = w.view->editor();
+    Qt::KeyboardModifiers held = Qt::NoModifier;
+    CDrawingView::s_queryModifiers = [&] { return held; };
+
+    // The text tool: a box dragged 500 x 100 downwards becomes 500 x 300, with what the dialog typed.
+    w.view->m_runTextDialog = [](CStroke* s, const QString&) { s->m_strText = QStringLiteral("A\r\nB"); };
+    w.view->OnCmdMsg(ID_TOOL_TEXT);
+    e.OnLButtonDown({0, 0});
+    e.OnMouseMove({500, -100});
+    e.OnLButtonUp({500, -100});
+    QCOMPARE(w.slot.strokes.size(), 1);
+    CStroke* text = w.slot.strokes.first();
+    QCOMPARE(text->m_rect, (StrokeRect{0, 0, 500, -300}));
+    QCOMPARE(text->m_strText, QStringLiteral("A\r\nB"));
+
+    // Undo of the new shape clears its flags with the selection.
+    QVERIFY(e.CanUndo());
+    e.OnEditUndo();
+    QVERIFY(w.slot.strokes.isEmpty());
+    QVERIFY(e.m_selection.isEmpty());
+
+    // Two rectangles; a Ctrl move copies them, one undo removes exactly the copies.
+    w.view->OnCmdMsg(ID_TOOL_RECT);
+    w.drag({10, 10}, {60, 40});
+    w.view->OnCmdMsg(ID_TOOL_RECT);
+    w.drag({100, 100}, {150, 150});
+    w.view->OnCmdMsg(ID_TOOL_SELECT);
+    held = Qt::ShiftModifier;
+    QTest::mouseClick(w.view.get(), Qt::LeftButton, Qt::NoModifier, {30, 15});
+    held = Qt::NoModifier;
+    QCOMPARE(e.m_selection.size(), 2);
+    QCOMPARE(e.GetSelectionBounds(), (StrokeRect{100, -150, 1550, -1600}));
+    // Pressed with Shift (both stay selected), Ctrl at the release copies.
+    held = Qt::ShiftModifier;
+    QTest::mousePress(w.view.get(), Qt::LeftButton, Qt::NoModifier, {30, 15});
+    held = Qt::NoModifier;
+    QMouseEvent move(QEvent::MouseMove, QPointF(200, 200), w.view->mapToGlobal(QPointF(200, 200)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.view.get(), &move);
+    held = Qt::ControlModifier;
+    QTest::mouseRelease(w.view.get(), Qt::LeftButton, Qt::NoModifier, {200, 200});
+    held = Qt::NoModifier;
+    QCOMPARE(w.slot.strokes.size(), 4);
+    e.OnEditUndo();
+    QCOMPARE(w.slot.strokes.size(), 2);
+    QCOMPARE(w.slot.strokes.first()->m_rect, (StrokeRect{100, -150, 600, -450}));
+
+    // Front and back change the order the slot gets; group leaves nothing to undo.
+    for (CStroke* s : w.slot.strokes) {
+        s->m_bSelected = 1;
+        e.m_selection.append(s);
+    }
+    e.m_bModified = false;
+    QVERIFY(w.view->OnCmdMsg(ID_SHAPE_BACKWARD));
+    QVERIFY(e.m_bModified);
+    QVERIFY(!e.CanUndo());
+    QVERIFY(w.view->OnCmdMsg(ID_SHAPE_GROUP));
+    QCOMPARE(w.slot.strokes.size(), 1);
+    QVERIFY(!e.CanUndo());
+
+    // Copy and an unscrolled paste: the copy lands at the window's (30, 30).
+    QVERIFY(w.view->OnCmdMsg(ID_EDIT_COPY));
+    QVERIFY(w.view->OnCmdMsg(ID_EDIT_PASTE));
+    QCOMPARE(w.slot.strokes.size(), 2);
+    QCOMPARE(QPoint(w.slot.strokes.last()->m_rect.left, w.slot.strokes.last()->m_rect.top), QPoint(313, -313));
+    CDrawingView::s_queryModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    theApp.m_drawing.ClearClipboard();
+
+    // Menu 236: the selection's commands greyed exactly when nothing is selected, no photo items.
+    auto stateOf = [](QMenu* m, const QString& text) {
+        for (QAction* a : m->actions())
+            if (a->text() == text) return a->isEnabled() ? 1 : 0;
+        return -1;
+    };
+    for (bool selected : {true, false}) {
+        if (!selected) w.view->DeselectAll();
+        std::unique_ptr<QMenu> menu(w.view->CreateContextMenu());
+        QCOMPARE(stateOf(menu.get(), QStringLiteral("回転")), int(selected));
+        QCOMPARE(stateOf(menu.get(), QStringLiteral("前へ")), int(selected));
+        QCOMPARE(stateOf(menu.get(), QStringLiteral("写真の回転")), -1);
+    }
+}
+
+void TstDrawingView::sheetFillFromTheSelection()
+{
+    DrawingWindow w(QSize(400, 300));
+    auto* rect = new CStroke;
+    rect->m_wType = STROKE_RECT;
+    rect->m_rect = {100, -100, 600, -400};
+    rect->m_crLine = 0x0000FF;
+    rect->m_crFill = 0x00FF00;
+    rect->m_wLineStyle = 0x0A02;
+    auto* text = new CStroke;
+    text->m_wType = STROKE_TEXT;
+    text->m_rect = {700, -100, 1200, -400};
+    LOGFONT font = LOGFONT::defaultTextFont();
+    font.lfHeight = 240;
+    text->SetLogFont(font);
+    w.slot.strokes << rect << text;
+    for (CStroke* s : {rect, text}) {
+        s->m_bSelected = 1;
+        w.view->editor().m_selection.append(s);
+    }
+    CStroke record;
+    w.view->editor().FillAttributeRecord(&record);
+    QCOMPARE(record.m_crLine, COLORREF(0x0000FF));
+    QCOMPARE(record.m_crFill, COLORREF(0x00FF00));
+    QCOMPARE(record.m_wLineStyle, quint16(0x0A02));
+    QCOMPARE(record.GetLogFont().lfHeight, 240);
+}
+
+QTEST_MAIN(TstDrawingView)
+#include "tst_drawingview.moc"
