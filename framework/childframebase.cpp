@@ -75,6 +75,14 @@ void ChildFrameBase::DestroyFrame() {
 }
 
 void ChildFrameBase::closeEvent(QCloseEvent* event) {
+    const QList<View*> views = findChildren<View*>();
+    if (!m_destroying) {
+        for (View* v : views)
+            if (!v->CanCloseFrame()) {
+                event->ignore();
+                return;
+            }
+    }
     Document* doc = GetActiveDocument();
     if (!m_destroying && doc) {
         // The last window of a document closes the document: it may refuse (a failed save).
@@ -87,5 +95,6 @@ void ChildFrameBase::closeEvent(QCloseEvent* event) {
             return;
         }
     }
+    for (View* v : views) v->CallOnDestroy();
     QMdiSubWindow::closeEvent(event);
 }

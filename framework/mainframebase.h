@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 class ChildFrameBase;
 class QAction;
@@ -48,8 +49,10 @@ protected:
 
 private:
     void focusChanged(QWidget* old, QWidget* now);
+    void subWindowActivated(ChildFrameBase* frame);
 
     QMdiArea* m_mdi;
     QHash<int, QAction*> m_actions;
     QTimer* m_idle;
+    QPointer<ChildFrameBase> m_activeFrame;  // the frame whose view was told it is active
 };

@@ -20,8 +20,17 @@ public:
     // Called once after the view is placed in its frame: the view fills itself from its document.
     virtual void OnInitialUpdate();
     void OnUpdate(DocView* sender, long hint, QObject* hintObject) override;
-    // Called when the view becomes or stops being its frame's active view.
+    // Called when the view becomes or stops being its frame's active view, and when its frame
+    // becomes or stops being the active window of the main frame.
     virtual void OnActivateView(bool activate, View* activated, View* deactivated);
+    // Asked before a close the user asked for (the frame's close box, a close command): false keeps
+    // the window open (the view has said why). A close of the whole document does not ask.
+    virtual bool CanCloseFrame() { return true; }
+    // Called once when the frame closes, before any window is destroyed: the view writes back what it
+    // keeps (messages may be shown here, never in a destructor).
+    virtual void OnDestroy() {}
+    // Runs OnDestroy unless it has run.
+    void CallOnDestroy();
 
     // The child frame holding this view (nullptr when none).
     ChildFrameBase* GetParentFrame() const;
@@ -49,4 +58,6 @@ public:
     virtual void OnPrint(QPainter* dc, CPrintInfo* pInfo);
     // The preview's 印刷... button, after the preview has closed: by default the print command.
     virtual void OnPreviewPrint();
+private:
+    bool m_bDestroyCalled = false;
 };

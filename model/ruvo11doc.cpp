@@ -36,6 +36,12 @@ CRuvo11Doc::CRuvo11Doc()
     addUpdate(ID_FILE_REBUILD_ALBUM, [this](CmdUI& ui) { ui.Enable(OnUpdateFileRebuildAlbum()); });
     addCommand(ID_XML_EXPORT, [this] { OnXmlExport(); });
     addUpdate(ID_XML_EXPORT, [this](CmdUI& ui) { ui.Enable(OnUpdateXmlExport()); });
+    if (const auto& install = ShellCommandInstaller()) install(*this);
+}
+
+std::function<void(CRuvo11Doc&)>& CRuvo11Doc::ShellCommandInstaller() {
+    static std::function<void(CRuvo11Doc&)> installer;
+    return installer;
 }
 
 std::function<void(CRuvo11Doc*)> CRuvo11Doc::s_runXmlExport;

@@ -2,12 +2,15 @@
 #include "createalbumdlg.h"
 #include "model/dpdfile.h"
 #include "aboutdlg.h"
+#include "albumcommands.h"
 #include "categorylistview.h"
 #include "categorytreeview.h"
 #include "childframe.h"
 #include "colordepthdlg.h"
 #include "desktopregistration.h"
 #include "mainframe.h"
+#include "photobrowser.h"
+#include "photochildwnd.h"
 #include "resourceids.h"
 #include "xml/xmlexpsheet.h"
 #include "xml/xmlkoujiinfodlg.h"
@@ -62,6 +65,7 @@ CRuvo11App::CRuvo11App() {
     m_openManual = [](const QString& path) { return OpenWithAssociatedApp(path) > 32; };
 
     CCreateAlbumDlg::InstallNewAlbumDialog(*this);
+    CAlbumCommands::Install();
     addCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     addUpdate(ID_FILE_NEW, [this](CmdUI& ui) { ui.Enable(bool(m_runNewAlbumDialog)); });
     addCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
@@ -69,6 +73,13 @@ CRuvo11App::CRuvo11App() {
     addCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     addCommand(ID_HELP, [this] { OnHelp(); });
     addCommand(ID_HELP_INDEX, [this] { WinHelp(0, HELP_INDEX); });
+    // ﾌﾞﾗｳｻﾞを表示する of the active album window.
+    auto activeAlbum = [this]() -> Document* {
+        View* view = m_pMainWnd ? m_pMainWnd->GetActiveView() : nullptr;
+        return view ? dynamic_cast<CRuvo11Doc*>(view->GetDocument()) : nullptr;
+    };
+    addCommand(ID_VIEW_BROWSER, [this, activeAlbum] { CPhotoBrowser::ShowBrowser(activeAlbum(), m_pBrowserTemplate); });
+    addUpdate(ID_VIEW_BROWSER, [this, activeAlbum](CmdUI& ui) { ui.Enable(m_pBrowserTemplate && activeAlbum()); });
 }
 
 CRuvo11App::~CRuvo11App() = default;
@@ -155,6 +166,9 @@ void CRuvo11App::RegisterTemplates() {
     m_pListTemplate = new DocTemplate(IDR_LISTTYPE, album, [] { return new CChildFrame; },
                                       [] { return new CCategoryListView; });
     docs.AddDocTemplate(m_pListTemplate);
+    m_pBrowserTemplate = new DocTemplate(IDR_BROWSERTYPE, album, [] { return new CPhotoChildWnd; },
+                                         [] { return new CPhotoBrowser; });
+    docs.AddDocTemplate(m_pBrowserTemplate);
 }
 
 bool CRuvo11App::CreateMainFrame(bool show) {
@@ -196,15 +210,7 @@ void CRuvo11App::ShowMainWindow() {
 }
 
 void CRuvo11App::InitDrawingDefaults() {
-    m_crLine = 0;
-    m_crFill = 0;
-    m_wLineStyle = LINESTYLE_DEFAULT;
-    m_nGridSize = 50;
-    m_lfText = LOGFONT::defaultTextFont();
-    const QString face = Strings::get(1030);
-    if (!face.isEmpty()) m_lfText.setFaceName(face);
-    m_lfText.lfCharSet = LOGFONT::kShiftJisCharset;
-    m_lfText.lfHeight = 100;  // tenths of a point: 10 point
+    m_drawing.InitDefaults(Strings::get(1030));
 }
 
 void CRuvo11App::OpenCommandLineFiles(const QStringList& files) {
@@ -224,8 +230,7 @@ void CRuvo11App::OpenCommandLineFiles(const QStringList& files) {
 
 int CRuvo11App::ExitInstance() {
     DestroyAttributeSheet();
-    qDeleteAll(m_clipStrokes);
-    m_clipStrokes.clear();
+    m_drawing.ClearClipboard();
     FreeStockedObjects();
     FreePrintList();
     // A run that ended before the limit was read (a display with too few colours) has nothing of

@@ -7,6 +7,7 @@
 // print state and the XML tag tables. Every part of the program reads and writes its members.
 //
 // Start-up is split into steps so that tests can run the parts they need without a display.
+#include "drawing/drawingstate.h"
 #include "drawing/stroke.h"
 #include "framework/cmdtarget.h"
 #include "framework/logfont.h"
@@ -118,6 +119,9 @@ public:
     std::function<bool(const QString& path)> m_openManual;
 
     // ---- members ----
+    // The drawing state of every drawing view; its members are kept here under their own names.
+    CDrawingState m_drawing;
+
     DocTemplate* m_pAlbumTemplate = nullptr;
     DocTemplate* m_pTreeTemplate = nullptr;
     DocTemplate* m_pListTemplate = nullptr;
@@ -133,7 +137,7 @@ public:
 
     CMainFrame* m_pMainWnd = nullptr;
 
-    QList<CStroke*> m_clipStrokes;             // shape clipboard, owned
+    QList<CStroke*>& m_clipStrokes = m_drawing.m_clipStrokes;  // shape clipboard, owned
     QList<CStockedStroke*> m_stockedObjects;   // registered parts, owned
     QRect m_rcDrawArea;                        // drawing area of the surface being drawn
 
@@ -142,11 +146,11 @@ public:
     QString m_strBaseFolder;                   // folder of the album files, ending in '/'
     bool m_bSelectSubFolder = false;
 
-    COLORREF m_crLine = 0;
-    COLORREF m_crFill = 0;
-    quint16 m_wLineStyle = 0;
-    LOGFONT m_lfText;
-    quint16 m_nGridSize = 0;
+    COLORREF& m_crLine = m_drawing.m_crLine;
+    COLORREF& m_crFill = m_drawing.m_crFill;
+    quint16& m_wLineStyle = m_drawing.m_wLineStyle;
+    LOGFONT& m_lfText = m_drawing.m_lfText;
+    quint16& m_nGridSize = m_drawing.m_nGridSize;
 
     // Slide show.
     bool m_bSearchSubFolder = true;
@@ -168,7 +172,7 @@ public:
     bool m_bTitleItemPrint[16];
 
     CZokuseiPropertySheet* m_pZokuseiSheet = nullptr;
-    CStroke m_defaultStroke;
+    CStroke& m_defaultStroke = m_drawing.m_defaultStroke;
 
     int m_nPrintItemCount = 0;
     int m_nPrintKind = 0;

@@ -2,6 +2,7 @@
 // by the selected folder and the active pane, pane replacement that keeps the album and the active
 // pane, and the plain frame of the photo windows.
 #include "panesfixture.h"
+#include "shell/albumcommands.h"
 
 #include "shell/resourceids.h"
 #include "shell/simplechildwnd.h"
@@ -109,6 +110,9 @@ private slots:
         Handlers app;
         CommandTarget* previous = MainFrameBase::appTarget();
         MainFrameBase::setAppTarget(&app);
+        // The album answers the slide show's start itself once the slide show is there.
+        CAlbumCommands::Install();
+        CAlbumCommands::s_slideShowStart = [](CRuvo11Doc&) {};
         AlbumWindow w;
         w.open();
         if (xml) {
@@ -117,6 +121,7 @@ private slots:
         }
         w.frame->splitter()->SetActivePane(0, column);
         QCOMPARE(enabled(w.frame, id), on);
+        CAlbumCommands::s_slideShowStart = {};
         MainFrameBase::setAppTarget(previous);
     }
 
