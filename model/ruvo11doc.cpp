@@ -16,7 +16,8 @@ namespace {
 
 enum {
     IDS_PHOTO_FOLDER = 1011,     // "Photo\"
-    IDS_SAVE_FAILED_KEPT_OPEN = 9811
+    IDS_SAVE_FAILED_KEPT_OPEN = 9811,
+    IDS_DAMAGED_CATEGORIES = 9841
 };
 
 // Runs a function when the scope ends, also when an exception leaves it.
@@ -157,11 +158,36 @@ QString CRuvo11Doc::PhotoRootFor(const QString& albumPath, const QString& albumF
     return root;
 }
 
+QString CRuvo11Doc::AlbumFileBaseName(const QString& albumPath) {
+    QString name = QFileInfo(albumPath).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot >= 0) name.truncate(dot);
+    return name;
+}
+
+bool CRuvo11Doc::HasOwnPhotoRoot() const {
+    const QString& name = m_strAlbumFolder;
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\\');
+}
+
 bool CRuvo11Doc::OnOpenDocument(const QString& path) {
     if (QFileInfo::exists(path)) FileUtil::clearReadOnly(path);
+    const bool emptyFile = QFileInfo(path).isFile() && QFileInfo(path).size() == 0;
     if (!Document::OnOpenDocument(path)) return false;
 
+    if (emptyFile) {
+        // An album file of length 0 names no album folder. A new album's file is empty until its
+        // first save, so one left empty by a crash keeps the folder named after it: take that, so
+        // that the rebuild can recover the album. Without such a folder the album stays empty.
+        const QString base = AlbumFileBaseName(path);
+        m_strAlbumFolder = base;
+        if (HasOwnPhotoRoot() && QFileInfo(PhotoRootFor(path, base)).isDir()) m_strKoujiInfo[3] = base;
+        else m_strAlbumFolder.clear();
+    }
     m_strPhotoRoot = PhotoRootFor(path, m_strAlbumFolder);
+    // A damaged category list still opens (what hangs from the root is shown, and the rebuild
+    // mends it), but the user is told.
+    if (HasDamagedCategoryList()) Prompt::warn(FormatText(Strings::get(IDS_DAMAGED_CATEGORIES), {path}));
 
     const QString lock = LockFilePath(path);
     if (lock.isEmpty()) return false;
@@ -220,6 +246,8 @@ void CRuvo11Doc::OnCloseDocument() {
 }
 
 bool CRuvo11Doc::ConvertOldAlbum() {
+    // The shared "Photo" folder holds other albums: it is never converted as this album's.
+    if (!HasOwnPhotoRoot()) return true;
     if (!FileUtil::listFolder(m_strPhotoRoot, QStringLiteral("*.fid"), FileUtil::Files).isEmpty()) return true;
     if (FileUtil::listFolder(m_strPhotoRoot, QStringLiteral("*.fif"), FileUtil::Files).isEmpty()) return true;
 

@@ -64,6 +64,13 @@ public:
     static QString LockFilePath(const QString& albumPath);
     // The photo root of an album file and album folder name: <album's folder>/Photo/<folder>/.
     static QString PhotoRootFor(const QString& albumPath, const QString& albumFolder);
+    // The name of an album file without its extension (cut at the last dot): the album folder that a
+    // new album file is given.
+    static QString AlbumFileBaseName(const QString& albumPath);
+    // Whether the album has a photo folder of its own: a folder name that names one folder inside
+    // "Photo". Without one the photo root is the "Photo" folder that every album shares, and no
+    // command may treat it as a category folder.
+    bool HasOwnPhotoRoot() const;
 
     // ---- category tree ----
     // Builds a new album's tree: root, then 工程1..工程5, each with an empty folder list.
@@ -72,9 +79,17 @@ public:
     // with an empty folder list; nullptr when the folder cannot be made (no message).
     CCategoryItem* AddCategory(quint32 parentId, const QString& baseName);
     // The category's folder: the photo root for the root, else the root joined with the names below
-    // it, without a trailing '/'. Empty when the id is unknown or its parent chain is broken.
+    // it, without a trailing '/'. Empty when the id is unknown, its parent chain is broken, or the
+    // album has no photo folder of its own.
     QString GetCategoryPath(quint32 id) const;
     CCategoryItem* FindCategory(quint32 id) const;
+    // True when id is topId or lies below it. Walks at most once over the list, also in a list
+    // whose parents loop.
+    bool isInSubtree(quint32 id, quint32 topId) const;
+    // True when the category list cannot be a tree: an id that repeats, more than one root, or a
+    // category whose parents end nowhere or loop (a damaged album file). Every walk over the list
+    // still ends and visits each category once; categories that hang from nothing are not shown.
+    bool HasDamagedCategoryList() const;
     // Renames the category's folder and then the category; messages 2002 (empty) and 2003 (taken).
     bool RenameCategory(quint32 id, const QString& newName);
     // Copies the source category's folder tree as a new category of the same name under newParentId.
@@ -90,7 +105,8 @@ public:
     // Deletes the category's folder with everything in it and removes the category and every
     // category below it from the list.
     bool DeleteCategory(quint32 id);
-    // Deletes everything in folder (and the categories of its sub-folders); always true.
+    // Deletes everything in folder (and the categories of its sub-folders). False, with nothing
+    // deleted, when folder does not lie inside the album's own photo root.
     bool DeleteFolderTree(const QString& folder);
     // Index of path's extension among .BMP .DIB .JPG .JPEG, or -1 (with message 2008 when asked).
     static qint16 GetImageFileType(const QString& path, bool showMessage, QWidget* owner = nullptr);
@@ -102,7 +118,8 @@ public:
     // holds a record of the album is open.
     bool CanRebuildAlbum(int flags);
     // Rebuilds the whole category list and every folder list from the folders on disk, with new ids.
-    void RebuildAlbumTree(int flags);
+    // False, with nothing changed, for an album without a photo folder of its own.
+    bool RebuildAlbumTree(int flags);
     // The recursive worker: categories and folder lists for the sub-folders of parentId's folder.
     void RebuildFolderTree(quint32 parentId, int flags);
 
@@ -202,7 +219,6 @@ private:
     void clearCategories();
     void removeCategory(CCategoryItem* item);
     QList<quint32> subtreeIds(quint32 id) const;
-    bool isInSubtree(quint32 id, quint32 topId) const;
     bool writeEmptyFolderList(const QString& folder, quint32 id);
     CRuvoFileInfoDoc* readOldFolderList(const QString& folder, bool acceptOldFormat, bool dpd);
     bool rebuildFolderList(const QString& folder, quint32 id, const CRuvoFileInfoDoc* old, bool dpd, int flags);

@@ -26,7 +26,8 @@ enum {
     IDS_NAME_EMPTY = 2002,
     IDS_NAME_EXISTS = 2003,
     IDS_UNSUPPORTED_FORMAT = 2008,
-    IDS_REBUILD_BLOCKED = 2147     // 2147..2151 by RecordWindow::Kind
+    IDS_REBUILD_BLOCKED = 2147,    // 2147..2151 by RecordWindow::Kind
+    IDS_REBUILD_NO_FOLDER = 9840
 };
 
 constexpr quint32 kNoParent = 0xFFFFFFFFu;
@@ -97,6 +98,8 @@ CCategoryItem* CRuvo11Doc::FindCategory(quint32 id) const {
 }
 
 QString CRuvo11Doc::GetCategoryPath(quint32 id) const {
+    // Without a folder of its own every path would lie in the folder all albums share.
+    if (!HasOwnPhotoRoot()) return QString();
     const CCategoryItem* item = FindCategory(id);
     if (!item) return QString();
     QStringList names;
@@ -156,6 +159,28 @@ bool CRuvo11Doc::isInSubtree(quint32 id, quint32 topId) const {
     return false;
 }
 
+bool CRuvo11Doc::HasDamagedCategoryList() const {
+    QSet<quint32> ids;
+    int roots = 0;
+    for (const CCategoryItem* item : m_categoryList) {
+        if (ids.contains(item->m_nId)) return true;
+        ids.insert(item->m_nId);
+        if (item->m_nParentId == kNoParent) ++roots;
+    }
+    if (roots > 1 || (roots == 0 && !m_categoryList.isEmpty())) return true;
+    // Every category reaches the root within as many steps as there are categories.
+    for (const CCategoryItem* item : m_categoryList) {
+        const CCategoryItem* at = item;
+        int steps = 0;
+        while (at && at->m_nParentId != kNoParent && steps <= m_categoryList.size()) {
+            at = FindCategory(at->m_nParentId);
+            ++steps;
+        }
+        if (!at || at->m_nParentId != kNoParent) return true;
+    }
+    return false;
+}
+
 bool CRuvo11Doc::isBelowXmlFolder(quint32 id) const {
     const CCategoryItem* item = FindCategory(id);
     for (int steps = 0; item && steps <= m_categoryList.size(); ++steps) {
@@ -190,6 +215,7 @@ bool CRuvo11Doc::writeEmptyFolderList(const QString& folder, quint32 id) {
 // New album, new categories, rename
 
 bool CRuvo11Doc::InitNewAlbum() {
+    if (!HasOwnPhotoRoot()) return false;
     clearCategories();
     m_nCategoryCounter = 0;
     SetModifiedFlag();
@@ -343,7 +369,8 @@ bool CRuvo11Doc::DeleteCategory(quint32 id) {
     if (path.isEmpty()) return false;
 
     const QList<quint32> ids = subtreeIds(id);
-    const bool result = DeleteFolderTree(path);
+    // A folder that is gone already leaves only its categories to remove.
+    const bool result = !QFileInfo::exists(path) || DeleteFolderTree(path);
     // The whole sub-tree goes by its parent ids, also categories whose folders were gone already.
     for (quint32 sub : ids)
         if (CCategoryItem* item = FindCategory(sub)) removeCategory(item);
@@ -353,6 +380,9 @@ bool CRuvo11Doc::DeleteCategory(quint32 id) {
 }
 
 bool CRuvo11Doc::DeleteFolderTree(const QString& folder) {
+    // Nothing outside the album's own photo folder is ever deleted: not another album's photos in
+    // the shared "Photo" folder, not a path that a damaged list leads elsewhere.
+    if (!HasOwnPhotoRoot() || !isSameOrInside(folder, m_strPhotoRoot)) return false;
     const QString base = withSlash(folder);
     for (const QString& name : FileUtil::listFolder(base)) {
         const QString path = base + name;
@@ -390,6 +420,11 @@ qint16 CRuvo11Doc::GetImageFileType(const QString& path, bool showMessage, QWidg
 // Rebuild from the folders
 
 void CRuvo11Doc::OnFileRebuildAlbum() {
+    if (!HasOwnPhotoRoot()) {
+        // The shared "Photo" folder would adopt every album in it.
+        Prompt::warn(Strings::get(IDS_REBUILD_NO_FOLDER));
+        return;
+    }
     WaitCursor wait;
     const Prompt::Answer answer = Prompt::instance().message(
         nullptr, QStringLiteral("サムネイルの画像も再構築しますか？\r\nこの処理には、時間がかかります。"), AppCaption(),
@@ -449,7 +484,8 @@ bool CRuvo11Doc::rebuildFolderList(const QString& folder, quint32 id, const CRuv
     return saved;
 }
 
-void CRuvo11Doc::RebuildAlbumTree(int flags) {
+bool CRuvo11Doc::RebuildAlbumTree(int flags) {
+    if (!HasOwnPhotoRoot()) return false;
     clearCategories();
     m_nCategoryCounter = 0;
     SetModifiedFlag();
@@ -466,6 +502,7 @@ void CRuvo11Doc::RebuildAlbumTree(int flags) {
     discardList(old);
 
     RebuildFolderTree(rootId, flags);
+    return true;
 }
 
 void CRuvo11Doc::RebuildFolderTree(quint32 parentId, int flags) {

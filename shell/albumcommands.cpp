@@ -3,6 +3,7 @@
 #include "categorytreeview.h"
 #include "filedialogex.h"
 #include "mainframe.h"
+#include "photobrowser.h"
 #include "resourceids.h"
 #include "ruvo11app.h"
 
@@ -118,18 +119,7 @@ void CAlbumCommands::OnViewList(CRuvo11Doc& album) { SetViewMode(album, 0); }
 void CAlbumCommands::OnViewThumbnail(CRuvo11Doc& album) { SetViewMode(album, 1); }
 
 void CAlbumCommands::OnViewBrowser(CRuvo11Doc& album) {
-    for (DocView* dv : album.views()) {
-        auto* v = dynamic_cast<View*>(dv);
-        if (!v || !v->inherits("CPhotoBrowser")) continue;
-        if (ChildFrameBase* f = v->GetParentFrame()) {
-            if (QMdiArea* area = DocTemplate::mdiArea()) area->setActiveSubWindow(f);
-            f->show();
-        }
-        return;
-    }
-    DocTemplate* tmpl = theApp.m_pBrowserTemplate;
-    if (!tmpl) return;
-    if (ChildFrameBase* frame = tmpl->CreateNewFrame(&album)) tmpl->InitialUpdateFrame(frame, &album, true);
+    CPhotoBrowser::ShowBrowser(&album, theApp.m_pBrowserTemplate);
 }
 
 // ---------------------------------------------------------------------------------------------

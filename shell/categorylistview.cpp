@@ -51,7 +51,8 @@ QString extensionOf(const QString& name) {
 
 } // namespace
 
-CCategoryListView::CCategoryListView(QWidget* parent) : View(parent), m_list(new CategoryListCtrl(this)) {
+CCategoryListView::CCategoryListView(QWidget* parent)
+    : CPrintingPane(ListPane, parent), m_list(new CategoryListCtrl(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
@@ -237,6 +238,15 @@ QList<int> CCategoryListView::SelectedRows() const {
     for (int i = 0; i < m_list->topLevelItemCount(); ++i)
         if (m_list->topLevelItem(i)->isSelected()) rows << i;
     return rows;
+}
+
+int CCategoryListView::printRowCount() const {
+    return m_list->topLevelItemCount();
+}
+
+bool CCategoryListView::printRowSelected(int row) const {
+    const QTreeWidgetItem* item = m_list->topLevelItem(row);
+    return item && item->isSelected();
 }
 
 void CCategoryListView::SortBy(quint16 kind) {

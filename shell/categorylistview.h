@@ -9,7 +9,9 @@
 // once the tree has closed it (a deleted folder) the pane shows and touches nothing.
 #include "labeleditdelegate.h"
 
-#include "framework/view.h"
+#include "print/printingpane.h"
+
+#include "output/printitemsource.h"
 
 
 class CFileInfoItem2;
@@ -24,7 +26,7 @@ extern QString g_strListOriginalLabel;
 extern QString g_strListEditedLabel;
 extern bool g_bListReEditLabel;
 
-class CCategoryListView : public View {
+class CCategoryListView : public CPrintingPane, public PrintItemSource {
     Q_OBJECT
 public:
     enum {
@@ -79,6 +81,12 @@ public:
 
     // Selected rows in row order.
     QList<int> SelectedRows() const;
+
+    // What printing reads of the pane: its rows, their selection and entry ids.
+    Kind printSourceKind() const override { return ListSource; }
+    int printRowCount() const override;
+    bool printRowSelected(int row) const override;
+    quint32 printRowItemId(int row) const override { return rowId(row); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -12,6 +12,8 @@
 #include "model/categoryitem.h"
 #include "model/ruvo11doc.h"
 #include "model/ruvofileinfodoc.h"
+#include "output/albumprintengine.h"
+#include "resourceids.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -52,7 +54,8 @@ bool isSameOrBelow(const QTreeWidgetItem* item, const QTreeWidgetItem* top) {
 
 } // namespace
 
-CCategoryTreeView::CCategoryTreeView(QWidget* parent) : View(parent), m_tree(new CategoryTreeCtrl(this)) {
+CCategoryTreeView::CCategoryTreeView(QWidget* parent)
+    : CPrintingPane(TreePane, parent), m_tree(new CategoryTreeCtrl(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tree);
@@ -87,6 +90,11 @@ CCategoryTreeView::CCategoryTreeView(QWidget* parent) : View(parent), m_tree(new
         ui.Enable(doc && !doc->m_bHasXmlFolder);
     });
     addCommand(ID_FOLDER_SORT, [this] { SortFolder(); });
+    // On an XML folder the plain print can only be the index, which needs its page printer.
+    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
+        addUpdate(id, [this](CmdUI& ui) {
+            ui.Enable(!PrintContextIsXml() || CAlbumPrintEngine::HasPagePrinter(PRINT_INDEX));
+        });
     addUpdate(ID_PHOTO_INFO, [this](CmdUI& ui) {
         const CRuvo11Doc* doc = GetDocument();
         ui.SetText(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける") : QStringLiteral("写真情報を付ける"));
@@ -186,6 +194,13 @@ void CCategoryTreeView::OnUpdate(DocView* sender, long, QObject*) {
 }
 
 void CCategoryTreeView::BuildTree(QTreeWidgetItem* parent, quint32 parentId) {
+    // What the tree shows already is never added a second time, wherever it is.
+    QSet<quint32> shown;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) shown.insert(ItemId(*it));
+    buildTree(parent, parentId, shown);
+}
+
+void CCategoryTreeView::buildTree(QTreeWidgetItem* parent, quint32 parentId, QSet<quint32>& shown) {
     CRuvo11Doc* doc = GetDocument();
     if (!doc || !parent) return;
     const QList<CCategoryItem*> categories = doc->m_categoryList;
@@ -202,6 +217,9 @@ void CCategoryTreeView::BuildTree(QTreeWidgetItem* parent, quint32 parentId) {
                 present = ItemId(parent->child(i)) == c->m_nId;
         }
         if (present) continue;
+        // Shown elsewhere already: a damaged list repeats the id or loops back to it.
+        if (shown.contains(c->m_nId)) continue;
+        shown.insert(c->m_nId);
         QTreeWidgetItem* item;
         if (xml) {
             item = insertItem(nullptr, c->m_nId, c->m_strName, ImageXml, ImageXmlOpen);
@@ -210,7 +228,7 @@ void CCategoryTreeView::BuildTree(QTreeWidgetItem* parent, quint32 parentId) {
             item = insertItem(parent, c->m_nId, c->m_strName, parent->data(0, ImageRole).toInt(),
                               parent->data(0, SelImageRole).toInt());
         }
-        BuildTree(item, c->m_nId);
+        buildTree(item, c->m_nId, shown);
     }
 }
 
@@ -342,14 +360,7 @@ void CCategoryTreeView::DeleteCategoryItem(QTreeWidgetItem* item) {
 
     // The list shown on the right is closed when its folder goes with the deleted one, so that no
     // list is written into a deleted folder; the pane beside is rebuilt below in every case.
-    bool listInside = false;
-    for (const CCategoryItem* c = doc->FindCategory(doc->m_nCurCategory); c; c = doc->FindCategory(c->m_nParentId)) {
-        if (c->m_nId == id) {
-            listInside = true;
-            break;
-        }
-        if (c->m_nParentId == kNoCategory) break;
-    }
+    const bool listInside = doc->isInSubtree(doc->m_nCurCategory, id);
     if (listInside && doc->m_pCurFileInfoDoc) {
         doc->m_pCurFileInfoDoc->OnCloseDocument();
         doc->m_pCurFileInfoDoc = nullptr;

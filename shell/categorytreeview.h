@@ -9,9 +9,10 @@
 // told apart by its image (3 closed, 4 open).
 #include "labeleditdelegate.h"
 
-#include "framework/view.h"
+#include "print/printingpane.h"
 
 #include <QPixmap>
+#include <QSet>
 #include <functional>
 
 class CRuvo11Doc;
@@ -19,7 +20,7 @@ class QMenu;
 
 using CategoryTreeCtrl = PaneItemCtrl;
 
-class CCategoryTreeView : public View {
+class CCategoryTreeView : public CPrintingPane {
     Q_OBJECT
 public:
     enum {
@@ -54,6 +55,7 @@ public:
     void OnUpdate(DocView* sender, long hint, QObject* hintObject) override;
 
     // Inserts the missing children of category parentId below parent, recursively ("XML" at the top).
+    // A category shows once: an id that repeats or parents that loop (a damaged album) end the walk.
     void BuildTree(QTreeWidgetItem* parent, quint32 parentId);
     // The whole tree anew; the root is selected (which may rebuild the right-hand pane).
     void RebuildTree();
@@ -98,12 +100,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Prints act on the context item's folder.
+    bool PrintContextIsXml() const override { return IsXmlItem(contextItem()); }
 
 private:
     bool OnSelChanged(QTreeWidgetItem* item);
     void OnRClick(const QPoint& pos);
     QTreeWidgetItem* insertItem(QTreeWidgetItem* parent, quint32 id, const QString& name, int image,
                                 int selImage);
+    void buildTree(QTreeWidgetItem* parent, quint32 parentId, QSet<quint32>& shown);
     QTreeWidgetItem* contextItem() const;
     void closeOtherWindows();
 

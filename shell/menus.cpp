@@ -147,7 +147,8 @@ void buildAlbumMenu(CMainFrame* f, QMenuBar* bar) {
     file->addSeparator();
     for (int id : {ID_PRINT_ALBUM, ID_PRINT_ALBUM_ALL, ID_PRINT_CARD, ID_PRINT_SNAP, ID_PRINT_INDEX, ID_PRINT_COMPLETION})
         f->addItem(file, id);
-    f->addItem(file, ID_FILE_PRINT_SETUP);
+    file->addSeparator();
+    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP}) f->addItem(file, id);
     file->addSeparator();
     f->addRecentFiles(file);
     file->addSeparator();

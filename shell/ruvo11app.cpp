@@ -17,6 +17,7 @@
 
 #include "framework/clock.h"
 #include "framework/doctemplate.h"
+#include "framework/printjob.h"
 #include "framework/profile.h"
 #include "framework/programfolder.h"
 #include "framework/prompt.h"
@@ -58,9 +59,10 @@ enum {
 } // namespace
 
 CRuvo11App::CRuvo11App() {
-    for (bool& b : m_bPrintItem) b = true;
-    for (bool& b : m_bTitleItemPrint) b = true;
-    m_nMargin[0] = 20; m_nMargin[1] = 20; m_nMargin[2] = 10; m_nMargin[3] = 10;
+    // Album cells store the area they draw in the application's drawing area.
+    m_print.m_pDrawArea = &m_rcDrawArea;
+    // Every print and preview goes to the application's printer, with the paper it was given.
+    PrintJob::installPrinter([this] { return GetPrinter(); });
 
     m_openManual = [](const QString& path) { return OpenWithAssociatedApp(path) > 32; };
 
@@ -73,13 +75,6 @@ CRuvo11App::CRuvo11App() {
     addCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     addCommand(ID_HELP, [this] { OnHelp(); });
     addCommand(ID_HELP_INDEX, [this] { WinHelp(0, HELP_INDEX); });
-    // ﾌﾞﾗｳｻﾞを表示する of the active album window.
-    auto activeAlbum = [this]() -> Document* {
-        View* view = m_pMainWnd ? m_pMainWnd->GetActiveView() : nullptr;
-        return view ? dynamic_cast<CRuvo11Doc*>(view->GetDocument()) : nullptr;
-    };
-    addCommand(ID_VIEW_BROWSER, [this, activeAlbum] { CPhotoBrowser::ShowBrowser(activeAlbum(), m_pBrowserTemplate); });
-    addUpdate(ID_VIEW_BROWSER, [this, activeAlbum](CmdUI& ui) { ui.Enable(m_pBrowserTemplate && activeAlbum()); });
 }
 
 CRuvo11App::~CRuvo11App() = default;
@@ -392,6 +387,10 @@ CRuvo11Doc* CRuvo11App::CreateNewAlbum(const QString& title, const QString (&kou
         if (i != 16) doc->m_strKoujiInfo[i] = kouji[i];
     doc->m_strAlbumFolder = doc->m_strKoujiInfo[3];
     doc->InitNewAlbum();
+    // Written at once, not first at close: a crash or power cut must not leave the album file empty
+    // and the construction details just typed lost. A failed write has been reported; the album
+    // stays open with its changes and is written again when it closes.
+    doc->OnSaveDocument(doc->GetPathName());
     return doc;
 }
 

@@ -12,6 +12,7 @@
 #include "framework/cmdtarget.h"
 #include "framework/logfont.h"
 #include "model/drophelpers.h"
+#include "output/printsettings.h"
 #include "xmlstd/xmltagtable.h"
 
 #include <QList>
@@ -22,7 +23,6 @@
 #include <memory>
 
 class CMainFrame;
-class CPrintFileItem;
 class CRuvo11Doc;
 class CStockedStroke;
 class CZokuseiPropertySheet;
@@ -103,7 +103,8 @@ public:
 
     // The new album from the new-album dialog's values: creates "<base folder><kouji[3]>.dpa" empty,
     // the folder "Photo/<kouji[3]>" beside it, opens the album and fills it (title, construction
-    // values 0-15 and 17-19, album folder, first categories). nullptr when it failed (reported).
+    // values 0-15 and 17-19, album folder, first categories) and writes it at once. nullptr when it
+    // failed (reported).
     CRuvo11Doc* CreateNewAlbum(const QString& title, const QString (&kouji)[20]);
     // The album chooser of the open and delete commands: an existing "*.dpa" file, starting in the
     // base folder. Empty when cancelled.
@@ -161,22 +162,24 @@ public:
     qint16 m_nScreenStyle = 0;
     bool m_bAutoPage = true;
 
-    // Printing.
-    qint16 m_nCoverPage = 1;
-    qint16 m_nPaperSize = 2;                   // page layout 0 to 18
-    bool m_bPrintItem[11];
-    QString m_szPhotoItem[9];                  // photo-item captions, at most 12 CP932 bytes
-    qint16 m_nMargin[4];                       // left, right, top, bottom in mm
-    bool m_bPrintHeader = false;
-    QString m_szTitleItem[16];                 // cover-item captions, at most 12 CP932 bytes
-    bool m_bTitleItemPrint[16];
+    // Printing: the settings and the print in progress are one object the print engine is given;
+    // the members keep their names here.
+    PrintSettings m_print;
+    qint16& m_nCoverPage = m_print.m_nCoverPage;
+    qint16& m_nPaperSize = m_print.m_nPaperSize;                 // page layout 0 to 18
+    bool (&m_bPrintItem)[11] = m_print.m_bPrintItem;
+    QString (&m_szPhotoItem)[9] = m_print.m_szPhotoItem;         // at most 12 CP932 bytes each
+    qint16 (&m_nMargin)[4] = m_print.m_nMargin;                  // left, right, top, bottom in mm
+    bool& m_bPrintHeader = m_print.m_bPrintHeader;
+    QString (&m_szTitleItem)[16] = m_print.m_szTitleItem;        // at most 12 CP932 bytes each
+    bool (&m_bTitleItemPrint)[16] = m_print.m_bTitleItemPrint;
 
     CZokuseiPropertySheet* m_pZokuseiSheet = nullptr;
     CStroke& m_defaultStroke = m_drawing.m_defaultStroke;
 
-    int m_nPrintItemCount = 0;
-    int m_nPrintKind = 0;
-    QList<CPrintFileItem*> m_printList;        // owned
+    int& m_nPrintItemCount = m_print.m_nPrintItemCount;
+    int& m_nPrintKind = m_print.m_nPrintKind;
+    QList<CPrintFileItem*>& m_printList = m_print.m_printList;  // owned
 
     int m_nScreenBitsPixel = 0;                // bits per pixel of the screen, filled at start-up
 

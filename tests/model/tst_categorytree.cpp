@@ -4,6 +4,7 @@
 #include "model/categoryitem.h"
 #include "model/fileinfoitem2.h"
 #include "model/importimagefiles.h"
+#include "model/lockfileerrordlg.h"
 #include "model/ruvo11doc.h"
 #include "model/ruvofileinfodoc.h"
 
@@ -367,6 +368,63 @@ private slots:
         }
         QVERIFY(FileUtil::listFolder(a.root + QStringLiteral("工程4"), QStringLiteral("*.fif")).isEmpty());
         QCOMPARE(a.doc.FindCategory(a.idOf(QStringLiteral("詳細1")))->m_nParentId, a.idOf(QStringLiteral("工程1")));
+    }
+
+    // An album file of length 0 (a new album cut short by a crash) never reaches into another album
+    // of the shared "Photo" folder: with a folder named after it, it takes that folder and a rebuild
+    // recovers it; without one it stays empty and the rebuild and every delete refuse.
+    void emptyAlbumFileStaysInItsOwnFolder_data() {
+        QTest::addColumn<bool>("ownFolder");
+        QTest::newRow("its folder exists") << true;
+        QTest::newRow("no folder of its own") << false;
+    }
+    void emptyAlbumFileStaysInItsOwnFolder() {
+        QFETCH(bool, ownFolder);
+        NewAlbum other;
+        QVERIFY(other.init());
+        QVERIFY(writeAll(other.root + QStringLiteral("工程1/photo.dpx"), "x"));
+        const QByteArray otherList = readAll(other.root + fid(kRoot));
+        const QString path = other.env.path(QStringLiteral("新.dpa"));
+        QVERIFY(writeAll(path, {}));
+        if (ownFolder) QVERIFY(QDir().mkpath(other.env.path(QStringLiteral("Photo/新/工程1"))));
+
+        CRuvo11Doc doc;
+        doc.m_bAutoDelete = false;
+        QVERIFY(doc.OnOpenDocument(path));
+        doc.SetPathName(path);
+        QCOMPARE(doc.HasOwnPhotoRoot(), ownFolder);
+        QCOMPARE(doc.m_strAlbumFolder, ownFolder ? QStringLiteral("新") : QString());
+        QVERIFY(doc.GetCategoryPath(kRoot).isEmpty());
+        other.clock.set(kTime + 100);
+        other.env.prompt.answer(Prompt::IdNo);
+        doc.OnFileRebuildAlbum();
+        if (ownFolder) {
+            QCOMPARE(other.env.prompt.entries.size(), 1);  // only the thumbnail question
+            QStringList names;
+            for (const CCategoryItem* c : doc.m_categoryList) names << c->m_strName;
+            QCOMPARE(names, (QStringList{"新", "工程1"}));
+            // Saved and read again it keeps its folder.
+            QVERIFY(doc.OnSaveDocument(path));
+            CRuvo11Doc again;
+            again.m_bAutoDelete = false;
+            CLockFileErrorDlg::s_askHook = [] { return Prompt::IdOk; };
+            QVERIFY(again.OnOpenDocument(path));
+            CLockFileErrorDlg::s_askHook = nullptr;
+            QCOMPARE(again.m_strAlbumFolder, QStringLiteral("新"));
+            again.m_szLockFile.clear();  // the lock is doc's
+        } else {
+            QCOMPARE(other.env.prompt.texts(), QStringList{Strings::get(9840)});
+            QVERIFY(doc.m_categoryList.isEmpty());
+            QVERIFY(!doc.RebuildAlbumTree(0));
+            QVERIFY(!doc.InitNewAlbum());
+        }
+        // Whatever it holds, nothing of the other album is touched.
+        QVERIFY(!doc.DeleteFolderTree(other.root + QStringLiteral("工程1")));
+        QVERIFY(!doc.DeleteFolderTree(other.env.path(QStringLiteral("Photo"))));
+        QVERIFY(QFileInfo::exists(other.root + QStringLiteral("工程1/photo.dpx")));
+        QCOMPARE(fids(other.root), QStringList{fid(kRoot)});
+        QCOMPARE(readAll(other.root + fid(kRoot)), otherList);
+        doc.OnCloseDocument();
     }
 
     void rebuildWithThumbnailsWaitsForRecordWindows_data() {

@@ -1,6 +1,7 @@
 // The application object: start-up steps, services, opening albums, and the program itself
 // started with an album and ended by SIGTERM.
 #include "support/testenv.h"
+#include "support/testfiles.h"
 
 #include "framework/childframebase.h"
 #include "framework/clock.h"
@@ -214,6 +215,12 @@ void TestApp::newAlbumIsCreatedOpenedAndFilled() {
     QVERIFY(QFileInfo(env.path(QStringLiteral("Photo/国道改良工事"))).isDir());
     QCOMPARE(doc->m_categoryList.size(), 6);  // root and the five first categories
     QVERIFY(QFileInfo::exists(CRuvo11Doc::LockFilePath(doc->GetPathName())));
+    // Written at once: a crash now loses nothing. A later save writes the same bytes.
+    const QByteArray written = readAll(doc->GetPathName());
+    QVERIFY(!written.isEmpty());
+    QVERIFY(!doc->IsModified());
+    QVERIFY(doc->OnSaveDocument(doc->GetPathName()));
+    QCOMPARE(readAll(doc->GetPathName()), written);
 }
 
 void TestApp::newAlbumFileThatCannotBeMadeIsReported() {

@@ -303,6 +303,34 @@ private slots:
         QCOMPARE(stored, (QStringList{"A", "a", "b", "工程4", "工程5"}));
         reread.OnCloseDocument();
     }
+
+    // A damaged album: an id that repeats (a category is its own parent) and two categories whose
+    // parents loop. The tree is built once, each category at most once; opening says it is damaged.
+    void damagedCategoryListBuildsOnceAndIsReported() {
+        AlbumWindow w;
+        const quint32 k1 = w.idOf(QStringLiteral("工程1"));
+        auto& list = w.doc->m_categoryList;
+        list << new CCategoryItem(k1, k1, QStringLiteral("again")) << new CCategoryItem(k1 + 100, k1 + 101, QStringLiteral("p"))
+             << new CCategoryItem(k1 + 101, k1 + 100, QStringLiteral("q"))
+             << new CCategoryItem(w.doc->m_nRootCategory, w.doc->m_nRootCategory, QStringLiteral("root again"));
+        QVERIFY(w.doc->HasDamagedCategoryList());
+        QVERIFY(!w.doc->isInSubtree(k1 + 100, w.doc->m_nRootCategory));
+        w.open();
+        QTreeWidgetItem* root = w.tree()->GetRootItem();
+        QCOMPARE(w.childNames(root), (QStringList{"工程1", "工程2", "工程3", "工程4", "工程5"}));
+        QCOMPARE(w.item(QStringLiteral("工程1"))->childCount(), 0);
+        int items = 0;
+        for (QTreeWidgetItemIterator it(w.tree()->GetTreeCtrl()); *it; ++it) ++items;
+        QCOMPARE(items, 6);
+
+        QVERIFY(w.doc->OnSaveDocument(w.albumPath));
+        w.env.prompt.clear();
+        CRuvo11Doc reread;
+        reread.m_bAutoDelete = false;
+        QVERIFY(reread.OnOpenDocument(w.albumPath));
+        QCOMPARE(w.env.prompt.texts(), QStringList{FormatText(Strings::get(9841), {w.albumPath})});
+        reread.OnCloseDocument();
+    }
 };
 
 QTEST_MAIN(TestCategoryTreeView)
