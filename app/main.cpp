@@ -1,5 +1,6 @@
 // Ruvo11: the program a user starts. Everything happens in the application object; this file only
 // creates the event loop, hands over the albums named on the command line and ends the run.
+#include "framework/qttranslations.h"
 #include "shell/mainframe.h"
 #include "shell/quitsignals.h"
 #include "shell/ruvo11app.h"
@@ -26,12 +27,12 @@ QStringList commandLineFiles(const QStringList& args) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ruvo11"));
+    // Qt's own dialogs and buttons speak Japanese, as the rest of the program does.
+    QtTranslations::install();
 
-    // The desktop ends programs at logout with SIGTERM: close as the main window's close does.
-    QuitSignals::install([] {
-        if (theApp.m_pMainWnd) theApp.m_pMainWnd->close();
-        else QCoreApplication::quit();
-    });
+    // The desktop ends programs at logout with SIGTERM: close as the main window's close does, but
+    // without waiting on anybody's answer.
+    QuitSignals::install([] { QuitSignals::closeProgram(theApp.m_pMainWnd); });
 
     const QStringList files = commandLineFiles(QApplication::arguments());
     if (!theApp.InitInstance(files)) {

@@ -16,6 +16,8 @@ enum { CURSOR_ARROW = 0, CURSOR_MOVE = 140, CURSOR_COPY = 141, CURSOR_CROSS = 14
 
 // The area a shape's drawing may cover around its rectangle: line widths, arrowheads, handles.
 constexpr int kAreaMargin = 150;
+// Around a handle's corner or an outline's edge: the 40-unit handle squares, thin outline pens.
+constexpr int kHandleMargin = 50;
 
 StrokeRect normalizedYUp(StrokeRect r)
 {
@@ -28,11 +30,6 @@ StrokeRect grown(const StrokeRect& r, int by)
 {
     const StrokeRect n = normalizedYUp(r);
     return {n.left - by, n.top + by, n.right + by, n.bottom - by};
-}
-
-StrokeRect unite(const StrokeRect& a, const StrokeRect& b)
-{
-    return {qMin(a.left, b.left), qMax(a.top, b.top), qMax(a.right, b.right), qMin(a.bottom, b.bottom)};
 }
 
 bool isArrowKey(int key)
@@ -183,16 +180,28 @@ void DrawingEditor::invalidateStroke(const CStroke* s)
     invalidateAreaOf(s->m_rect);
 }
 
+void DrawingEditor::invalidateHandles(const CStroke* s)
+{
+    // The handles are squares of 40 units around the corners (a line has two).
+    const StrokeRect& r = s->m_rect;
+    const int h = kHandleMargin;
+    invalidate({r.left - h, r.top + h, r.left + h, r.top - h});
+    invalidate({r.right - h, r.bottom + h, r.right + h, r.bottom - h});
+    if (s->type() == STROKE_LINE) return;
+    invalidate({r.right - h, r.top + h, r.right + h, r.top - h});
+    invalidate({r.left - h, r.bottom + h, r.left + h, r.bottom - h});
+}
+
 void DrawingEditor::select(CStroke* s)
 {
     s->m_bSelected = 1;
-    invalidateStroke(s);  // its handles
+    invalidateHandles(s);
 }
 
 void DrawingEditor::deselect(CStroke* s)
 {
     s->m_bSelected = 0;
-    invalidateStroke(s);
+    invalidateHandles(s);
 }
 
 void DrawingEditor::deselectAll()
@@ -290,19 +299,27 @@ QList<const CStroke*> DrawingEditor::FeedbackOutlines() const
 
 void DrawingEditor::feedbackStep()
 {
-    const QList<const CStroke*> outlines = FeedbackOutlines();
-    StrokeRect area{};
-    bool any = false;
-    for (const CStroke* s : outlines) {
-        const StrokeRect r = grown(s->m_rect, kAreaMargin);
-        area = any ? unite(area, r) : r;
-        any = true;
+    // Where the outlines lie: a rectangle's outline only along its four edges (a rubber band may
+    // span the page), any other outline over its whole area.
+    QList<StrokeRect> areas;
+    for (const CStroke* s : FeedbackOutlines()) {
+        if (s->type() != STROKE_RECT) {
+            areas.append(grown(s->m_rect, kAreaMargin));
+            continue;
+        }
+        const StrokeRect r = normalizedYUp(s->m_rect);
+        const int m = kHandleMargin;
+        areas.append({r.left - m, r.top + m, r.right + m, r.top - m});
+        areas.append({r.left - m, r.bottom + m, r.right + m, r.bottom - m});
+        areas.append({r.left - m, r.top + m, r.left + m, r.bottom - m});
+        areas.append({r.right - m, r.top + m, r.right + m, r.bottom - m});
     }
-    if (!any && !m_bFeedbackShown) return;
-    const StrokeRect changed = !any ? m_feedbackArea : !m_bFeedbackShown ? area : unite(area, m_feedbackArea);
-    m_feedbackArea = area;
-    m_bFeedbackShown = any;
-    if (m_host) m_host->FeedbackChanged(changed);
+    if (areas == m_feedbackAreas) return;
+    if (m_host) {
+        for (const StrokeRect& r : std::as_const(m_feedbackAreas)) m_host->FeedbackChanged(r);
+        for (const StrokeRect& r : std::as_const(areas)) m_host->FeedbackChanged(r);
+    }
+    m_feedbackAreas = areas;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -587,6 +604,7 @@ void DrawingEditor::createShape()
     strokes().append(s);
     m_selection.append(s);
     select(s);
+    invalidateStroke(s);
     m_bModified = true;
     s->SaveUndo(UNDO_ADD);
     feedbackStep();

@@ -175,6 +175,7 @@ private:
     void invalidate(const StrokeRect& r);
     void invalidateAreaOf(const StrokeRect& r);
     void invalidateStroke(const CStroke* s);
+    void invalidateHandles(const CStroke* s);
     void forget(const CStroke* s);
     // Takes the selected shapes out of the drawing list, in drawing order.
     QList<CStroke*> takeSelected();
@@ -195,6 +196,5 @@ private:
     QList<CStroke*>* m_pStrokes = &m_ownStrokes;
     QSize m_pageSize;
     int m_nDoubleClickCommand = 0;
-    StrokeRect m_feedbackArea;
-    bool m_bFeedbackShown = false;
+    QList<StrokeRect> m_feedbackAreas;  // where the outlines last reported lie
 };

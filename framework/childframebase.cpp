@@ -10,7 +10,19 @@ ChildFrameBase::ChildFrameBase(QWidget* parent) : QMdiSubWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-ChildFrameBase::~ChildFrameBase() = default;
+int ChildFrameBase::s_tearingDown = 0;
+
+ChildFrameBase::~ChildFrameBase() {
+    // The views go first and under the guard: the main frame's idle update must not walk widgets
+    // that are half destroyed.
+    m_destroying = true;
+    ++s_tearingDown;
+    if (QWidget* client = widget()) {
+        setWidget(nullptr);
+        delete client;
+    }
+    --s_tearingDown;
+}
 
 bool ChildFrameBase::OnCreateClient(Document* doc, DocTemplate* tmpl) {
     if (!tmpl) return false;
@@ -74,6 +86,19 @@ void ChildFrameBase::DestroyFrame() {
     close();
 }
 
+QList<ChildFrameBase*> ChildFrameBase::otherFramesOf(Document* doc) const {
+    QList<ChildFrameBase*> frames;
+    if (!doc) return frames;
+    for (DocView* dv : doc->views())
+        if (auto* v = dynamic_cast<View*>(dv))
+            if (ChildFrameBase* f = v->GetParentFrame(); f && f != this && !frames.contains(f)) frames.append(f);
+    return frames;
+}
+
+bool ChildFrameBase::ClosesDocument(Document* doc) const {
+    return otherFramesOf(doc).isEmpty();
+}
+
 void ChildFrameBase::closeEvent(QCloseEvent* event) {
     const QList<View*> views = findChildren<View*>();
     if (!m_destroying) {
@@ -84,17 +109,22 @@ void ChildFrameBase::closeEvent(QCloseEvent* event) {
             }
     }
     Document* doc = GetActiveDocument();
-    if (!m_destroying && doc) {
-        // The last window of a document closes the document: it may refuse (a failed save).
-        int frames = 0;
-        for (DocView* dv : doc->views())
-            if (auto* v = dynamic_cast<View*>(dv))
-                if (ChildFrameBase* f = v->GetParentFrame(); f && f != this) ++frames;
-        if (frames == 0 && !doc->SaveModified()) {
+    m_closing = true;
+    if (!m_destroying && doc && ClosesDocument(doc)) {
+        // The window that closes its document: the document may refuse (a failed save).
+        if (!doc->SaveModified()) {
+            m_closing = false;
             event->ignore();
             return;
         }
+        // The document closes now, while this window and its views are whole: whatever its close
+        // shows (a list or a lock file that cannot be written or removed) shows before anything is
+        // destroyed. Its other windows go with it; this one goes when this close completes.
+        m_destroying = true;
+        doc->OnCloseDocument();
     }
     for (View* v : views) v->CallOnDestroy();
     QMdiSubWindow::closeEvent(event);
+    if (!event->isAccepted()) m_closing = false;
+    else m_destroying = true;
 }

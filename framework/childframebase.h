@@ -39,13 +39,28 @@ public:
     void viewDestroyed(View* view);
     // Destroys the frame now (no questions), as when its document closes.
     void DestroyFrame();
+    // Whether closing this frame closes doc: by default when no other frame shows it. The album
+    // window closes its album even when photo windows of it are open (they go with it).
+    virtual bool ClosesDocument(Document* doc) const;
+    // True from the start of the frame's close event until it is refused or the frame is gone.
+    bool isClosing() const { return m_closing; }
+    // True once the frame is being taken down (closed for good or destroyed).
+    bool isBeingDestroyed() const { return m_destroying; }
+    // True while any frame's windows are being destroyed: nothing may walk the widgets then.
+    static bool tearingDown() { return s_tearingDown > 0; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The other frames that show views of doc.
+    QList<ChildFrameBase*> otherFramesOf(Document* doc) const;
+    // The frame is being destroyed with its document (no questions).
+    bool isDestroying() const { return m_destroying; }
 
 private:
     QPointer<View> m_activeView;
     DocTemplate* m_template = nullptr;
     bool m_addsDocTitle = true;
     bool m_destroying = false;
+    bool m_closing = false;
+    static int s_tearingDown;
 };

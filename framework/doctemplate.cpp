@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 
 namespace {
@@ -67,20 +69,54 @@ Document* DocTemplate::OpenDocumentFile(const QString& path, bool makeVisible) {
     return doc;
 }
 
+namespace {
+
+// A new window takes three quarters of the area, cascaded by its place in the order of windows, as
+// new document windows usually do. Until the user moves or sizes it, it keeps that share while the
+// area changes size: a window made while the main window is still being shown and maximised (an
+// album opened at start-up, or just after) ends at the same size as every other.
+class AreaShare : public QObject {
+public:
+    AreaShare(QMdiSubWindow* frame, QMdiArea* area)
+        : QObject(frame), m_frame(frame), m_area(area), m_index(int(area->subWindowList().size()) - 1) {
+        place();
+        area->viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Resize || !m_area || !m_frame) return false;
+        if (m_frame->geometry() != m_applied || m_frame->isMaximized() || m_frame->isMinimized()) {
+            // The user has placed the window: it stays where it is from now on.
+            m_area->viewport()->removeEventFilter(this);
+            deleteLater();
+            return false;
+        }
+        place();
+        return false;
+    }
+private:
+    void place() {
+        QSize size = m_area->viewport()->size();
+        if (size.width() < 200 || size.height() < 150) size = QSize(853, 640);  // not laid out yet
+        const int step = 24 * m_index % qMax(1, size.height() / 4 + 1);
+        m_applied = QRect(step, step, size.width() * 3 / 4, size.height() * 3 / 4);
+        m_frame->setGeometry(m_applied);
+        m_applied = m_frame->geometry();
+    }
+    QPointer<QMdiSubWindow> m_frame;
+    QPointer<QMdiArea> m_area;
+    int m_index;
+    QRect m_applied;
+};
+
+} // namespace
+
 ChildFrameBase* DocTemplate::CreateNewFrame(Document* doc, ChildFrameBase*) {
     ChildFrameBase* frame = m_frame ? m_frame() : nullptr;
     if (!frame) return nullptr;
     frame->setDocTemplate(this);
     if (g_mdiArea) {
         g_mdiArea->addSubWindow(frame);
-        // A new window takes most of the area, cascaded, as new document windows usually do.
-        const QSize area = g_mdiArea->viewport()->size();
-        const QSize want = area.isValid() && area.width() > 200 && area.height() > 150
-                               ? QSize(area.width() * 3 / 4, area.height() * 3 / 4)
-                               : QSize(640, 480);
-        frame->resize(want);
-        const int step = 24 * (g_mdiArea->subWindowList().size() - 1) % qMax(1, area.height() / 4 + 1);
-        frame->move(step, step);
+        new AreaShare(frame, g_mdiArea);
     }
     if (!frame->OnCreateClient(doc, this)) {
         frame->DestroyFrame();
@@ -96,6 +132,11 @@ void DocTemplate::InitialUpdateFrame(ChildFrameBase* frame, Document*, bool make
     if (makeVisible) {
         frame->show();
         if (g_mdiArea) g_mdiArea->setActiveSubWindow(frame);
+        // The focus goes into the new window too: when the main window becomes active again (after
+        // the dialog that asked for the album), Qt gives the focus back to the widget that had it
+        // last, and that widget's window would come to the front over the new one.
+        if (View* v = frame->GetActiveView()) v->setFocus(Qt::OtherFocusReason);
+        else frame->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -126,6 +167,15 @@ void RecentFileList::add(const QString& path) {
 
 void RecentFileList::remove(int index) {
     if (index >= 0 && index < m_files.size()) m_files.removeAt(index);
+}
+
+bool RecentFileList::removePath(const QString& path) {
+    const QString want = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const qsizetype before = m_files.size();
+    m_files.removeIf([&want](const QString& f) {
+        return QDir::cleanPath(QFileInfo(f).absoluteFilePath()).compare(want, Qt::CaseInsensitive) == 0;
+    });
+    return m_files.size() != before;
 }
 
 DocManager& DocManager::instance() {

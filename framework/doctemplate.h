@@ -61,6 +61,8 @@ public:
     void save() const;
     void add(const QString& path);     // to the front; an equal path (any letter case) moves up
     void remove(int index);
+    // Removes every entry naming path (any letter case, cleaned); true when one was there.
+    bool removePath(const QString& path);
     QStringList files() const { return m_files; }
     int size() const { return m_size; }
 private:

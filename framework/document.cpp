@@ -27,7 +27,14 @@ void report(int id, const QString& name) {
 
 } // namespace
 
-Document::Document() = default;
+Document::Document() {
+    addCommand(ID_FILE_CLOSE, [this] { OnFileClose(); });
+}
+
+void Document::OnFileClose() {
+    if (!SaveModified()) return;
+    OnCloseDocument();
+}
 
 Document::~Document() {
     for (DocView* v : std::as_const(m_views)) v->m_document = nullptr;
@@ -55,6 +62,7 @@ void Document::OnCloseDocument() {
     // does not close the document a second time in the middle of this close.
     const bool autoDelete = m_bAutoDelete;
     m_bAutoDelete = false;
+    NotifyViewsClosing();
     DestroyAllFrames();
     if (m_pDocTemplate) m_pDocTemplate->RemoveDocument(this);
     // Views without a frame are detached here.
@@ -64,6 +72,12 @@ void Document::OnCloseDocument() {
     DeleteContents();
     m_bAutoDelete = autoDelete;
     if (autoDelete) delete this;  // nothing of the object may be touched after this
+}
+
+void Document::NotifyViewsClosing() {
+    const QList<DocView*> views = m_views;
+    for (DocView* v : views)
+        if (m_views.contains(v)) v->OnDocumentClosing();
 }
 
 bool Document::SaveModified() {

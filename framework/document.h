@@ -17,6 +17,10 @@ public:
     virtual ~DocView() = default;
     // sender: the view that caused the change (nullptr: the document); hint/hintObject as the caller gives.
     virtual void OnUpdate(DocView* sender, long hint, QObject* hintObject) = 0;
+    // The document is closing: the view lets go of what it holds of it (a pane saves and closes its
+    // folder list). Runs first in the close, while every window is whole, so that a message it shows
+    // never runs inside a window's destruction. May be called more than once.
+    virtual void OnDocumentClosing() {}
     Document* GetDocument() const { return m_document; }
 private:
     friend class Document;
@@ -25,6 +29,9 @@ private:
 
 class Document : public CommandTarget {
 public:
+    // The framework's command of every document: File > Close (閉じる).
+    enum { ID_FILE_CLOSE = 57602 };
+
     Document();
     virtual ~Document();
 
@@ -37,7 +44,12 @@ public:
     virtual bool OnNewDocument();
     virtual bool OnOpenDocument(const QString& path);
     virtual bool OnSaveDocument(const QString& path);
+    // Closes the document: its views let go of what they hold (NotifyViewsClosing), then its
+    // windows go, then the document (when m_bAutoDelete). Every message of the close shows before
+    // any window is destroyed.
     virtual void OnCloseDocument();
+    // Tells every view that the document closes (DocView::OnDocumentClosing).
+    void NotifyViewsClosing();
     // Asks "<title> への変更を保存しますか?" (Yes/No/Cancel) when modified; Yes saves (DoFileSave) and
     // a failed save keeps the document open; No discards; Cancel refuses. True when it may close.
     virtual bool SaveModified();
@@ -65,8 +77,13 @@ public:
     // Called when a view is added or removed: a document whose last view went closes itself
     // (unless m_bAutoDelete is off, as while a pane's view is replaced).
     virtual void OnChangedViewList();
-    // Closes every window that shows this document, without questions.
+    // Closes every window that shows this document, without questions. A window whose own close
+    // is running (the one the user closed) goes when that close completes; the others go now.
     void DestroyAllFrames();
+
+    // File > Close: the document saves itself (SaveModified; a refusal keeps it open), then closes
+    // with all its windows.
+    void OnFileClose();
 
     // Writes the document to path (Serialize through a safe replacement); false and a message on failure.
     bool DoSave(const QString& path);

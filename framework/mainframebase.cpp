@@ -23,7 +23,7 @@ MainFrameBase::MainFrameBase(QWidget* parent) : QMainWindow(parent), m_mdi(new Q
     DocTemplate::setMdiArea(m_mdi);
     m_idle = new QTimer(this);
     m_idle->setInterval(250);
-    connect(m_idle, &QTimer::timeout, this, &MainFrameBase::OnIdleUpdate);
+    connect(m_idle, &QTimer::timeout, this, &MainFrameBase::idleTick);
     m_idle->start();
     connect(qApp, &QApplication::focusChanged, this, &MainFrameBase::focusChanged);
     connect(m_mdi, &QMdiArea::subWindowActivated, this,
@@ -35,7 +35,10 @@ MainFrameBase::~MainFrameBase() {
 }
 
 ChildFrameBase* MainFrameBase::MDIGetActive() const {
-    return qobject_cast<ChildFrameBase*>(m_mdi->activeSubWindow());
+    // The current window, also while the main window is not the active one (another program in
+    // front, a dialog open); a window being taken down counts as none.
+    auto* f = qobject_cast<ChildFrameBase*>(m_mdi->currentSubWindow());
+    return f && !f->isBeingDestroyed() ? f : nullptr;
 }
 
 View* MainFrameBase::GetActiveView() const {
@@ -105,8 +108,14 @@ void MainFrameBase::watchMenu(QMenu* menu) {
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateActions(menu->actions()); });
 }
 
+void MainFrameBase::idleTick() {
+    if (ChildFrameBase::tearingDown()) return;
+    OnIdleUpdate();
+}
+
 void MainFrameBase::OnIdleUpdate() {
-    const QList<QToolBar*> bars = findChildren<QToolBar*>();
+    // The main window's own bars only: the album windows are not walked.
+    const QList<QToolBar*> bars = findChildren<QToolBar*>(Qt::FindDirectChildrenOnly);
     for (QToolBar* b : bars)
         if (b->isVisible()) UpdateActions(b->actions());
 }

@@ -45,11 +45,13 @@ public:
     static CommandTarget* appTarget();
 
 protected:
+    // The idle update of the tool bars (every 250 ms). Skipped while a frame is being torn down.
     virtual void OnIdleUpdate();
 
 private:
     void focusChanged(QWidget* old, QWidget* now);
     void subWindowActivated(ChildFrameBase* frame);
+    void idleTick();
 
     QMdiArea* m_mdi;
     QHash<int, QAction*> m_actions;

@@ -133,8 +133,7 @@ int Print(View* view, QPrinter* printer, CPrintInfo* info, QWidget* owner)
     if (!view || !printer || !info) return -1;
     // A PDF file takes the whole sheet; a printer prints inside what it can reach.
     printer->setFullPage(printsToFile(printer));
-    if (printer->docName().isEmpty())
-        if (Document* doc = view->GetDocument()) printer->setDocName(doc->GetTitle());
+    if (const Document* doc = view->GetDocument()) printer->setDocName(doc->GetTitle());
     info->m_bPreview = false;
     info->m_rectDraw = drawRectFor(printer);
 

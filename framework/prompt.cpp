@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QThread>
 #include <atomic>
+#include <cstdio>
 
 namespace {
 std::atomic<Prompt*> g_installed{nullptr};
@@ -88,6 +89,19 @@ Prompt::Answer GuiPrompt::message(QWidget* owner, const QString& text, const QSt
     for (const B& b : list)
         if (b.qt == r) return b.id;
     return refusedAnswer(buttons);
+}
+
+Prompt::Answer StderrPrompt::message(QWidget*, const QString& text, const QString& caption, Icon, Buttons buttons,
+                                     int defaultButton) {
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+    std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(line));
+    std::fflush(stderr);
+    static const QList<Answer> answers[] = {
+        {IdOk}, {IdOk, IdCancel}, {IdYes, IdNo}, {IdYes, IdNo, IdCancel}, {IdRetry, IdCancel},
+        {IdAbort, IdRetry, IdIgnore}};
+    const QList<Answer>& list = answers[buttons];
+    return list[defaultButton >= 0 && defaultButton < list.size() ? defaultButton : 0];
 }
 
 void GuiPrompt::beep() {

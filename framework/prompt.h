@@ -56,3 +56,14 @@ public:
     void beginWaitCursor() override;
     void endWaitCursor() override;
 };
+
+// For a program that nobody is there to answer (ended by SIGTERM or SIGINT): every message goes to
+// standard error as "caption: text" and is answered with its default button, as Enter would.
+class StderrPrompt : public Prompt {
+public:
+    Answer message(QWidget* owner, const QString& text, const QString& caption, Icon icon,
+                   Buttons buttons, int defaultButton = 0) override;
+    void beep() override {}
+    void beginWaitCursor() override {}
+    void endWaitCursor() override {}
+};

@@ -2,8 +2,10 @@
 // dialog), direct print (without it) and print preview.
 #include "framework/printjob.h"
 #include "framework/printpreview.h"
+#include "framework/document.h"
 #include "framework/view.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QPrinter>
 
@@ -18,6 +20,14 @@ bool View::DoPreparePrinting(CPrintInfo* pInfo)
     QPrinter* printer = PrintJob::printer();
     pInfo->m_rectDraw = PrintJob::drawRectFor(printer);
     if (pInfo->m_bPreview || pInfo->m_bDirect) return true;
+    if (const Document* doc = GetDocument()) {
+        printer->setDocName(doc->GetTitle());
+        // Without a printer the job goes to a PDF file: named after the document, beside it.
+        if (PrintJob::printsToFile(printer) && printer->outputFileName().isEmpty() && !doc->GetPathName().isEmpty()) {
+            const QFileInfo file(doc->GetPathName());
+            printer->setOutputFileName(file.absolutePath() + u'/' + file.completeBaseName() + QStringLiteral(".pdf"));
+        }
+    }
     if (!PrintJob::runDialog(this, printer, pInfo)) return false;
     pInfo->m_rectDraw = PrintJob::drawRectFor(printer);
     return true;

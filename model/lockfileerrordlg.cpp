@@ -13,6 +13,9 @@ CLockFileErrorDlg::CLockFileErrorDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("ロックファイルエラー"));
     setModal(true);
 
+    // About thirty full-width characters a line.
+    const int textWidth = fontMetrics().horizontalAdvance(QString(30, QChar(0x3042)));
+    const int paragraphSpacing = fontMetrics().height() / 2;
     auto* texts = new QVBoxLayout;
     for (const QString& t : {QStringLiteral("　このアルバムは、他コンピュータで現在使用されています。"),
                              QStringLiteral("　複数のコンピュータから同時に同じアルバムに対して作業を行うと、"
@@ -21,8 +24,13 @@ CLockFileErrorDlg::CLockFileErrorDlg(QWidget* parent) : QDialog(parent) {
                                             "確認してください。")}) {
         auto* label = new QLabel(t, this);
         label->setWordWrap(true);
+        // A fixed text width gives every paragraph the height its lines need: a dialog sized by a
+        // word-wrapped label's hint lays the paragraphs over each other.
+        label->setFixedWidth(textWidth);
+        label->setMinimumHeight(label->heightForWidth(textWidth));
         texts->addWidget(label);
     }
+    texts->setSpacing(paragraphSpacing);
 
     m_icon = new QLabel(this);
     m_icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
@@ -40,13 +48,22 @@ CLockFileErrorDlg::CLockFileErrorDlg(QWidget* parent) : QDialog(parent) {
     connect(m_keepClosed, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_open, &QPushButton::clicked, this, &QDialog::accept);
 
+    // The texts keep a margin of two characters to the buttons' edges.
+    for (QPushButton* b : {m_keepClosed, m_open}) {
+        const int em = b->fontMetrics().horizontalAdvance(QChar(0x3042));
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 4 * em);
+        b->setMinimumHeight(b->sizeHint().height() + em / 2);
+    }
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(m_keepClosed);
     buttons->addWidget(m_open);
 
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);
+    all->addSpacing(fontMetrics().height());
     all->addLayout(buttons);
+    // The dialog is as large as its contents need, never smaller.
+    all->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void CLockFileErrorDlg::showEvent(QShowEvent* event) {

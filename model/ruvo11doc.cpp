@@ -236,6 +236,9 @@ void CRuvo11Doc::releaseLockFile() {
 }
 
 void CRuvo11Doc::OnCloseDocument() {
+    // The panes write their folder lists while the album is still locked, and every message of
+    // the close shows while the windows are whole.
+    NotifyViewsClosing();
     releaseLockFile();
     // The document gives up its lock either way: a failure has been reported once, and the
     // destructor must not report it again.

@@ -52,7 +52,8 @@ public:
     bool OnOpenDocument(const QString& path) override;
     // Read-only cleared, then a safe rewrite of the whole file.
     bool OnSaveDocument(const QString& path) override;
-    // Releases the lock, then the framework's close (which may delete the document).
+    // The panes let go of their folder lists, the lock is released, then the framework's close
+    // (which may delete the document).
     void OnCloseDocument() override;
     // Saves without asking. A failed save keeps the album open (false) and says so.
     bool SaveModified() override;
@@ -152,6 +153,10 @@ public:
     bool WritePhotoCsv(QIODevice& out, const QString (&photoItems)[9]) const;
     // The lines of one category and the categories below it; *number counts on (16 bits).
     bool WritePhotoCsvFolder(quint32 categoryId, QIODevice& out, quint16* number) const;
+
+    // Enters a backup of albumPath at the present local time into the profile's "BackupInfo"
+    // (256 slots; a known album gets its date, a new one the first free slot, else the oldest).
+    static void RecordBackup(const QString& albumPath);
 
     // Saves the shown folder list (when changed) and the album under its path: the album's save
     // command. False when the album file could not be written (reported).

@@ -6,14 +6,19 @@
 #include "dpxfile.h"
 #include "fileinfoitem2.h"
 #include "ruvofileinfodoc.h"
+#include "framework/clock.h"
 #include "framework/fileutil.h"
+#include "framework/profile.h"
 
+#include <QDateTime>
 #include <QIODevice>
 #include <QSet>
 
 namespace {
 
 constexpr quint32 kNoCategory = 0xFFFFFFFFu;
+constexpr int kBackupSlots = 256;
+const QString kBackupSection = QStringLiteral("BackupInfo");
 
 QString withSlash(const QString& folder) {
     return folder.endsWith(u'/') ? folder : folder + u'/';
@@ -140,6 +145,50 @@ bool CRuvo11Doc::WritePhotoCsvFolder(quint32 categoryId, QIODevice& out, quint16
         }
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Backup record
+
+void CRuvo11Doc::RecordBackup(const QString& albumPath) {
+    const QString now =
+        QDateTime::fromSecsSinceEpoch(Clock::instance().time()).toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    auto album = [](int slot) { return QStringLiteral("Album%1").arg(slot); };
+    auto lastDate = [](int slot) { return QStringLiteral("LastDate%1").arg(slot); };
+
+    int firstEmpty = 0;
+    QList<QPair<int, QString>> kept;  // other albums' slots with their dates
+    for (int slot = 1; slot <= kBackupSlots; ++slot) {
+        const QString stored = Profile::getString(kBackupSection, album(slot));
+        if (stored.compare(albumPath, Qt::CaseInsensitive) == 0 && !stored.isEmpty()) {
+            Profile::writeString(kBackupSection, lastDate(slot), now);
+            return;
+        }
+        if (stored.isEmpty()) {
+            if (!firstEmpty) firstEmpty = slot;
+            continue;
+        }
+        kept.append({slot, Profile::getString(kBackupSection, lastDate(slot))});
+    }
+    int slot = firstEmpty;
+    if (!slot) {
+        // The oldest backup gives way: dates compare as text, an empty one goes first, and among
+        // equal dates the earliest slot.
+        QString oldest = QStringLiteral("9999/99/99 99:99:99");
+        for (const auto& [s, date] : kept) {
+            if (date.isEmpty()) {
+                slot = s;
+                break;
+            }
+            if (date < oldest) {
+                oldest = date;
+                slot = s;
+            }
+        }
+    }
+    if (!slot) return;
+    Profile::writeString(kBackupSection, album(slot), albumPath);
+    Profile::writeString(kBackupSection, lastDate(slot), now);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "model/dpxfile.h"
 #include "model/drawimagefile.h"
 #include "model/ruvo11doc.h"
+#include "model/textmeasure.h"
 #include "output/layouttables.h"
 #include "output/printtext.h"
 
@@ -45,10 +46,6 @@ QPen framePen()
     pen.setCosmetic(false);
     return pen;
 }
-
-// The description's wrapped text. The album's shared wrapped-text routine draws it; until the
-// routine is part of the album document, descriptions are left out of the cell.
-void drawWrapped(QPainter*, const QString&, int, int, int, int) {}
 
 } // namespace
 
@@ -186,8 +183,8 @@ void CAlbumPrintEngine::DrawAlbumCell(QPainter* dc, CPrintInfo* pInfo, int nReco
 
     // Texts.
     const int point = g_layoutTextPoint[layout];
-    const PrintText::Metrics tm = PrintText::metrics(point, kGothic);
-    const int lh = tm.height + tm.externalLeading + (group == LayoutGroup::Grid ? 0 : 39);
+    const TextMeasure measure(point, kGothic);
+    const int lh = measure.lineHeight() + (group == LayoutGroup::Grid ? 0 : 39);
     int x0 = x + row.nTextX, y0 = y - row.nTextY - picture.height();
     if (!row.bTextBelow) {
         x0 = x + row.nTextX + picture.width();
@@ -205,7 +202,7 @@ void CAlbumPrintEngine::DrawAlbumCell(QPainter* dc, CPrintInfo* pInfo, int nReco
         if (captions)
             for (int k = 0; k < 9; ++k)
                 if (m_settings.m_bPrintItem[k])
-                    cw = qMax(cw, PrintText::extent(point, kGothic, FormatText(QStringLiteral("%s："), {m_settings.m_szPhotoItem[k]})));
+                    cw = qMax(cw, measure.width(FormatText(QStringLiteral("%s："), {m_settings.m_szPhotoItem[k]})));
         int s = 0;
         auto slotPoint = [&](int slot) { return QPoint(x0 + cp * (slot / n), y0 - lh * (slot % n)); };
         auto line = [&](int k, const QString& value) {
@@ -228,7 +225,8 @@ void CAlbumPrintEngine::DrawAlbumCell(QPainter* dc, CPrintInfo* pInfo, int nReco
                 // With several text columns the description begins at the top of the next column.
                 if (row.nTextColumns > 1 && s / n < row.nTextColumns - 1) s = (s / n + 1) * n;
                 const QPoint at = slotPoint(s);
-                drawWrapped(dc, description, at.x(), at.y(), xr - 39, yb + 39);
+                const EdgeRect box(at.x(), at.y(), xr - 39, yb + 39);
+                CRuvo11Doc::DrawWrappedText(dc, description, &box);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "output/albumprintengine.h"
 
 #include "framework/printinfo.h"
+#include "model/drawhelpers.h"
 #include "model/ruvo11doc.h"
 #include "output/printtext.h"
 
@@ -40,10 +41,6 @@ private:
     QPainter* m_dc;
     int m_point = 0;
 };
-
-// The description box's wrapped text. The album's shared wrapped-text routine draws it; until the
-// routine is part of the album document, the boxes stay empty.
-void drawWrapped(QPainter*, const QString&, int, int, int, int) {}
 
 } // namespace
 
@@ -160,7 +157,8 @@ void CAlbumPrintEngine::PrintCoverPage(QPainter* dc, CPrintInfo* pInfo)
         const int right = half ? Wc : Wc / 2;
         out.row(kLabelPoint, label(k), x, Wc, top);
         out.select(kValuePoint);
-        drawWrapped(dc, info[field], x + 975, top, right - 78, top - 702);
+        const EdgeRect box(x + 975, top, right - 78, top - 702);
+        CRuvo11Doc::DrawWrappedText(dc, info[field], &box);
         dc->drawRect(QRectF(QPointF(x + 936, 39 + top), QPointF(right - 39, top - 741)).normalized());
     };
     if (on(14)) contents(14, 18, 0);

@@ -2,31 +2,14 @@
 
 #include "framework/fontfaces.h"
 #include "framework/paintmap.h"
+#include "model/textmeasure.h"
 
-#include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
-#include <cmath>
 
 namespace PrintText {
 
 namespace {
-
-// One pixel of the measuring font is one unit of the page.
-constexpr double kMeasureDpi = 1000.0;
-
-struct Fixed {
-    int height = 0;
-    int externalLeading = 0;
-    int charWidth = 0;
-};
-Fixed g_fixed;
-
-QFont measureFont(int tenthsOfPoint, const QString& face)
-{
-    return FontFaces::pointFont(tenthsOfPoint, face, kMeasureDpi);
-}
 
 QString firstLine(const QString& text)
 {
@@ -35,25 +18,6 @@ QString firstLine(const QString& text)
 }
 
 } // namespace
-
-void setFixedMetrics(int height, int externalLeading, int charWidth)
-{
-    g_fixed = Fixed{height, externalLeading, charWidth};
-}
-
-Metrics metrics(int tenthsOfPoint, const QString& face)
-{
-    if (g_fixed.height > 0) return Metrics{g_fixed.height, g_fixed.externalLeading};
-    const QFontMetrics fm(measureFont(tenthsOfPoint, face));
-    return Metrics{fm.ascent() + fm.descent(), qMax(0, fm.leading())};
-}
-
-int extent(int tenthsOfPoint, const QString& face, const QString& text)
-{
-    if (g_fixed.height > 0 && g_fixed.charWidth > 0) return int(text.size()) * g_fixed.charWidth;
-    const QFontMetricsF fm(measureFont(tenthsOfPoint, face));
-    return int(std::lround(fm.horizontalAdvance(text)));
-}
 
 QFont deviceFont(QPainter* painter, int tenthsOfPoint, const QString& face)
 {
@@ -69,7 +33,7 @@ void drawInRect(QPainter* painter, int tenthsOfPoint, const QString& face, const
     if (line.isEmpty()) return;
     int x = left;
     if (align != Left) {
-        const int w = extent(tenthsOfPoint, face, line);
+        const int w = TextMeasure(tenthsOfPoint, face).width(line);
         x = align == Right ? right - w : left + (right - left - w) / 2;
     }
     painter->save();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
@@ -27,13 +28,24 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     title->setFont(f);
     auto* build = new QLabel(QStringLiteral("build: 181029"), this);
 
+    // The standard button's text comes from Qt's translations ("OK" in every language).
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setDefault(true);
+    m_ok->setAutoFillBackground(false);
+    m_ok->setMinimumWidth(m_ok->fontMetrics().horizontalAdvance(QStringLiteral("OK")) * 4);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+
     auto* text = new QVBoxLayout;
     text->addWidget(title);
     text->addWidget(build);
     text->addStretch();
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(m_ok);
+    buttons->addStretch();
     auto* row = new QHBoxLayout(this);
     row->addWidget(picture, 0, Qt::AlignTop);
-    row->addLayout(text);
+    row->addLayout(text, 1);
+    row->addLayout(buttons);
     row->setContentsMargins(24, 24, 24, 24);
     row->setSpacing(18);
 }

@@ -2,6 +2,7 @@
 
 #include "categorytreeview.h"
 #include "filedialogex.h"
+#include "folderdialog.h"
 #include "mainframe.h"
 #include "photobrowser.h"
 #include "resourceids.h"
@@ -13,11 +14,16 @@
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "model/filehelpers.h"
+#include "model/foldercopy.h"
 #include "model/ruvo11doc.h"
 
 #include <QApplication>
-#include <QMdiArea>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QTimer>
 
 std::function<void(CRuvo11Doc&)> CAlbumCommands::s_slideShowSetting;
@@ -27,11 +33,69 @@ namespace {
 
 enum {
     IDS_EXPORT_FILE_FAILED = 2011,
+    IDS_BACKUP_COPY_FAILED = 11910,
+    IDS_BACKUP_CANCELLED = 11911,
+    IDS_BACKUP_INSIDE_ALBUM = 11912,
+    IDS_BACKUP_SAVE_FAILED = 11913,
 };
 
 constexpr quint32 kNoCategory = 0xFFFFFFFFu;
 
 QWidget* mainWindow() { return theApp.m_pMainWnd; }
+
+QString withSlash(const QString& folder) {
+    return GetLastChar(folder) == U'/' ? folder : folder + u'/';
+}
+
+QString withoutSlash(QString folder) {
+    while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
+    return folder;
+}
+
+// True when path is folder or lies inside it (on the real paths).
+bool isSameOrInside(const QString& path, const QString& folder) {
+    const QString p = QFileInfo(path).canonicalFilePath();
+    const QString f = QFileInfo(folder).canonicalFilePath();
+    return !p.isEmpty() && !f.isEmpty() && (p == f || p.startsWith(withSlash(f)));
+}
+
+// The progress window of a folder copy, with its Cancel button. The copy calls back on the user
+// interface thread; pending events are handled there (at most every 50 ms) so that the window
+// stays drawn and Cancel can be pressed.
+class CopyProgressWindow {
+public:
+    CopyProgressWindow(QWidget* owner, const QString& title) : m_dialog(owner) {
+        m_dialog.setObjectName(QStringLiteral("copyProgress"));
+        m_dialog.setWindowTitle(title);
+        m_dialog.setLabelText(QStringLiteral("写真フォルダをコピーしています..."));
+        m_dialog.setCancelButtonText(QStringLiteral("ｷｬﾝｾﾙ"));
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+        m_dialog.setMinimumDuration(300);
+        m_dialog.setRange(0, 1000);
+        m_dialog.setValue(0);
+        m_clock.start();
+    }
+    // The copy has ended: the window goes before any message about it.
+    void finish() { m_dialog.hide(); }
+    FolderCopy::Progress callback() {
+        return [this](qint64 done, qint64 total) {
+            if (m_first || m_clock.elapsed() >= 50 || done == total) {
+                m_first = false;
+                m_clock.restart();
+                m_dialog.setValue(total > 0 ? int(done * 1000 / total) : 0);
+                QCoreApplication::processEvents();
+            }
+            return !m_dialog.wasCanceled();
+        };
+    }
+
+private:
+    QProgressDialog m_dialog;
+    QElapsedTimer m_clock;
+    bool m_first = true;
+};
 
 CCategoryTreeView* firstTreePane(CRuvo11Doc& album) {
     for (DocView* dv : album.views())
@@ -85,8 +149,7 @@ void CAlbumCommands::AddTo(CRuvo11Doc& album) {
     });
     command(ID_VIEW_THUMBNAIL, OnViewThumbnail);
     a->AddUpdate(ID_VIEW_THUMBNAIL, [a](CmdUI& ui) {
-        // Until the thumbnail pane exists the list would stand in for it: the mode stays as it is.
-        ui.Enable(bool(CCategoryTreeView::s_makeThumbnailPane));
+        ui.Enable(true);
         ui.SetCheck(a->m_wViewMode == 1);
     });
 
@@ -100,6 +163,8 @@ void CAlbumCommands::AddTo(CRuvo11Doc& album) {
     always(ID_EXPORT_PHOTO_CSV);
     command(ID_VIEW_BROWSER, OnViewBrowser);
     a->AddUpdate(ID_VIEW_BROWSER, [](CmdUI& ui) { ui.Enable(theApp.m_pBrowserTemplate != nullptr); });
+    command(ID_FILE_BACKUP, OnFileBackup);
+    always(ID_FILE_BACKUP);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -155,3 +220,75 @@ void CAlbumCommands::OnFileExportPhotoCsv(CRuvo11Doc& album) {
     });
 }
 
+// ---------------------------------------------------------------------------------------------
+// Backup
+
+void CAlbumCommands::OnFileBackup(CRuvo11Doc& album) {
+    CFolderDialog dlg(mainWindow());
+    dlg.SetCaption(QStringLiteral("バックアップ"));
+    dlg.SetPrompt(QStringLiteral("バックアップ先のフォルダを選択してください。"));
+    // What is backed up is what the user sees: the album and its shown list are written first.
+    if (!album.SaveAlbum()) {
+        Prompt::warn(Strings::get(IDS_BACKUP_SAVE_FAILED), mainWindow());
+        return;
+    }
+    const QString photoRoot = withoutSlash(album.m_strPhotoRoot);
+    const quint64 size = GetFolderSize(photoRoot);
+    auto warn = [](const QString& text) {
+        Prompt::instance().message(mainWindow(), text, AppCaption(), Prompt::Warning, Prompt::Ok);
+    };
+
+    QString target;
+    for (;;) {
+        if (dlg.DoModal() != 1) return;
+        const QString chosen = dlg.GetPathName();
+        dlg.SetInitialFolder(chosen);  // a refused choice brings the window back where it was
+        target = withSlash(chosen) + album.m_strKoujiInfo[3];
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+            warn(FormatText(QStringLiteral("フォルダ %s はすでに存在します。\n既存のフォルダにはバックアップできません。"), {target}));
+            continue;
+        }
+        if (isSameOrInside(chosen, photoRoot)) {
+            warn(Strings::get(IDS_BACKUP_INSIDE_ALBUM));
+            continue;
+        }
+        if (GetDiskFreeSpace64(chosen) < size) {
+            warn(QStringLiteral("ディスクの空きスペースが不足しています。他のディスクのフォルダを選択してください。"));
+            continue;
+        }
+        break;
+    }
+
+    // The backup folder is this command's own: whatever fails from here on takes it away again.
+    if (!QDir().mkdir(target) || !QDir().mkdir(target + QStringLiteral("/Photo"))) {
+        QDir(target).removeRecursively();
+        warn(QStringLiteral("フォルダを作成できませんでした。"));
+        return;
+    }
+    QString name = album.GetTitle();
+    if (!name.endsWith(QStringLiteral(".dpa"), Qt::CaseInsensitive)) name += QStringLiteral(".dpa");
+    QFile source(album.GetPathName());
+    if (!source.open(QIODevice::ReadOnly) ||
+        !FileUtil::writeFileSafely(target + u'/' + name, source.readAll())) {
+        QDir(target).removeRecursively();
+        warn(QStringLiteral("ドキュメントファイルをコピーできませんでした。"));
+        return;
+    }
+    source.close();
+
+    CopyProgressWindow progress(mainWindow(), QStringLiteral("バックアップ"));
+    FolderCopy copy(progress.callback());
+    const FolderCopy::Result result =
+        copy.copy(photoRoot, target + QStringLiteral("/Photo/") + QFileInfo(photoRoot).fileName());
+    progress.finish();
+    if (result != FolderCopy::Copied) {
+        QDir(target).removeRecursively();
+        if (result == FolderCopy::Cancelled) warn(FormatText(Strings::get(IDS_BACKUP_CANCELLED), {target}));
+        else warn(FormatText(Strings::get(IDS_BACKUP_COPY_FAILED), {copy.failedPath(), target}));
+        return;
+    }
+
+    CRuvo11Doc::RecordBackup(album.GetPathName());
+    Prompt::instance().message(mainWindow(), QStringLiteral("バックアップは正常に終了しました。"), AppCaption(),
+                               Prompt::Information, Prompt::Ok);
+}

@@ -27,6 +27,7 @@ public:
     static void OnFileExportKoujiCsv(CRuvo11Doc& album);
     static void OnFileExportPhotoCsv(CRuvo11Doc& album);
     static void OnViewBrowser(CRuvo11Doc& album);
+    static void OnFileBackup(CRuvo11Doc& album);
 
     // Sets the display mode (0 list, 1 thumbnails) and has the album's first tree pane rebuild its
     // right-hand pane for the selected folder.

@@ -7,7 +7,10 @@
 // Rows are sorted, renamed in place and deleted here; ID_REFRESH_LIST drops entries whose records
 // have gone. The pane reads the folder list only while the album still names it as the current one:
 // once the tree has closed it (a deleted folder) the pane shows and touches nothing.
+#include "childframe.h"
 #include "labeleditdelegate.h"
+#include "panedragdrop.h"
+#include "panefolderlist.h"
 
 #include "print/printingpane.h"
 
@@ -15,6 +18,7 @@
 
 
 class CFileInfoItem2;
+class QFontMetrics;
 class CRuvo11Doc;
 class CRuvoFileInfoDoc;
 class QMenu;
@@ -26,7 +30,7 @@ extern QString g_strListOriginalLabel;
 extern QString g_strListEditedLabel;
 extern bool g_bListReEditLabel;
 
-class CCategoryListView : public CPrintingPane, public PrintItemSource {
+class CCategoryListView : public CPrintingPane, public PrintItemSource, public PaneDropTarget {
     Q_OBJECT
 public:
     enum {
@@ -52,6 +56,9 @@ public:
     CRuvoFileInfoDoc* GetFolderList() const;
 
     void OnInitialUpdate() override;
+    // The album closes: the folder list is written (when changed) and closed now, while the
+    // windows are whole.
+    void OnDocumentClosing() override { releaseFolderList(); }
     // Fills the rows from the folder list.
     void OnUpdate(DocView* sender, long hint, QObject* hintObject) override;
 
@@ -61,6 +68,9 @@ public:
     // Column widths for a client width: each weight * width / total + 1 (weights 10, 4, 4, 2, 2;
     // the XML folder has no page-break column).
     static QList<int> ColumnWidths(int width, bool xmlFolder);
+    // The widths a pane starts with at client width: ColumnWidths, with the date column wide
+    // enough for a whole date and time in font.
+    static QList<int> DefaultColumnWidths(int width, bool xmlFolder, const QFontMetrics& font);
 
     // Sorts the folder list (0 name, 1 date and time, 2 size, 6 type) and fills the rows again.
     void SortBy(quint16 kind);
@@ -88,19 +98,42 @@ public:
     bool printRowSelected(int row) const override;
     quint32 printRowItemId(int row) const override { return rowId(row); }
 
+    // ---- drag and drop ----
+    // The drag of the selected rows' records.
+    void OnBeginDrag();
+    // PaneDropTarget: records of other panes and desktop files; never the pane's own rows, never folders.
+    int OnDragEnter(const PaneDrop& drop) override;
+    int OnDragOver(const PaneDrop& drop) override;
+    void OnDragLeave() override;
+    bool OnDrop(const PaneDrop& drop, int effect) override;
+    bool dropAccepted() const override { return m_bDropAccepted; }
+
+    bool m_bDropCopy = false;
+    bool m_bDropAccepted = false;
+    bool m_bOwnDrag = false;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Until the user sizes a column the widths follow the pane's width.
+    void resizeEvent(QResizeEvent* event) override;
     // The pane's window goes: the folder list is released at once.
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void setupColumns();
+    void applyColumnWidths(const QList<int>& widths);
+    // The album window's kept widths for this pane's kind of folder (nullptr outside one).
+    CChildFrame::ListColumns* keptColumns() const;
     void releaseFolderList();
     void onContextMenu(const QPoint& pos);
     quint32 rowId(int row) const;
     bool canOpenRecords() const;
 
+    int dropEffectAt(const PaneDrop& drop) const;
+
     CategoryListCtrl* m_list;
-    CRuvoFileInfoDoc* m_pFileInfoDoc = nullptr;  // made by this pane; may have been closed by the tree
-    bool m_bCreated = false;
+    PaneFolderList m_folderList;
+    int m_nDropPayload = -1;
+    bool m_bDropFromXml = false;
+    bool m_bSettingWidths = false;    // the pane sets widths itself: not the user's resize
 };

@@ -24,6 +24,8 @@ public:
     ~CChildFrame() override;
 
     bool OnCreateClient(Document* doc, DocTemplate* tmpl) override;
+    // The album closes with its last album window; its photo and XML windows go with it.
+    bool ClosesDocument(Document* doc) const override;
 
     // Tree and right-hand pane widths for a client area clientWidth pixels wide.
     static int TreeWidthFor(int clientWidth) { return clientWidth / 4; }
@@ -40,8 +42,18 @@ public:
     static std::function<void(QWidget* parent, CRuvo11Doc* album)> s_editXmlKoujiInfo;
 
     CSplitteClient* m_wndSplitter = nullptr;
+    // The list pane's column widths (ordinary folders, the XML folder), kept for the window's life
+    // so that every new pane shows the columns as the user left them. Until the user sizes a column
+    // they are shares of the pane's width and follow it.
+    struct ListColumns {
+        QList<int> widths;
+        bool byUser = false;
+    };
+    ListColumns m_listColumns[2];
 
 protected:
+    // The album's last album window takes the album's other windows (photo windows) with it.
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;

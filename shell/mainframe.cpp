@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -87,7 +88,10 @@ CMainFrame::CMainFrame(QWidget* parent) : MainFrameBase(parent) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAcceptDrops(true);
     setWindowTitle(Strings::get(IDS_MAIN_TITLE));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/ruvo11.png")));
+    // The program's icon, also for the album windows inside (which show Qt's own otherwise).
+    const QIcon icon(QStringLiteral(":/icons/ruvo11.png"));
+    setWindowIcon(icon);
+    QApplication::setWindowIcon(icon);
     setDockOptions(dockOptions() | QMainWindow::AllowNestedDocks);
 }
 
@@ -308,8 +312,12 @@ void CMainFrame::OnIdleUpdate() {
 void CMainFrame::OnUpdateFrameTitle() {
     QString title = Strings::get(IDS_MAIN_TITLE);
     if (ChildFrameBase* f = MDIGetActive())
-        if (Document* doc = f->GetActiveDocument(); doc && !doc->GetTitle().isEmpty())
-            title += QStringLiteral(" - ") + doc->GetTitle();
+        if (Document* doc = f->GetActiveDocument(); doc && !doc->GetTitle().isEmpty()) {
+            // A maximised window's name is shown in brackets, once: the area adds "- [name]" to a
+            // title that does not carry it yet.
+            if (f->isMaximized()) title += QStringLiteral(" - [%1]").arg(f->windowTitle());
+            else title += QStringLiteral(" - ") + doc->GetTitle();
+        }
     if (windowTitle() != title) setWindowTitle(title);
 }
 
@@ -426,5 +434,8 @@ void CMainFrame::DeleteAlbum(const QString& path) {
     QFile::remove(path);
 
     theApp.RemoveBackupInfo(path);
+    // A deleted album is no recent album.
+    RecentFileList& recent = DocManager::instance().recentFiles();
+    if (recent.removePath(path)) recent.save();
     prompt.message(nullptr, FormatText(Strings::get(IDS_DELETE_DONE), {path}), caption, Prompt::Information, Prompt::Ok);
 }

@@ -3,6 +3,7 @@
 // are disabled because no target answers them.
 #include "mainframe.h"
 #include "resourceids.h"
+#include "photo/photomenus.h"
 
 #include <QFile>
 #include <QHash>
@@ -37,8 +38,9 @@ const Command kCommands[] = {
     {ID_EXPORT_PHOTO_CSV, u"写真情報のエクスポート...", nullptr},
     {ID_XML_IMPORT, u"XMLのｲﾝﾎﾟｰﾄ(&I)", nullptr},
     {ID_XML_KOUJI_INFO, u"XML工事情報の編集(&E)", nullptr},
-    {ID_XML_EXPORT, u"XML情報のエクスポート(&X)", nullptr},
-    {ID_XML_CHECK, u"XML情報の検査(&C)", nullptr},
+    // Not X and C: in the album's File menu those are the exit and close commands' keys.
+    {ID_XML_EXPORT, u"XML情報のエクスポート(&T)", nullptr},
+    {ID_XML_CHECK, u"XML情報の検査(&K)", nullptr},
     {ID_EDIT_UNDO, u"元に戻す\tCtrl+Z", nullptr},
     {ID_EDIT_CUT, u"切り取り(&T)\tCtrl+X", "edit-cut"},
     {ID_EDIT_COPY, u"ｺﾋﾟｰ(&C)\tCtrl+C", "edit-copy"},
@@ -230,4 +232,5 @@ void RegisterShellMenus() {
     CMainFrame::RegisterMenu(IDR_MAINFRAME, buildMainMenu);
     CMainFrame::RegisterMenu(IDR_ALBUMTYPE, buildAlbumMenu);
     CMainFrame::RegisterMenu(IDR_BROWSERTYPE, buildBrowserMenu);
+    RegisterPhotoMenus();
 }

@@ -128,6 +128,7 @@ bool CPhotoBrowser::ShowBrowser(Document* album, DocTemplate* tmpl) {
     for (DocView* dv : album->views())
         if (auto* browser = dynamic_cast<CPhotoBrowser*>(dv); browser && browser->m_bFolderChosen)
             if (ChildFrameBase* frame = browser->GetParentFrame(); frame && !frame->isHidden()) {
+                if (frame->isMinimized()) frame->showNormal();
                 if (QMdiArea* area = DocTemplate::mdiArea()) area->setActiveSubWindow(frame);
                 return true;
             }

@@ -1,6 +1,14 @@
 #include "quitsignals.h"
 
+#include "framework/doctemplate.h"
+#include "framework/prompt.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 
 #include <csignal>
 #include <fcntl.h>
@@ -46,6 +54,45 @@ bool install(std::function<void()> onQuit) {
 
 void trigger() {
     if (g_onQuit) g_onQuit();
+}
+
+namespace {
+
+void cancelModalWindows() {
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (!popup->close()) break;
+    }
+    for (int i = 0; i < 32; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        else modal->close();
+    }
+}
+
+void closeWhenUnwound(QPointer<QWidget> mainWindow) {
+    // A dialog's event loop must end before the albums close under it.
+    if (QThread::currentThread()->loopLevel() > 1) {
+        cancelModalWindows();
+        QTimer::singleShot(20, qApp, [mainWindow] { closeWhenUnwound(mainWindow); });
+        return;
+    }
+    if (mainWindow && !mainWindow->close()) {
+        // A save failed (its message went to standard error): nobody can choose to keep the album
+        // open, so it is closed; its file was left as it was before the failed write.
+        DocManager::instance().CloseAllDocuments();
+    }
+    QCoreApplication::exit(0);
+}
+
+} // namespace
+
+void closeProgram(QWidget* mainWindow) {
+    static StderrPrompt toStderr;
+    if (&Prompt::instance() != &toStderr) Prompt::install(&toStderr);
+    cancelModalWindows();
+    QPointer<QWidget> main(mainWindow);
+    QTimer::singleShot(0, qApp, [main] { closeWhenUnwound(main); });
 }
 
 } // namespace QuitSignals

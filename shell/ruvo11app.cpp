@@ -9,11 +9,14 @@
 #include "colordepthdlg.h"
 #include "desktopregistration.h"
 #include "mainframe.h"
+#include "samnaleiconview.h"
 #include "photobrowser.h"
 #include "photochildwnd.h"
 #include "resourceids.h"
 #include "xml/xmlexpsheet.h"
 #include "xml/xmlkoujiinfodlg.h"
+#include "simplechildwnd.h"
+#include "photo/bitmapview.h"
 
 #include "framework/clock.h"
 #include "framework/doctemplate.h"
@@ -161,9 +164,15 @@ void CRuvo11App::RegisterTemplates() {
     m_pListTemplate = new DocTemplate(IDR_LISTTYPE, album, [] { return new CChildFrame; },
                                       [] { return new CCategoryListView; });
     docs.AddDocTemplate(m_pListTemplate);
+    m_pThumbnailTemplate = new DocTemplate(IDR_LISTTYPE, album, [] { return new CChildFrame; },
+                                           [] { return new CSamnaleIconView; });
+    docs.AddDocTemplate(m_pThumbnailTemplate);
     m_pBrowserTemplate = new DocTemplate(IDR_BROWSERTYPE, album, [] { return new CPhotoChildWnd; },
                                          [] { return new CPhotoBrowser; });
     docs.AddDocTemplate(m_pBrowserTemplate);
+    m_pBitmapTemplate = new DocTemplate(IDR_BITMAPTYPE, album, [] { return new CSimpleChildWnd; },
+                                        [] { return new CBitmapView; });
+    docs.AddDocTemplate(m_pBitmapTemplate);
 }
 
 bool CRuvo11App::CreateMainFrame(bool show) {
@@ -346,6 +355,8 @@ QString CRuvo11App::ChooseAlbumFile(QWidget* owner, const QString& title) {
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setDefaultSuffix(QStringLiteral("dpa"));
+    // Large enough for the names, sizes and dates of the albums to show whole.
+    dlg.resize(dlg.sizeHint().expandedTo(QSize(760, 460)));
     if (dlg.exec() != QDialog::Accepted) return QString();
     const QStringList chosen = dlg.selectedFiles();
     return chosen.isEmpty() ? QString() : chosen.first();

@@ -55,6 +55,11 @@ bool CSplitteClient::ReplaceView(int row, int column, const ViewFactory& makeVie
     ChildFrameBase* frame = GetParentFrame();
     const bool active = !frame || !frame->GetActiveView() || frame->GetActiveView() == old;
     const bool hadFocus = old->isAncestorOf(QApplication::focusWidget());
+    // Taken while the old pane is still in place: once it has left, the splitter shares its room
+    // out anew, and the divider would move with every replacement.
+    const QList<int> before = sizes();
+    // The new pane grows and shrinks with the window as the old one did.
+    const int stretch = old->sizePolicy().horizontalStretch();
 
     // The old view is taken down now and deleted later: whoever called us (the frame's first
     // update walks its views) may still hold it. Closing lets it release what it holds (a list pane
@@ -76,14 +81,16 @@ bool CSplitteClient::ReplaceView(int row, int column, const ViewFactory& makeVie
     if (!view) return false;
     view->AttachDocument(doc);
     insertWidget(column, view);
+    setStretchFactor(column, stretch);
     if (active && frame) frame->SetActiveView(view);
     if (active && hadFocus) view->setFocus();
 
-    // Every column but the last keeps its width; the last takes what remains.
-    QList<int> s = sizes();
+    // The divider stays where it was: every column but the last keeps its width (a replaced one
+    // that is not the last takes the width hint), and the last takes what remains.
+    QList<int> s = before.size() == count() ? before : sizes();
     int total = 0;
     for (int w : s) total += w;
-    if (column < s.size()) s[column] = width;
+    if (column + 1 < s.size()) s[column] = width;
     int others = 0;
     for (int i = 0; i + 1 < s.size(); ++i) others += s[i];
     if (!s.isEmpty()) s.last() = qMax(0, total - others);

@@ -215,6 +215,7 @@ bool CXmlImportEngine::insideFolder(const QString& path, const QString& folder) 
 // One medium
 
 bool CXmlImportEngine::ImportPhotoXml(CRuvo11Doc* doc, int medium) {
+    WaitCursor wait;
     m_doc = doc;
     m_nMedium = medium;
     m_nVersion = m_session.m_nDtdVersion;
@@ -326,7 +327,6 @@ CXmlImportEngine::FileResult CXmlImportEngine::ImportFileToXmlFolder(const QStri
 
 int CXmlImportEngine::handleElement(const Row& row, const QString& element, const QByteArray& raw) {
     if (row.kind == Elem::None) return Done;
-    WaitCursor wait;
     QString text;
     if (!XmlImportFile::DecodeElementText(raw, element, &text, &m_strError)) return BadForm;
     const QString photoName = m_photo ? m_photo->fileName : QString();

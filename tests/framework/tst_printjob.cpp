@@ -1,6 +1,7 @@
 // The print-job loop and the preview: the hooks in their order, page ranges, jobs of unknown length
 // ended by the continue flag, PDF files with one sheet per page, the drawing rectangle of a sheet,
 // and a preview that renders only the page it shows.
+#include "framework/document.h"
 #include "framework/paintmap.h"
 #include "framework/printinfo.h"
 #include "framework/printjob.h"
@@ -151,6 +152,28 @@ private slots:
         QCOMPARE(view.calls, (QStringList{QStringLiteral("prepare"), QStringLiteral("begin"), QStringLiteral("end")}));
         // One sheet per printed page.
         QCOMPARE(pdfPages(pdf), int(expected.size()));
+    }
+
+    void pdfFileIsNamedAfterTheDocument()
+    {
+        TestEnv env;
+        Document doc;
+        doc.m_bAutoDelete = false;
+        doc.SetPathName(env.path(QStringLiteral("県道.dpa")));
+        PagesView view;
+        view.AttachDocument(&doc);
+        QPrinter* printer = PrintJob::printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString());
+        QString offered;
+        PrintJob::installDialog([&](QWidget*, QPrinter* p, CPrintInfo*) {
+            offered = p->outputFileName();
+            return false;
+        });
+        view.OnFilePrint();
+        QCOMPARE(offered, env.path(QStringLiteral("県道.pdf")));
+        QCOMPARE(printer->docName(), QStringLiteral("県道.dpa"));
+        printer->setOutputFileName(QString());
     }
 
     void cancelledDialogPrintsNothing()

@@ -3,8 +3,11 @@
 #include "albumrecords.h"
 #include "support/testfiles.h"
 
+#include "framework/clock.h"
 #include "framework/cp932.h"
+#include "framework/profile.h"
 #include "model/albumcsv.h"
+#include "model/foldercopy.h"
 #include "testenv.h"
 
 #include <QBuffer>
@@ -144,6 +147,83 @@ private slots:
         QCOMPARE(photoCsv(*a.doc),
                  cp(kPhotoHeader + QStringLiteral("7,\"%1\",,,2012.12.7,").arg(r3) + QStringLiteral("\"\",").repeated(10) +
                     QStringLiteral("\r\n")));
+    }
+
+    void backupRecordSlots() {
+        TestEnv env;
+        FixedClock clock(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)).toSecsSinceEpoch());
+        Clock* old = Clock::install(&clock);
+        const QString s = QStringLiteral("BackupInfo");
+        for (int i = 1; i <= 256; ++i) {
+            Profile::writeString(s, QStringLiteral("Album%1").arg(i), QStringLiteral("/a/%1.dpa").arg(i));
+            Profile::writeString(s, QStringLiteral("LastDate%1").arg(i), QStringLiteral("2020/01/01 00:00:%1").arg(i % 50 + 10));
+        }
+        Profile::writeString(s, QStringLiteral("LastDate40"), QStringLiteral("2019/12/31 23:59:59"));
+        Profile::writeString(s, QStringLiteral("LastDate41"), QStringLiteral("2019/12/31 23:59:59"));
+
+        // A known album (any letter case) only gets its date.
+        CRuvo11Doc::RecordBackup(QStringLiteral("/A/7.DPA"));
+        QCOMPARE(Profile::getString(s, QStringLiteral("Album7")), QStringLiteral("/a/7.dpa"));
+        QCOMPARE(Profile::getString(s, QStringLiteral("LastDate7")), QStringLiteral("2024/05/06 07:08:09"));
+
+        // The 257th album takes the oldest slot, the earlier of two equal dates.
+        CRuvo11Doc::RecordBackup(QStringLiteral("/b/new.dpa"));
+        QCOMPARE(Profile::getString(s, QStringLiteral("Album40")), QStringLiteral("/b/new.dpa"));
+        QCOMPARE(Profile::getString(s, QStringLiteral("LastDate40")), QStringLiteral("2024/05/06 07:08:09"));
+        QCOMPARE(Profile::getString(s, QStringLiteral("Album41")), QStringLiteral("/a/41.dpa"));
+
+        // A free slot is taken before any other.
+        Profile::writeString(s, QStringLiteral("Album100"), QString());
+        CRuvo11Doc::RecordBackup(QStringLiteral("/c/third.dpa"));
+        QCOMPARE(Profile::getString(s, QStringLiteral("Album100")), QStringLiteral("/c/third.dpa"));
+        QCOMPARE(Profile::getString(s, QStringLiteral("Album41")), QStringLiteral("/a/41.dpa"));
+        Clock::install(old);
+    }
+
+    void folderCopyIsAllOrNothing() {
+        TestEnv env;
+        const QString src = env.path(QStringLiteral("src"));
+        QDir().mkpath(src + QStringLiteral("/sub/deeper"));
+        QVERIFY(writeAll(src + QStringLiteral("/a.dpx"), QByteArray(3 << 20, 'a')));
+        QVERIFY(writeAll(src + QStringLiteral("/.hidden"), "h"));
+        QVERIFY(writeAll(src + QStringLiteral("/sub/deeper/b.fid"), "b"));
+        const QDateTime when(QDate(2011, 3, 4), QTime(5, 6, 7));
+        {
+            QFile f(src + QStringLiteral("/a.dpx"));
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(when, QFileDevice::FileModificationTime));
+        }
+
+        QList<qint64> seen;
+        FolderCopy copy([&](qint64 done, qint64 total) {
+            seen << done;
+            return total == (3 << 20) + 2;
+        });
+        QCOMPARE(copy.copy(src, env.path(QStringLiteral("dst"))), FolderCopy::Copied);
+        QCOMPARE(readAll(env.path(QStringLiteral("dst/a.dpx"))).size(), 3 << 20);
+        QCOMPARE(readAll(env.path(QStringLiteral("dst/.hidden"))), QByteArray("h"));
+        QCOMPARE(readAll(env.path(QStringLiteral("dst/sub/deeper/b.fid"))), QByteArray("b"));
+        QCOMPARE(QFileInfo(env.path(QStringLiteral("dst/a.dpx"))).lastModified(), when);
+        QCOMPARE(seen.first(), 0);
+        QCOMPARE(seen.last(), (3 << 20) + 2);
+
+        // Refused: an existing target, a target inside the source.
+        QCOMPARE(copy.copy(src, env.path(QStringLiteral("dst"))), FolderCopy::Refused);
+        QCOMPARE(copy.copy(src, src + QStringLiteral("/sub/inside")), FolderCopy::Refused);
+        QVERIFY(!QFileInfo::exists(src + QStringLiteral("/sub/inside")));
+
+        // Cancelled in the middle and failed on a file: nothing of the target stays.
+        int calls = 0;
+        FolderCopy cancelled([&](qint64, qint64) { return ++calls < 3; });
+        QCOMPARE(cancelled.copy(src, env.path(QStringLiteral("c"))), FolderCopy::Cancelled);
+        QVERIFY(!QFileInfo::exists(env.path(QStringLiteral("c"))));
+        FolderCopy::setFileCopier([](FolderCopy& c, const QString& from, const QString& to) {
+            return !from.endsWith(QStringLiteral("b.fid")) && c.copyFile(from, to);
+        });
+        FolderCopy failing;
+        QCOMPARE(failing.copy(src, env.path(QStringLiteral("f"))), FolderCopy::Failed);
+        FolderCopy::setFileCopier({});
+        QVERIFY(failing.failedPath().endsWith(QStringLiteral("sub/deeper/b.fid")));
+        QVERIFY(!QFileInfo::exists(env.path(QStringLiteral("f"))));
     }
 
 };

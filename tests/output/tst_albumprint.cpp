@@ -11,7 +11,7 @@
 #include "output/albumprintengine.h"
 #include "output/layouttables.h"
 #include "output/printitemsource.h"
-#include "output/printtext.h"
+#include "model/textmeasure.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -72,6 +72,16 @@ void fillList(PrintSettings& s, int n, const QList<int>& marks = {}, const QStri
     s.m_nPrintItemCount = n;
 }
 
+// Settings that print one record with a layout, no cover.
+void printOne(PrintSettings& s, int layout, const QString& path)
+{
+    s.m_nPaperSize = qint16(layout);
+    s.m_nCoverPage = 0;
+    s.FreePrintList();
+    s.m_printList.append(new CPrintFileItem{path, 0});
+    s.m_nPrintItemCount = 1;
+}
+
 // Adds an entry for a file that need not exist to the list of a folder.
 void addEntryIn(const QString& folder, const QString& name, quint32 id)
 {
@@ -90,6 +100,13 @@ void addEntryIn(const QString& folder, const QString& name, quint32 id)
 void addEntry(PrintAlbum& a, const QString& category, const QString& name, quint32 id)
 {
     addEntryIn(a.folder(category), name, id);
+}
+
+// Every font measures height units high and 50 units a byte wide.
+void fixMetrics(int height)
+{
+    const TextMeasure::Fixed fixed{height, 0, 50};
+    TextMeasure::setFixed(&fixed);
 }
 
 // Text the painter handed over in runs (a change of script or font splits a line) joined into
@@ -164,8 +181,9 @@ private slots:
     void initTestCase()
     {
         BuildLayoutTable();
-        PrintText::setFixedMetrics(125);
+        fixMetrics(125);
     }
+    void cleanupTestCase() { TextMeasure::setFixed(nullptr); }
 
     void pageCounts_data()
     {
@@ -457,11 +475,7 @@ private slots:
         const QString path = a.addRecord(QStringLiteral("工程1"), QStringLiteral("p.dpx"), Qt::red, 40, 30);
         QVERIFY(!path.isEmpty());
         PrintSettings s;
-        s.m_nPaperSize = 1;
-        s.m_nCoverPage = 0;
-        fillList(s, 0);
-        s.m_printList.append(new CPrintFileItem{path, 0});
-        s.m_nPrintItemCount = 1;
+        printOne(s, 1, path);
         QRect drawArea;
         s.m_pDrawArea = &drawArea;
         CAlbumPrintEngine engine(a.doc, s);
@@ -496,23 +510,79 @@ private slots:
         const QString path = a.addRecord(QStringLiteral("工程1"), QStringLiteral("p.dpx"), Qt::red, 40, 30,
                                          {{STROKE_INFO_DATE, QStringLiteral("2012/12/07")}});
         PrintSettings s;
-        s.m_nPaperSize = 0;
-        s.m_nCoverPage = 0;
-        s.m_printList.append(new CPrintFileItem{path, 0});
-        s.m_nPrintItemCount = 1;
+        printOne(s, 0, path);
         CAlbumPrintEngine engine(a.doc, s);
         auto items = record(engine, kA4Landscape, 1);
         const auto* first = textItem(items, QStringLiteral("写真番号："));
         QVERIFY(first);
         QCOMPARE(first->clipRect.topLeft().toPoint(), QPoint(936, 5518));
         // Four lines a column with taller lines: the fifth starts the next column, 5183 further right.
-        PrintText::setFixedMetrics(300);
+        fixMetrics(300);
         items = record(engine, kA4Landscape, 1);
-        PrintText::setFixedMetrics(125);
+        fixMetrics(125);
         const auto* fifth = textItem(items, FormatText(QStringLiteral("%s："), {s.m_szPhotoItem[4]}));
         QVERIFY(fifth);
         QCOMPARE(fifth->clipRect.topLeft().toPoint(), QPoint(936 + 5183, 5518));
         QVERIFY(textItem(items, QStringLiteral("2012/12/07")));
+    }
+
+    void descriptions_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<bool>("fewItems");
+        QTest::addColumn<QPoint>("at");
+        // Layout 0 (A4 landscape): two text columns of nine lines from (936, -5518), pitch 5183.
+        QTest::newRow("layout 0, nine lines: top of the second column") << 0 << false << QPoint(936 + 5183, 5518);
+        QTest::newRow("layout 0, two lines: top of the second column") << 0 << true << QPoint(936 + 5183, 5518);
+        // Layout 1 (A4 portrait): one column beside the picture; the description follows the items.
+        QTest::newRow("layout 1: after the items") << 1 << false << QPoint(6045, 624 + 9 * 164);
+        QTest::newRow("layout 1, two lines") << 1 << true << QPoint(6045, 624 + 2 * 164);
+    }
+    void descriptions()
+    {
+        QFETCH(int, layout);
+        QFETCH(bool, fewItems);
+        QFETCH(QPoint, at);
+        PrintAlbum a;
+        const QString path = a.addRecord(QStringLiteral("工程1"), QStringLiteral("d.dpx"), Qt::red, 40, 30,
+                                         {{STROKE_INFO_DESCRIPTION, QStringLiteral("舗装工\r\n完了")}});
+        PrintSettings s;
+        printOne(s, layout, path);
+        if (fewItems)
+            for (int k = 2; k <= 8; ++k) s.m_bPrintItem[k] = false;
+        CAlbumPrintEngine engine(a.doc, s);
+        const auto items = record(engine, layout == 0 ? kA4Landscape : kA4Portrait, 1);
+        const auto* first = textItem(items, QStringLiteral("舗装工"));
+        const auto* second = textItem(items, QStringLiteral("完了"));
+        QVERIFY(first && second);
+        QCOMPARE(first->topLeft.toPoint(), at);
+        // The next line one line height (125 + 0) below; no caption.
+        QCOMPARE(second->topLeft.toPoint(), at + QPoint(0, 125));
+        QVERIFY(!textItem(items, QStringLiteral("説明文：")));
+    }
+
+    void longDescriptionRunsBelowTheFrame()
+    {
+        PrintAlbum a;
+        const QString path = a.addRecord(QStringLiteral("工程1"), QStringLiteral("l.dpx"), Qt::red, 40, 30,
+                                         {{STROKE_INFO_DESCRIPTION, QString(3000, u'a')}});
+        PrintSettings s;
+        printOne(s, 1, path);
+        CAlbumPrintEngine engine(a.doc, s);
+        const auto items = record(engine, kA4Portrait, 1);
+        int lines = 0;
+        double lowest = 0;
+        for (const auto& i : items)
+            if (i.kind == RecordingDevice::Item::Text && i.text.startsWith(u'a')) {
+                ++lines;
+                lowest = qMax(lowest, i.topLeft.y());
+                // Wrapped at the text width: from 6045 to 7487 - 39, 50 units a character.
+                QVERIFY(i.text.size() <= (7487 - 39 - 6045) / 50);
+                // The cell's clip cuts it 10 units below the frame.
+                QCOMPARE(rounded(i.clipRect), QRect(QPoint(780, 390), QPoint(7497, 4300)));
+            }
+        QCOMPARE(lines, (3000 + 27) / 28);
+        QVERIFY(lowest > 4290);
     }
 
     void pageHeader_data()
@@ -577,10 +647,7 @@ private slots:
             r.Close();
         }
         PrintSettings s;
-        s.m_nPaperSize = 1;
-        s.m_nCoverPage = 0;
-        s.m_printList.append(new CPrintFileItem{path, 0});
-        s.m_nPrintItemCount = 1;
+        printOne(s, 1, path);
         CAlbumPrintEngine engine(a.doc, s);
         const auto items = record(engine, kA4Portrait, 1);
         const auto pictures = ofKind(items, RecordingDevice::Item::Image);
@@ -597,6 +664,7 @@ private slots:
     {
         PrintAlbum a;
         a.doc->m_strAlbumTitle = QStringLiteral("表紙の題");
+        a.doc->m_strKoujiInfo[18] = QStringLiteral("舗装\r\n排水");
         PrintSettings s;
         s.m_nPaperSize = 2;
         s.m_nCoverPage = 1;
@@ -620,6 +688,10 @@ private slots:
                  QRect(QPoint(780 + 3353 + 936, 390 + 6942), QPoint(780 + 6707 - 39, 390 + 7722)));
         QVERIFY(textItem(items, QStringLiteral("施工年度")));
         QVERIFY(textItem(items, QStringLiteral("年度")));
+        const auto* contents = textItem(items, QStringLiteral("舗装"));
+        QVERIFY(contents);
+        QCOMPARE(contents->topLeft.toPoint(), QPoint(780 + 975, 390 + 6981));
+        QVERIFY(textItem(items, QStringLiteral("排水")));
         // Nothing of the album page on the cover.
         QVERIFY(ofKind(items, RecordingDevice::Item::Image).isEmpty());
         QVERIFY(!textItem(items, QStringLiteral("写真番号：")));

@@ -8,17 +8,24 @@
 #include "framework/doctemplate.h"
 #include "framework/profile.h"
 #include "framework/programfolder.h"
+#include "framework/qttranslations.h"
 #include "framework/registrystore.h"
 #include "framework/strings.h"
 #include "model/ruvo11doc.h"
+#include "model/ruvofileinfodoc.h"
 #include "output/layouttables.h"
+#include "shell/categorytreeview.h"
 #include "shell/childframe.h"
 #include "shell/desktopregistration.h"
 #include "shell/mainframe.h"
 #include "shell/resourceids.h"
 #include "shell/ruvo11app.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QtTest>
 
@@ -37,7 +44,12 @@ private slots:
     void removeBackupInfoClearsOnlyItsSlot();
     void helpOpensTheManualAtMostEvery500ms();
     void desktopRegistrationWritesTypeAndEntry();
+    void programOpensCommandLineAlbumAndSavesItOnSigterm_data();
     void programOpensCommandLineAlbumAndSavesItOnSigterm();
+    void closingShowsItsMessagesWhileTheWindowIsWhole_data();
+    void closingShowsItsMessagesWhileTheWindowIsWhole();
+    void newAlbumWindowBecomesTheActiveOne();
+    void standardDialogsSpeakJapanese();
 };
 
 namespace {
@@ -47,6 +59,21 @@ QString makeEmptyAlbum(const TestEnv& env, const QString& name) {
     f.open(QIODevice::WriteOnly);
     return path;
 }
+
+// Records, with each message, whether the album window was still whole when it showed: the frame
+// alive with its tree pane attached to the album.
+class WindowWatchingPrompt : public ScriptedPrompt {
+public:
+    Answer message(QWidget* owner, const QString& text, const QString& caption, Icon icon, Buttons buttons,
+                   int defaultButton = 0) override {
+        CChildFrame* f = frame.data();
+        whole.append(f && f->GetTreePane() && f->GetTreePane()->View::GetDocument() == album);
+        return ScriptedPrompt::message(owner, text, caption, icon, buttons, defaultButton);
+    }
+    QPointer<CChildFrame> frame;
+    Document* album = nullptr;
+    QList<bool> whole;
+};
 
 // Ends what a test started of theApp while the test's folders still exist.
 struct AppRun {
@@ -97,6 +124,7 @@ void TestApp::startUpStepsFillTheSharedState() {
     QVERIFY(theApp.m_pAlbumTemplate);
     QCOMPARE(theApp.m_pTreeTemplate->resourceId(), 130);
     QCOMPARE(theApp.m_pListTemplate->resourceId(), 131);
+    QCOMPARE(theApp.m_pThumbnailTemplate->resourceId(), 131);
     // Only the album template opens files.
     QVERIFY(theApp.m_pTreeTemplate->filterExtension().isEmpty());
     QVERIFY(theApp.m_pListTemplate->filterExtension().isEmpty());
@@ -316,7 +344,15 @@ void TestApp::desktopRegistrationWritesTypeAndEntry() {
     qunsetenv("XDG_DATA_HOME");
 }
 
+void TestApp::programOpensCommandLineAlbumAndSavesItOnSigterm_data() {
+    QTest::addColumn<bool>("lockGone");
+    QTest::newRow("lock in place") << false;
+    // Nobody answers a message then: it goes to standard error and the program ends at once.
+    QTest::newRow("lock file gone") << true;
+}
+
 void TestApp::programOpensCommandLineAlbumAndSavesItOnSigterm() {
+    QFETCH(bool, lockGone);
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../app/Ruvo11");
     if (!QFileInfo::exists(program)) QSKIP("the program is not built next to the tests");
     TestEnv env;
@@ -333,16 +369,129 @@ void TestApp::programOpensCommandLineAlbumAndSavesItOnSigterm() {
     QVERIFY(p.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lock), 20000);
     QCOMPARE(QFileInfo(album).size(), 0);
+    if (lockGone) QVERIFY(QFile::remove(lock));
 
     p.terminate();  // SIGTERM
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("ロックファイルの削除に失敗しました。")),
+             lockGone);
     QVERIFY(!QFileInfo::exists(lock));
     QVERIFY(QFileInfo(album).size() > 0);  // saved on the way out
     QCOMPARE(Profile::getString(QStringLiteral("Recent File List"), QStringLiteral("File1")), album);
     QVERIFY(QFileInfo::exists(env.root() + QStringLiteral("/xdg/mime/packages/ruvo11-album.xml")));
     QVERIFY(!Profile::getString(QStringLiteral("General-Summary"), QStringLiteral("Bars")).isEmpty());
+}
+
+void TestApp::closingShowsItsMessagesWhileTheWindowIsWhole_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("lock file gone") << QStringLiteral("lock");
+    QTest::newRow("folder list cannot be written") << QStringLiteral("list");
+}
+
+// Closing an album never shows a message inside a window's destruction: the album closes (lists
+// written, lock released, messages shown) while its window is whole, then the window goes.
+void TestApp::closingShowsItsMessagesWhileTheWindowIsWhole() {
+    QFETCH(QString, fault);
+    TestEnv env;
+    WindowWatchingPrompt prompt;
+    AppRun run;
+    theApp.m_strBaseFolder = env.work();
+    theApp.RegisterTemplates();
+    QVERIFY(theApp.CreateMainFrame(false));
+    QString kouji[20];
+    kouji[3] = QStringLiteral("現場");
+    CRuvo11Doc* doc = theApp.CreateNewAlbum(QStringLiteral("工事用ｱﾙﾊﾞﾑ"), kouji);
+    QVERIFY(doc);
+    const QString album = doc->GetPathName();
+    auto* frame = qobject_cast<CChildFrame*>(theApp.m_pMainWnd->mdiArea()->currentSubWindow());
+    QVERIFY(frame);
+    prompt.frame = frame;
+    prompt.album = doc;
+
+    QString expected;
+    if (fault == u"lock") {
+        // Another copy that opened the album anyway has removed the lock already.
+        QVERIFY(QFile::remove(CRuvo11Doc::LockFilePath(album)));
+        expected = QStringLiteral("ロックファイルの削除に失敗しました。");
+    } else {
+        // The list shown on the right has changed, and its folder has gone meanwhile.
+        frame->GetTreePane()->SelectCategoryById(frame->GetTreePane()->GetRootItem(), doc->m_categoryList[1]->m_nId);
+        QVERIFY(doc->m_pCurFileInfoDoc);
+        doc->m_pCurFileInfoDoc->SetModifiedFlag();
+        QVERIFY(QDir(doc->GetCategoryPath(doc->m_categoryList[1]->m_nId)).removeRecursively());
+        expected = FormatText(Strings::get(9603), {doc->m_pCurFileInfoDoc->GetPathName()});
+    }
+
+    QVERIFY(frame->close());
+    QTRY_VERIFY(!prompt.frame);  // the window has gone
+    QVERIFY(prompt.texts().contains(expected));
+    QVERIFY(!prompt.whole.contains(false));
+    QVERIFY(!DocManager::instance().FindOpenDocument(album));
+    QVERIFY(theApp.m_pMainWnd->mdiArea()->subWindowList().isEmpty());
+    // The album file is whole: it reads back with its categories.
+    CRuvo11Doc again;
+    again.m_bAutoDelete = false;
+    QVERIFY(again.OnOpenDocument(album));
+    QCOMPARE(again.m_categoryList.size(), 6);
+    again.OnCloseDocument();
+}
+
+// After File > New the new album's window is the active one, also with another album open; it
+// wears the program's icon, and the main title names it.
+void TestApp::newAlbumWindowBecomesTheActiveOne() {
+    TestEnv env;
+    AppRun run;
+    theApp.m_strBaseFolder = env.work();
+    theApp.RegisterTemplates();
+    QVERIFY(theApp.CreateMainFrame(true));
+    QMdiArea* mdi = theApp.m_pMainWnd->mdiArea();
+    const auto previousDialog = theApp.m_runNewAlbumDialog;
+    int made = 0;
+    theApp.m_runNewAlbumDialog = [&made](QString* title, QString (&kouji)[20]) {
+        *title = QStringLiteral("工事用ｱﾙﾊﾞﾑ");
+        kouji[3] = QStringLiteral("現場%1").arg(++made);
+        return true;
+    };
+    for (int i = 0; i < 2; ++i) {
+        theApp.m_pMainWnd->RouteCommand(ID_FILE_NEW);
+        QCoreApplication::processEvents();
+    }
+    theApp.m_runNewAlbumDialog = previousDialog;
+    QCOMPARE(mdi->subWindowList().size(), 2);
+    auto* current = qobject_cast<ChildFrameBase*>(mdi->currentSubWindow());
+    QVERIFY(current);
+    QCOMPARE(current->GetActiveDocument()->GetTitle(), QStringLiteral("現場2.dpa"));
+    QVERIFY(current->isAncestorOf(QApplication::focusWidget()) || !QApplication::focusWidget());
+    // Both album windows have the same size.
+    QCOMPARE(mdi->subWindowList().at(0)->size(), mdi->subWindowList().at(1)->size());
+    // The program's icon, not the toolkit's.
+    QCOMPARE(current->windowIcon().pixmap(16, 16).toImage(),
+             QIcon(QStringLiteral(":/icons/ruvo11.png")).pixmap(16, 16).toImage());
+    theApp.m_pMainWnd->OnUpdateFrameTitle();
+    QCOMPARE(theApp.m_pMainWnd->windowTitle(), Strings::get(IDS_MAIN_TITLE) + QStringLiteral(" - 現場2.dpa"));
+    // Maximised, the name shows once, in brackets.
+    current->showMaximized();
+    theApp.m_pMainWnd->OnUpdateFrameTitle();
+    QCoreApplication::processEvents();
+    theApp.m_pMainWnd->OnUpdateFrameTitle();
+    QCOMPARE(theApp.m_pMainWnd->windowTitle(), Strings::get(IDS_MAIN_TITLE) + QStringLiteral(" - [現場2.dpa]"));
+}
+
+void TestApp::standardDialogsSpeakJapanese() {
+    QVERIFY(QtTranslations::install());
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("はい(&Y)"));
+    QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("いいえ(&N)"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("キャンセル"));
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    const auto buttons = dialog.findChildren<QDialogButtonBox*>();
+    QVERIFY(!buttons.isEmpty());
+    QVERIFY(buttons.first()->button(QDialogButtonBox::Open)->text().startsWith(QStringLiteral("開く")));
 }
 
 QTEST_MAIN(TestApp)

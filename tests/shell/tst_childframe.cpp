@@ -10,6 +10,7 @@
 #include "framework/mainframebase.h"
 #include "output/albumprintengine.h"
 
+#include <QHeaderView>
 #include <QPointer>
 #include <QtTest>
 
@@ -58,6 +59,36 @@ private slots:
         QCOMPARE(s->sizes().size(), 2);
         QCOMPARE(w.frame->GetActiveView(), static_cast<View*>(w.tree()));
         QCOMPARE(w.frame->windowTitle(), w.doc->GetTitle());
+    }
+
+    // The divider stays where it is across folder clicks (each replaces the right-hand pane), also
+    // where the user put it, and the list's columns keep their widths within the window's life.
+    void dividerAndColumnsStayAcrossFolderClicks() {
+        AlbumWindow w;
+        w.open(1200);
+        CSplitteClient* s = w.frame->splitter();
+        QTRY_COMPARE(s->sizes().value(0), CChildFrame::TreeWidthFor(s->width()));
+        const QList<int> start = s->sizes();
+        const CategoryListCtrl* first = w.list()->GetListCtrl();
+        // A date and time shows whole in a new window.
+        QVERIFY(first->columnWidth(1) > first->fontMetrics().horizontalAdvance(QStringLiteral("2026/12/17 04:12")));
+        for (const QString& name : {QStringLiteral("工程1"), QStringLiteral("工程2"), QStringLiteral("工程3")}) {
+            w.select(name);
+            QCoreApplication::processEvents();
+            QCOMPARE(s->sizes(), start);
+        }
+        s->setSizes({start[0] + 140, start[1] - 140});
+        w.list()->GetListCtrl()->header()->resizeSection(0, 333);
+        for (const QString& name : {QStringLiteral("工程4"), QStringLiteral("工程5"), QStringLiteral("工程1")}) {
+            w.select(name);
+            QCoreApplication::processEvents();
+            QCOMPARE(s->sizes(), (QList<int>{start[0] + 140, start[1] - 140}));
+            QCOMPARE(w.list()->GetListCtrl()->columnWidth(0), 333);
+        }
+        // Widening the window widens the list, not the tree.
+        w.frame->resize(w.frame->width() + 200, w.frame->height());
+        QCoreApplication::processEvents();
+        QCOMPARE(s->sizes().value(0), start[0] + 140);
     }
 
     void tabSwitchesPanes() {

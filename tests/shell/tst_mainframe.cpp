@@ -6,18 +6,21 @@
 #include "framework/profile.h"
 #include "framework/strings.h"
 #include "model/ruvo11doc.h"
+#include "shell/aboutdlg.h"
 #include "shell/mainframe.h"
 #include "shell/resourceids.h"
 #include "shell/ruvo11app.h"
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QtTest>
 
 class TestMainFrame : public QObject {
@@ -31,6 +34,9 @@ private slots:
     void statusBarCarriesPictureProgress();
     void deleteAlbum_data();
     void deleteAlbum();
+    void menuAccessKeysAreUniqueInEachMenu_data();
+    void menuAccessKeysAreUniqueInEachMenu();
+    void versionBoxHasItsOkButton();
 };
 
 namespace {
@@ -224,6 +230,10 @@ void TestMainFrame::deleteAlbum() {
     }
     if (state == u"open") QVERIFY(theApp.OpenDocumentFile(path));
     if (state == u"locked") touch(CRuvo11Doc::LockFilePath(path));
+    RecentFileList& recent = DocManager::instance().recentFiles();
+    recent.add(env.path(QStringLiteral("other.dpa")));
+    recent.add(path);
+    recent.save();
     env.prompt.clear();
     for (QChar a : answers) env.prompt.answer(a == u'Y' ? Prompt::IdYes : Prompt::IdNo);
 
@@ -244,10 +254,58 @@ void TestMainFrame::deleteAlbum() {
     QCOMPARE(!QFileInfo::exists(folder), deleted);
     QCOMPARE(QFileInfo::exists(env.path(QStringLiteral("Photo"))), photoRemains);
     if (otherAlbum) QVERIFY(QFileInfo::exists(env.path(QStringLiteral("Photo/other/工程1/a.dpx"))));
+    // A deleted album leaves the recent-file list (also the stored one); others stay.
+    recent.load();
+    QCOMPARE(recent.files().contains(path), !deleted);
+    QVERIFY(recent.files().contains(env.path(QStringLiteral("other.dpa"))));
     if (deleted && !backupDate.isEmpty()) {
         QCOMPARE(Profile::getString(QStringLiteral("BackupInfo"), QStringLiteral("Album2"), QStringLiteral("x")), QString());
         QCOMPARE(Profile::getString(QStringLiteral("BackupInfo"), QStringLiteral("Album1")), QStringLiteral("/elsewhere.dpa"));
     }
+}
+
+void TestMainFrame::menuAccessKeysAreUniqueInEachMenu_data() {
+    QTest::addColumn<int>("menu");
+    QTest::newRow("128 no album") << int(IDR_MAINFRAME);
+    QTest::newRow("129 album") << int(IDR_ALBUMTYPE);
+}
+
+// Alt+F, X quits, whatever is enabled: no two items of one menu share their access key.
+void TestMainFrame::menuAccessKeysAreUniqueInEachMenu() {
+    QFETCH(int, menu);
+    TestEnv env;
+    CMainFrame f;
+    QVERIFY(f.Create());
+    f.ShowMenu(menu);
+    QStringList keys;
+    for (QAction* top : f.menuBar()->actions()) {
+        QMenu* popup = top->menu();
+        QVERIFY(popup);
+        QStringList inMenu;
+        for (QAction* a : popup->actions()) {
+            const QString text = a->text();
+            const qsizetype amp = text.indexOf(u'&');
+            if (a->isSeparator() || amp < 0 || amp + 1 >= text.size()) continue;
+            const QString key = text.mid(amp + 1, 1).toUpper();
+            QVERIFY2(!inMenu.contains(key), qPrintable(top->text() + QStringLiteral(": ") + text));
+            inMenu << key;
+        }
+        const QString topText = top->text();
+        keys << topText.mid(topText.indexOf(u'&') + 1, 1).toUpper();
+    }
+    QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+    // The exit command keeps X in the File menu.
+    QVERIFY(f.findAction(ID_APP_EXIT)->text().endsWith(QStringLiteral("(&X)")));
+}
+
+void TestMainFrame::versionBoxHasItsOkButton() {
+    TestEnv env;
+    CAboutDlg dlg;
+    QVERIFY(dlg.okButton());
+    QVERIFY(dlg.okButton()->isDefault());
+    dlg.show();
+    QTest::mouseClick(dlg.okButton(), Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
 }
 
 QTEST_MAIN(TestMainFrame)

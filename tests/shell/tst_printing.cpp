@@ -201,9 +201,12 @@ private slots:
         // The page breaks were freed with the job.
         QVERIFY(!w.doc->m_pnPageStart);
 
-        // The tree prints the whole pane, and the folder and below when asked.
+        // The tree prints the whole pane, and the folder and below when asked; layout 0 is A4 landscape.
+        theApp.m_nPaperSize = 0;
         w.tree()->OnPrintKind(PRINT_ALBUM);
         QCOMPARE(printedNames(), (QStringList{QStringLiteral("a.dpx"), QStringLiteral("b.dpx"), QStringLiteral("c.dpx")}));
+        QVERIFY(run(QStringLiteral("pdfinfo"), {dialog.path}).contains(QStringLiteral("842 x 595")));
+        QCOMPARE(pdfPages(dialog.path), 4);
         w.tree()->GetTreeCtrl()->setCurrentItem(w.tree()->GetRootItem());
         w.tree()->OnPrintKind(PRINT_ALBUM_ALL);
         QCOMPARE(printedNames(), (QStringList{QStringLiteral("a.dpx"), QStringLiteral("b.dpx"), QStringLiteral("c.dpx"),
