@@ -243,10 +243,12 @@ QRect CPhotoBrowser::CellRect(int index) const {
 void CPhotoBrowser::updateScrollSizes() {
     const QSize view = Viewport()->size();
     const int cols = Columns(view.width());
-    const int rows = (EntryCount() + cols - 1) / cols;
+    const int n = EntryCount();
+    const int rows = (n + cols - 1) / cols;
     QScrollBar* h = m_area->horizontalScrollBar();
     QScrollBar* v = m_area->verticalScrollBar();
-    h->setRange(0, std::max(0, cols * kPitchX - view.width()));
+    // As wide as the columns in use: an empty or short folder needs no horizontal scrolling.
+    h->setRange(0, std::max(0, std::min(cols, n) * kPitchX - view.width()));
     h->setPageStep(std::max(1, view.width()));
     v->setRange(0, std::max(0, rows * kPitchY - view.height()));
     v->setPageStep(std::max(1, view.height()));

@@ -24,7 +24,10 @@
 
 class CMainFrame;
 class CRuvo11Doc;
+class CQumaString;
 class CStockedStroke;
+class CXmlImpCreateAlbum;
+class CXmlImpSheet;
 class CZokuseiPropertySheet;
 class DocTemplate;
 class Document;
@@ -100,6 +103,18 @@ public:
     void OnAppAbout();
     void OnFilePrintSetup();
     void OnHelp() { WinHelp(0, 0x0001); }
+
+    // ---- XML import (shell/xml/ruvo11app_xmlimport.cpp) ----
+    // Command 32917 "XMLのｲﾝﾎﾟｰﾄ": the import wizard on the last PHOTO.XML read, else the base
+    // folder's PHOTO.XML.
+    void OnXmlImport();
+    // The whole file into text, its zero bytes left out; false with the message in error.
+    static bool LoadXmlFile(const QString& path, CQumaString& text, QString& error);
+    // The album of an import from the album page's fields, made and opened as File > New does; it
+    // becomes the wizard's m_pNewDoc. False when no album resulted (reported).
+    bool CreateAlbumForXmlImport(CXmlImpCreateAlbum* page);
+    // Imports medium of the wizard's PHOTO.XML into doc; false when the medium stopped.
+    bool ImportPhotoXml(CRuvo11Doc* doc, CXmlImpSheet* sheet, int medium);
 
     // The new album from the new-album dialog's values: creates "<base folder><kouji[3]>.dpa" empty,
     // the folder "Photo/<kouji[3]>" beside it, opens the album and fills it (title, construction

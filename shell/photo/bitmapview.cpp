@@ -292,6 +292,14 @@ void CBitmapView::OnInitialUpdate()
     QTimer::singleShot(0, this, [this] { fitFrameToPage(); });
 }
 
+void CBitmapView::OnUpdate(DocView*, long, QObject*)
+{
+    const QSize page = PageSize() * m_editor.m_xform.nZoom;
+    m_editor.SetPageSize(PageSize());
+    if (HasScrollSizes() && GetTotalSize() != page) SetScrollSizes(MM_HIENGLISH, page);
+    InvalidateAll();
+}
+
 void CBitmapView::fitFrameToPage()
 {
     ChildFrameBase* frame = GetParentFrame();

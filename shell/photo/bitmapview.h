@@ -48,6 +48,8 @@ public:
 
     // ---- the record ----
     void OnInitialUpdate() override;
+    // The album changed (a new page layout, a refresh): the page is laid out and painted again.
+    void OnUpdate(DocView* sender, long hint, QObject* hintObject) override;
     // Decodes the picture file into m_dib (turned by the rotation record) and shows it.
     bool LoadImage(const QString& path);
     // Writes the page's list back into the record. False (with a message naming the record, the

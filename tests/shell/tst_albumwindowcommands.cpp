@@ -18,7 +18,10 @@
 #include "framework/strings.h"
 #include "model/foldercopy.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QtTest>
 
 using namespace AlbumRecords;
@@ -46,7 +49,43 @@ private slots:
     void cleanup() {
         CFolderDialog::setHook({});
         CFileDialogEx::setHook({});
+        CAlbumCommands::s_albumDialogSeam = {};
         FolderCopy::setFileCopier({});
+    }
+
+    void saveAsReopensEveryPaneOnTheNewTree() {
+        AlbumWindow w;
+        const QString record = addRecord(*w.doc, w.idOf(QStringLiteral("工程1")), QStringLiteral("r.dpx"));
+        w.open();
+        theApp.m_strBaseFolder = w.env.work() + u'/';
+        CAlbumCommands::s_albumDialogSeam = [](CCreateAlbumDlg& dlg) {
+            if (dlg.m_nMode != 2) return int(CCreateAlbumDlg::IDCANCEL);
+            dlg.m_strKoujiMei = QStringLiteral("Y");
+            return int(CCreateAlbumDlg::IDOK);
+        };
+
+        // Cancelled while the photo folder is copied: said so, and nothing changed.
+        QTimer::singleShot(0, [] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<QProgressDialog*>(top); p && p->objectName() == u"copyProgress") p->cancel();
+        });
+        w.doc->OnCmdMsg(ID_FILE_SAVE_AS);
+        QCOMPARE(w.env.prompt.lastText(), Strings::get(11901));
+        QCOMPARE(w.doc->GetPathName(), w.albumPath);
+        QVERIFY(!QFileInfo::exists(w.env.path(QStringLiteral("Photo/Y"))));
+
+        w.env.prompt.clear();
+        QPointer<CCategoryListView> oldPane = w.list();
+        w.doc->OnCmdMsg(ID_FILE_SAVE_AS);
+        QVERIFY(w.env.prompt.texts().isEmpty());
+        QCOMPARE(w.doc->GetPathName(), w.env.path(QStringLiteral("Y.dpa")));
+        QTRY_VERIFY(!oldPane);
+        QVERIFY(w.list()->GetFolderList());
+        QCOMPARE(w.list()->GetFolderList()->GetFolder(), w.env.path(QStringLiteral("Photo/Y/")));
+        QCOMPARE(w.tree()->GetRootItem()->text(0), QStringLiteral("Y"));
+        QCOMPARE(w.frame->windowTitle(), QStringLiteral("Y.dpa"));
+        QCOMPARE(DocManager::instance().recentFiles().files().value(0), w.env.path(QStringLiteral("Y.dpa")));
+        QCOMPARE(readAll(w.env.path(QStringLiteral("Photo/Y/工程1/r.dpx"))), readAll(record));
     }
 
     void backupRefusesThenWorksAndRecordsTheAlbum() {

@@ -202,6 +202,11 @@ void TstBitmapView::opensRecordAsPage()
     QString text;
     QVERIFY(w.view->GetItemText(63, &text));
     QCOMPARE(text, QStringLiteral("説明文"));
+    // Another page layout (the options): the page follows.
+    theApp.m_nPaperSize = 1;
+    w.doc->UpdateAllViews(nullptr);
+    QCOMPARE(w.view->GetTotalSize(), QSize(7020, 3900));
+    QCOMPARE(w.view->editor().pageSize(), QSize(7020, 3900));
     // A thumbnail rebuild waits for the window (message 2147).
     QVERIFY(!w.doc->CanRebuildAlbum(CRuvo11Doc::RebuildThumbnails));
     QCOMPARE(w.env.prompt.lastText(), FormatText(Strings::get(2147), {QStringLiteral("サムネイルの再読込み")}));

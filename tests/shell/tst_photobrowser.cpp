@@ -154,6 +154,11 @@ void TstPhotoBrowser::folderChoiceScanTitleAndSetting() {
     CDirFileDialog::setHook({});
     QCOMPARE(b.view->EntryCount(), 1);
     QVERIFY(b.view->windowTitle().endsWith("  画像枚数：1"));
+    // One picture needs no horizontal scrolling, even where a second column would be cut.
+    b.view->resize(300, 252);
+    QCoreApplication::processEvents();
+    QCOMPARE(b.view->Columns(), 2);
+    QCOMPARE(b.view->ScrollArea()->horizontalScrollBar()->maximum(), 0);
 }
 
 void TstPhotoBrowser::noFolderNoWindow() {
