@@ -37,6 +37,7 @@ const Command kCommands[] = {
     {ID_EXPORT_KOUJI_CSV, u"工事情報のエクスポート...", nullptr},
     {ID_EXPORT_PHOTO_CSV, u"写真情報のエクスポート...", nullptr},
     {ID_XML_IMPORT, u"XMLのｲﾝﾎﾟｰﾄ(&I)", nullptr},
+    {ID_XML_ADD_FOLDER, u"XMLフォルダの追加", nullptr},
     {ID_XML_KOUJI_INFO, u"XML工事情報の編集(&E)", nullptr},
     // Not X and C: in the album's File menu those are the exit and close commands' keys.
     {ID_XML_EXPORT, u"XML情報のエクスポート(&T)", nullptr},
@@ -145,7 +146,7 @@ void buildAlbumMenu(CMainFrame* f, QMenuBar* bar) {
     file->addSeparator();
     for (int id : {ID_FILE_IMPORT_IMAGES, ID_EXPORT_KOUJI_CSV, ID_EXPORT_PHOTO_CSV}) f->addItem(file, id);
     file->addSeparator();
-    for (int id : {ID_XML_IMPORT, ID_XML_KOUJI_INFO, ID_XML_EXPORT, ID_XML_CHECK}) f->addItem(file, id);
+    for (int id : {ID_XML_IMPORT, ID_XML_ADD_FOLDER, ID_XML_KOUJI_INFO, ID_XML_EXPORT, ID_XML_CHECK}) f->addItem(file, id);
     file->addSeparator();
     for (int id : {ID_PRINT_ALBUM, ID_PRINT_ALBUM_ALL, ID_PRINT_CARD, ID_PRINT_SNAP, ID_PRINT_INDEX, ID_PRINT_COMPLETION})
         f->addItem(file, id);

@@ -98,6 +98,7 @@ enum : int {
     ID_VIEW_BROWSER = 32886,
     ID_BROWSER_FOLDER = 32887,     // the photo browser's ﾌｫﾙﾀﾞの指定 (menus 228 and 237)
     ID_OPTIONS = 32888,
+    ID_XML_ADD_FOLDER = 32889,
     ID_XML_KOUJI_INFO = 32891,
     ID_XML_CHECK = 32892,
     ID_XML_EXPORT = 32893,
