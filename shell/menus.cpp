@@ -65,6 +65,7 @@ const Command kCommands[] = {
     {ID_PRINT_INDEX, u"ｲﾝﾃﾞｯｸｽ印刷", "print-index"},
     {ID_PRINT_COMPLETION, u"完成図印刷", "print-completion"},
     {ID_SEARCH, u"検索", nullptr},
+    {ID_BULK_SETTING, u"一括設定", nullptr},
     {ID_ALBUM_OPTIONS, u"ｵﾌﾟｼｮﾝ...", nullptr},
     {ID_OPTIONS, u"ｵﾌﾟｼｮﾝ...", nullptr},
     {ID_SLIDESHOW_SETTING, u"ｽﾗｲﾄﾞｼｮｰの設定...", nullptr},
@@ -170,7 +171,7 @@ void buildAlbumMenu(CMainFrame* f, QMenuBar* bar) {
     f->addItem(view, ID_VIEW_BROWSER);
 
     QMenu* tools = f->addPopup(bar, QStringLiteral("ﾂｰﾙ(&T)"));
-    f->addItem(tools, ID_SEARCH);
+    for (int id : {ID_SEARCH, ID_BULK_SETTING}) f->addItem(tools, id);
     tools->addSeparator();
     for (int id : {ID_SLIDESHOW_SETTING, ID_SLIDESHOW_START}) f->addItem(tools, id);
     tools->addSeparator();

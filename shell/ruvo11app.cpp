@@ -14,6 +14,7 @@
 #include "photochildwnd.h"
 #include "resourceids.h"
 #include "xml/xmlexpsheet.h"
+#include "xml/bulksetxmlinfodlg.h"
 #include "xml/xmlcheckresultview.h"
 #include "xml/xmlkoujiinfodlg.h"
 #include "simplechildwnd.h"
@@ -101,6 +102,7 @@ bool CRuvo11App::InitInstance(const QStringList& files) {
     CXmlExpSheet::Install();
     CXmlKoujiInfoDlg::Install();
     CXMLCheckResultView::Install();
+    CBulkSetXmlInfoDlg::Install();
     if (!CreateMainFrame(false)) return false;
     RegisterShellFileTypes();
     ReadDragScrollMetrics();
