@@ -70,7 +70,9 @@ public:
     void AutoOpen(const QStringList& files);
     void ShowMainWindow();                 // maximised
     void InitDrawingDefaults();
-    bool LoadStockedObjects();             // the registered parts
+    bool LoadStockedObjects();             // the registered parts (a damaged file: told once)
+    // Rewrites the parts file; a failure is reported (over owner) and the parts stay in memory.
+    bool SaveStockedObjects(QWidget* owner = nullptr);
     // After start-up: opens the albums given on the command line.
     void OpenCommandLineFiles(const QStringList& files);
 
@@ -154,7 +156,7 @@ public:
     CMainFrame* m_pMainWnd = nullptr;
 
     QList<CStroke*>& m_clipStrokes = m_drawing.m_clipStrokes;  // shape clipboard, owned
-    QList<CStockedStroke*> m_stockedObjects;   // registered parts, owned
+    QList<CStockedStroke*>& m_stockedObjects = m_drawing.m_stockedObjects;  // registered parts, owned
     QRect m_rcDrawArea;                        // drawing area of the surface being drawn
 
     bool m_bAutoOpen = true;
