@@ -239,6 +239,7 @@ QIcon CommandIcon(int id) {
 void RegisterShellMenus() {
     CMainFrame::RegisterMenu(IDR_MAINFRAME, buildMainMenu);
     CMainFrame::RegisterMenu(IDR_ALBUMTYPE, buildAlbumMenu);
+    CMainFrame::RegisterMenu(IDR_XMLCHECKTYPE, buildAlbumMenu);
     CMainFrame::RegisterMenu(IDR_BROWSERTYPE, buildBrowserMenu);
     RegisterPhotoMenus();
 }

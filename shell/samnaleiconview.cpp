@@ -6,6 +6,7 @@
 #include "recordwindows.h"
 #include "ruvo11app.h"
 #include "thumbnailcache.h"
+#include "xml/xmlphotoinfodlg.h"
 
 #include "framework/fontfaces.h"
 #include "framework/prompt.h"
@@ -120,7 +121,12 @@ CSamnaleIconView::CSamnaleIconView(QWidget* parent)
     addUpdate(Ids::ID_PHOTO_INFO, [this](CmdUI& ui) {
         const CRuvo11Doc* doc = GetDocument();
         ui.SetText(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける") : QStringLiteral("写真情報を付ける"));
-        ui.Enable(false);  // until the photo-information dialogs are connected
+        // The XML records' dialog; the ordinary records' one comes with the photo-information dialogs.
+        ui.Enable(m_dwFocusId != kNoEntry && m_szFocusPath.endsWith(QStringLiteral(".dpd"), Qt::CaseInsensitive));
+    });
+    addCommand(Ids::ID_PHOTO_INFO, [this] {
+        if (m_dwFocusId != kNoEntry && m_szFocusPath.endsWith(QStringLiteral(".dpd"), Qt::CaseInsensitive))
+            CXmlPhotoInfoDlg::EditRecord(this, m_szFocusPath);
     });
 }
 
@@ -362,7 +368,7 @@ QMenu* CSamnaleIconView::CreateContextMenu() {
     QAction* info = menu->addAction(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける")
                                                              : QStringLiteral("写真情報を付ける"));
     info->setData(int(Ids::ID_PHOTO_INFO));
-    info->setEnabled(false);  // until the photo-information dialogs are connected
+    info->setEnabled(m_dwFocusId != kNoEntry && m_szFocusPath.endsWith(QStringLiteral(".dpd"), Qt::CaseInsensitive));
     return menu;
 }
 
