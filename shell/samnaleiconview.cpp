@@ -252,12 +252,14 @@ void CSamnaleIconView::OnUpdate(DocView*, long, QObject*) {
     m_area->viewport()->update();
 }
 
-void CSamnaleIconView::paintCells(QPainter* painter, const QRect& exposed) {
-    painter->fillRect(exposed, kBackground);
+void CSamnaleIconView::paintCells(QPainter* painter, const QRegion& exposed) {
+    painter->setClipRegion(exposed);
+    for (const QRect& r : exposed) painter->fillRect(r, kBackground);
     const CRuvoFileInfoDoc* list = GetFolderList();
     if (!list) return;
     const QPoint scroll = scrollPosition();
-    const QRect logical = exposed.translated(scroll);
+    const QRect logical = exposed.boundingRect().translated(scroll);
+    const QRegion logicalRegion = exposed.translated(scroll);
     const int cols = columns();
     const int count = int(list->m_itemList.size());
     painter->save();
@@ -269,7 +271,8 @@ void CSamnaleIconView::paintCells(QPainter* painter, const QRect& exposed) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const qint64 index = qint64(row) * cols + column;
             if (index >= count) break;
-            DrawCell(painter, int(index));
+            // Cells updated far apart arrive as one region: those between them are not drawn.
+            if (logicalRegion.intersects(CellRect(int(index), cols))) DrawCell(painter, int(index));
         }
     painter->restore();
 }
@@ -407,7 +410,7 @@ bool CSamnaleIconView::eventFilter(QObject* watched, QEvent* event) {
         switch (event->type()) {
         case QEvent::Paint: {
             QPainter painter(m_area->viewport());
-            paintCells(&painter, static_cast<QPaintEvent*>(event)->rect());
+            paintCells(&painter, static_cast<QPaintEvent*>(event)->region());
             return true;
         }
         case QEvent::Resize:
