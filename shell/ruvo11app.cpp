@@ -17,6 +17,7 @@
 #include "xml/xmlkoujiinfodlg.h"
 #include "simplechildwnd.h"
 #include "photo/bitmapview.h"
+#include "print/slideshowview.h"
 
 #include "framework/clock.h"
 #include "framework/doctemplate.h"
@@ -99,6 +100,7 @@ bool CRuvo11App::InitInstance(const QStringList& files) {
     // The album's XML commands open windows of the shell.
     CXmlExpSheet::Install();
     CXmlKoujiInfoDlg::Install();
+    CSlideShowView::Install();
     if (!CreateMainFrame(false)) return false;
     RegisterShellFileTypes();
     ReadDragScrollMetrics();
@@ -174,6 +176,9 @@ void CRuvo11App::RegisterTemplates() {
     m_pBitmapTemplate = new DocTemplate(IDR_BITMAPTYPE, album, [] { return new CSimpleChildWnd; },
                                         [] { return new CBitmapView; });
     docs.AddDocTemplate(m_pBitmapTemplate);
+    m_pSlideShowTemplate = new DocTemplate(IDR_LISTTYPE, album, [] { return new CSimpleChildWnd; },
+                                           [] { return new CSlideShowView; });
+    docs.AddDocTemplate(m_pSlideShowTemplate);
 }
 
 bool CRuvo11App::CreateMainFrame(bool show) {
