@@ -1,8 +1,12 @@
 #pragma once
 // Pictures for the benchmarks: photo-like content, so that JPEG files have a photo's size and
 // decoding cost.
+#include "model/jpegfile.h"
+
 #include <QColor>
+#include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -31,4 +35,22 @@ inline QImage photoLike(int w, int h, quint32 seed = 7) {
         }
     }
     return img;
+}
+
+// A baseline JPEG (4:2:0, quality 90) written by the program's own encoder, as a camera writes one.
+inline bool writeBaselineJpeg(const QImage& img, const QString& path) {
+    const QImage rgb = img.convertToFormat(QImage::Format_BGR888);
+    QByteArray jpeg;
+    if (!CJpegFile::Encode(rgb.constBits(), rgb.width(), rgb.height(), int(rgb.bytesPerLine()), false, 90, &jpeg))
+        return false;
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(jpeg) == jpeg.size();
+}
+
+// A progressive JPEG (quality 90).
+inline bool writeProgressiveJpeg(const QImage& img, const QString& path) {
+    QImageWriter w(path, "JPG");
+    w.setQuality(90);
+    w.setProgressiveScanWrite(true);
+    return w.write(img);
 }

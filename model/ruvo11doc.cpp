@@ -244,6 +244,8 @@ void CRuvo11Doc::releaseLockFile() {
 }
 
 void CRuvo11Doc::OnCloseDocument() {
+    // A full-screen slide show is no window of the album's frames: it lets go of the album first.
+    if (m_pSlideShowView) m_pSlideShowView->OnDocumentClosing();
     // The panes write their folder lists while the album is still locked, and every message of
     // the close shows while the windows are whole.
     NotifyViewsClosing();

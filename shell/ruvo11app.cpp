@@ -19,6 +19,7 @@
 #include "xml/xmlkoujiinfodlg.h"
 #include "simplechildwnd.h"
 #include "photo/bitmapview.h"
+#include "print/slideshowview.h"
 
 #include "framework/clock.h"
 #include "framework/doctemplate.h"
@@ -103,6 +104,7 @@ bool CRuvo11App::InitInstance(const QStringList& files) {
     CXmlKoujiInfoDlg::Install();
     CXMLCheckResultView::Install();
     CBulkSetXmlInfoDlg::Install();
+    CSlideShowView::Install();
     if (!CreateMainFrame(false)) return false;
     RegisterShellFileTypes();
     ReadDragScrollMetrics();
@@ -181,6 +183,9 @@ void CRuvo11App::RegisterTemplates() {
     m_pXmlCheckTemplate = new DocTemplate(IDR_XMLCHECKTYPE, album, [] { return new CSimpleChildWnd; },
                                           [] { return new CXMLCheckResultView; });
     docs.AddDocTemplate(m_pXmlCheckTemplate);
+    m_pSlideShowTemplate = new DocTemplate(IDR_LISTTYPE, album, [] { return new CSimpleChildWnd; },
+                                           [] { return new CSlideShowView; });
+    docs.AddDocTemplate(m_pSlideShowTemplate);
 }
 
 bool CRuvo11App::CreateMainFrame(bool show) {

@@ -132,8 +132,7 @@ private slots:
             QTest::newRow("xml tree " + n) << true << 0 << id << false;
             QTest::newRow("xml list " + n) << true << 1 << id << false;
         }
-        // Nobody handles this yet: it stays disabled whatever the folder.
-        QTest::newRow("unhandled snap print") << false << 1 << int(ID_PRINT_SNAP) << false;
+        QTest::newRow("snap print") << false << 1 << int(ID_PRINT_SNAP) << true;
     }
     void commandRulesByFolderAndPane() {
         QFETCH(bool, xml);
