@@ -10,6 +10,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <memory>
+
 using namespace Fixtures;
 
 namespace {
@@ -29,9 +31,9 @@ QImage patternImage(int w, int h)
     return img;
 }
 
-CDibImage* fromImage(const QImage& img)
+std::unique_ptr<CDibImage> fromImage(const QImage& img)
 {
-    auto* dib = new CDibImage;
+    auto dib = std::make_unique<CDibImage>();
     dib->CreateFromDC(img, img.rect());
     return dib;
 }
