@@ -4,6 +4,7 @@
 // of each and the ratios of the two loads to the plain decode, with their targets.
 //
 //   bench_picture [runs]        (default 9 runs; exit code 1 when a target is missed)
+#include "benchjpeg.h"
 #include "model/dibimage.h"
 #include "model/jpegfile.h"
 
@@ -16,8 +17,6 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -38,28 +37,6 @@ QByteArray makePhoto(int w, int h)
     QByteArray jpeg;
     CJpegFile::Encode(rows.data(), w, h, stride, false, 92, &jpeg);
     return jpeg;
-}
-
-// What any program would do with libjpeg-turbo: decode the whole picture at full size.
-bool plainDecode(const QByteArray& data)
-{
-    jpeg_decompress_struct d;
-    jpeg_error_mgr err;
-    d.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(data.constData()), data.size());
-    jpeg_read_header(&d, TRUE);
-    d.out_color_space = JCS_EXT_BGR;
-    jpeg_start_decompress(&d);
-    const size_t stride = (size_t(d.output_width) * 3 + 3) & ~size_t(3);
-    std::vector<uchar> rows(stride * d.output_height);
-    while (d.output_scanline < d.output_height) {
-        JSAMPROW r = rows.data() + stride * d.output_scanline;
-        jpeg_read_scanlines(&d, &r, 1);
-    }
-    jpeg_finish_decompress(&d);
-    jpeg_destroy_decompress(&d);
-    return rows[0] != 1 || rows.back() != 1;   // keeps the work from being optimised away
 }
 
 double medianMs(int runs, const std::function<bool()>& work)

@@ -190,6 +190,7 @@ public:
     quint16 m_wUndoStyle = 0;
     QString m_strUndoText;
     quint8 m_undoLf[kBlockSize] = {};
+    quint8 m_nUndoDirection = 0;   // the direction byte (high byte of m_wType); memory only
     QList<CStroke*> m_children;  // group members, owned
 
 private:

@@ -476,6 +476,8 @@ void CStroke::SaveUndo(quint16 kind)
     m_wUndoStyle = m_wLineStyle;
     m_strUndoText = m_strText;
     std::memcpy(m_undoLf, m_lf, kBlockSize);
+    // The direction too: undoing a rotation or a mirror turns arcs, sectors and texts back.
+    m_nUndoDirection = quint8(m_wType >> 8);
     for (CStroke* c : m_children) c->SaveUndo(kind);
 }
 
@@ -489,6 +491,7 @@ void CStroke::RestoreUndo()
         m_wLineStyle = m_wUndoStyle;
         m_strText = m_strUndoText;
         std::memcpy(m_lf, m_undoLf, kBlockSize);
+        m_wType = quint16(m_nUndoDirection << 8 | (m_wType & 0xFF));
     }
     for (CStroke* c : m_children) c->RestoreUndo();
 }

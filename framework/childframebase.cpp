@@ -100,6 +100,14 @@ bool ChildFrameBase::ClosesDocument(Document* doc) const {
 }
 
 void ChildFrameBase::closeEvent(QCloseEvent* event) {
+    const QList<View*> views = findChildren<View*>();
+    if (!m_destroying) {
+        for (View* v : views)
+            if (!v->CanCloseFrame()) {
+                event->ignore();
+                return;
+            }
+    }
     Document* doc = GetActiveDocument();
     m_closing = true;
     if (!m_destroying && doc && ClosesDocument(doc)) {
@@ -115,6 +123,7 @@ void ChildFrameBase::closeEvent(QCloseEvent* event) {
         m_destroying = true;
         doc->OnCloseDocument();
     }
+    for (View* v : views) v->CallOnDestroy();
     QMdiSubWindow::closeEvent(event);
     if (!event->isAccepted()) m_closing = false;
     else m_destroying = true;

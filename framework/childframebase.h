@@ -53,6 +53,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // The other frames that show views of doc.
     QList<ChildFrameBase*> otherFramesOf(Document* doc) const;
+    // The frame is being destroyed with its document (no questions).
+    bool isDestroying() const { return m_destroying; }
 
 private:
     QPointer<View> m_activeView;

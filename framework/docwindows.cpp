@@ -15,10 +15,12 @@ void Document::DestroyAllFrames() {
         if (auto* v = dynamic_cast<View*>(dv))
             if (ChildFrameBase* f = v->GetParentFrame()) frames.insert(f);
     for (ChildFrameBase* f : frames) {
+        // Asked before the frame's own close runs (which leaves isClosing() set).
+        const bool closeRunning = f->isClosing();
         f->DestroyFrame();
         // Deleting now (not later) makes the views leave the document before it goes. The frame
         // whose close is running deletes itself once its close event returns; its views are
         // detached from the document by OnCloseDocument.
-        if (!f->isClosing()) delete f;
+        if (!closeRunning) delete f;
     }
 }

@@ -26,6 +26,8 @@ MainFrameBase::MainFrameBase(QWidget* parent) : QMainWindow(parent), m_mdi(new Q
     connect(m_idle, &QTimer::timeout, this, &MainFrameBase::idleTick);
     m_idle->start();
     connect(qApp, &QApplication::focusChanged, this, &MainFrameBase::focusChanged);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow* w) { subWindowActivated(qobject_cast<ChildFrameBase*>(w)); });
 }
 
 MainFrameBase::~MainFrameBase() {
@@ -116,6 +118,17 @@ void MainFrameBase::OnIdleUpdate() {
     const QList<QToolBar*> bars = findChildren<QToolBar*>(Qt::FindDirectChildrenOnly);
     for (QToolBar* b : bars)
         if (b->isVisible()) UpdateActions(b->actions());
+}
+
+void MainFrameBase::subWindowActivated(ChildFrameBase* frame) {
+    // The area reports no window while the program is inactive (a dialog, another program): that is
+    // no change of the active window. A window that closes tells its own view.
+    if (!frame || frame == m_activeFrame) return;
+    View* old = m_activeFrame ? m_activeFrame->GetActiveView() : nullptr;
+    View* now = frame->GetActiveView();
+    m_activeFrame = frame;
+    if (old) old->OnActivateView(false, now, old);
+    if (now) now->OnActivateView(true, now, old);
 }
 
 void MainFrameBase::focusChanged(QWidget*, QWidget* now) {

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 class ChildFrameBase;
 class QAction;
@@ -49,9 +50,11 @@ protected:
 
 private:
     void focusChanged(QWidget* old, QWidget* now);
+    void subWindowActivated(ChildFrameBase* frame);
     void idleTick();
 
     QMdiArea* m_mdi;
     QHash<int, QAction*> m_actions;
     QTimer* m_idle;
+    QPointer<ChildFrameBase> m_activeFrame;  // the frame whose view was told it is active
 };

@@ -25,6 +25,12 @@ void View::OnUpdate(DocView*, long, QObject*) { update(); }
 
 void View::OnActivateView(bool, View*, View*) {}
 
+void View::CallOnDestroy() {
+    if (m_bDestroyCalled) return;
+    m_bDestroyCalled = true;
+    OnDestroy();
+}
+
 ChildFrameBase* View::GetParentFrame() const {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
         if (auto* f = qobject_cast<ChildFrameBase*>(w)) return f;

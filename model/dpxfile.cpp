@@ -3,6 +3,8 @@
 #include "dibimage.h"
 #include "drawhelpers.h"
 #include "recordfileio.h"
+#include "recordheader.h"
+#include "thumbnailrows.h"
 
 #include "drawing/stroke.h"
 #include "framework/archive.h"
@@ -19,7 +21,7 @@
 
 namespace {
 
-enum { IDS_UNKNOWN_FORMAT = 2106, IDS_ITEM_FONT_FACE = 1030 };
+enum { IDS_ITEM_FONT_FACE = 1030 };
 
 constexpr quint16 kFirstInfoItem = 51;
 constexpr quint16 kLastInfoItem = 70;
@@ -37,20 +39,6 @@ QString newWorkFile(const QString& pictureName, const QString& prefix) {
     tmp.setAutoRemove(false);
     if (!tmp.open()) return QString();
     return tmp.fileName();
-}
-
-// Copies 160 x 120 24-bit rows, reversing the row order and exchanging red and blue: top-down RGB
-// pictures <-> the stored bottom-up blue-green-red thumbnail (the same step both ways).
-void flipThumbRows(const uchar* src, int srcStride, uchar* dst, int dstStride) {
-    for (int y = 0; y < CDpxFile::kThumbHeight; ++y) {
-        const uchar* from = src + y * srcStride;
-        uchar* to = dst + (CDpxFile::kThumbHeight - 1 - y) * dstStride;
-        for (int x = 0; x < CDpxFile::kThumbWidth; ++x) {
-            to[3 * x] = from[3 * x + 2];
-            to[3 * x + 1] = from[3 * x + 1];
-            to[3 * x + 2] = from[3 * x];
-        }
-    }
 }
 
 // Reads the record at the start of file and leaves file at the first byte of the stored picture.
@@ -81,9 +69,8 @@ void CDpxFile::deleteStrokes() {
 }
 
 void CDpxFile::Serialize(Archive& ar) {
+    SerializeRecordHeader(ar, *this);
     if (ar.IsStoring()) {
-        ar << m_strPictureName << m_dwFileTimeLow << m_dwFileTimeHigh << m_dwFileSize << m_strFileType
-           << m_dwThumbMark << m_dwThumbReserved << m_wRefresh[0] << m_wRefresh[1];
         QByteArray thumb = m_thumbnail;
         thumb.resize(kThumbBytes, '\0');
         ar.Write(thumb.constData(), kThumbBytes);
@@ -91,8 +78,6 @@ void CDpxFile::Serialize(Archive& ar) {
         ar.WriteList(m_pageStrokes);
         ar.WriteList(m_cardStrokes);
     } else {
-        ar >> m_strPictureName >> m_dwFileTimeLow >> m_dwFileTimeHigh >> m_dwFileSize >> m_strFileType
-           >> m_dwThumbMark >> m_dwThumbReserved >> m_wRefresh[0] >> m_wRefresh[1];
         m_thumbnail = ar.ReadBytes(kThumbBytes);
         for (QString& s : m_strReserve) ar >> s;
         deleteStrokes();
@@ -325,34 +310,12 @@ int CDpxFile::GetRotation() const {
     return s ? qint16(s->m_wLineStyle) : 0;
 }
 
-QImage CDpxFile::GetThumbnailImage() const {
-    QImage img(kThumbWidth, kThumbHeight, QImage::Format_RGB888);
-    if (m_thumbnail.size() >= kThumbRowBytes * kThumbHeight)
-        flipThumbRows(reinterpret_cast<const uchar*>(m_thumbnail.constData()), kThumbRowBytes,
-                      img.bits(), int(img.bytesPerLine()));
-    else
-        img.fill(Qt::black);
-    return img;
-}
+QImage CDpxFile::GetThumbnailImage() const { return ThumbnailRows::ToImage(m_thumbnail); }
 
 bool CDpxFile::MakeThumbnail(const QString& imagePath) {
     WaitCursor wait;
-    QByteArray rows(kThumbRowBytes * kThumbHeight, '\0');
-    CDibImage picture;
-    // Fitted while it is read: a JPEG decodes at down to 1/8 of its size.
-    bool drawn = picture.LoadFitted(imagePath, kThumbWidth, kThumbHeight) == 0 &&
-                 picture.GetFittedBits(kThumbWidth, kThumbHeight, rows.data());
-    if (!drawn) {
-        QImage unknown(kThumbWidth, kThumbHeight, QImage::Format_RGB888);
-        unknown.fill(Qt::black);
-        QPainter p(&unknown);
-        p.setPen(Qt::white);
-        p.drawText(QRect(0, 0, kThumbWidth, kThumbHeight), Qt::AlignCenter | Qt::TextSingleLine,
-                   Strings::get(IDS_UNKNOWN_FORMAT));
-        p.end();
-        flipThumbRows(unknown.constBits(), int(unknown.bytesPerLine()),
-                      reinterpret_cast<uchar*>(rows.data()), kThumbRowBytes);
-    }
+    QByteArray rows;
+    ThumbnailRows::Render(imagePath, &rows, false);
     m_dwThumbMark = 99;
     m_dwThumbReserved = 0;
     m_wRefresh[0] = m_wRefresh[1] = 0;

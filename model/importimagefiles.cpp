@@ -54,6 +54,11 @@ bool recordHoldsSource(const CRuvoFileInfoDoc& list, const QString& source, cons
 
 void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWidget* focus,
                       bool bDeleteSources) {
+    ImportImageFiles(sources, target, focus, [bDeleteSources](const QString&) { return bDeleteSources; });
+}
+
+void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWidget* focus,
+                      const std::function<bool(const QString& source)>& mayDelete) {
     const QString folder = target->GetFolder();
     if (focus) focus->setFocus();
     CWaitProgressDlg* progress = nullptr;
@@ -97,7 +102,7 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
             delete replaced;
             target->SetModifiedFlag();
         }
-        if (bDeleteSources && recordHoldsSource(*target, source, targetPath)) QFile::remove(source);
+        if (mayDelete && mayDelete(source) && recordHoldsSource(*target, source, targetPath)) QFile::remove(source);
     }
     if (progress) progress->DestroyWindow();
     target->SetModifiedFlag();

@@ -5,8 +5,15 @@
 // its picture. The list is saved at the end.
 #include <QStringList>
 
+#include <functional>
+
 class CRuvoFileInfoDoc;
 class QWidget;
 
 void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWidget* focus,
                       bool bDeleteSources);
+
+// The same, deleting after its import only each source for which mayDelete answers true (a move
+// that may delete only some of its sources).
+void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWidget* focus,
+                      const std::function<bool(const QString& source)>& mayDelete);

@@ -35,6 +35,29 @@ CRuvo11Doc::CRuvo11Doc()
     : m_strAlbumTitle(QStringLiteral("工事用アルバム")), m_strKoujiName(QStringLiteral("工事名")) {
     addCommand(ID_FILE_REBUILD_ALBUM, [this] { OnFileRebuildAlbum(); });
     addUpdate(ID_FILE_REBUILD_ALBUM, [this](CmdUI& ui) { ui.Enable(OnUpdateFileRebuildAlbum()); });
+    addCommand(ID_XML_EXPORT, [this] { OnXmlExport(); });
+    addUpdate(ID_XML_EXPORT, [this](CmdUI& ui) { ui.Enable(OnUpdateXmlExport()); });
+    if (const auto& install = ShellCommandInstaller()) install(*this);
+}
+
+std::function<void(CRuvo11Doc&)>& CRuvo11Doc::ShellCommandInstaller() {
+    static std::function<void(CRuvo11Doc&)> installer;
+    return installer;
+}
+
+std::function<void(CRuvo11Doc*)> CRuvo11Doc::s_runXmlExport;
+
+void CRuvo11Doc::OnXmlExport() {
+    if (OnUpdateXmlExport()) s_runXmlExport(this);
+}
+
+void CRuvo11Doc::InitXmlKoujiInfo() {
+    // 発注年度 … 発注者-小分類 are the album's 施工年度 … 事務所名等; 発注者コード (14) and 請負者コード
+    // (16) have no album counterpart and keep what they hold.
+    for (int i = 0; i <= 13; ++i) m_strXmlKoujiInfo[i] = m_strKoujiInfo[i];
+    m_strXmlKoujiInfo[15] = m_strKoujiInfo[15];  // 請負者名 <- 施工業者名
+    m_strXmlKoujiInfo[17] = m_strKoujiInfo[18];  // (not delivered) <- 施工内容１
+    m_strXmlKoujiInfo[18] = m_strKoujiInfo[19];  // 請負者備考 <- 施工内容２
 }
 
 CRuvo11Doc::~CRuvo11Doc() {

@@ -11,9 +11,12 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <functional>
 #include <QStringList>
+#include <functional>
 
 class CRuvoFileInfoDoc;
+class QIODevice;
 class QPainter;
 class QWidget;
 class TextMeasure;
@@ -22,7 +25,7 @@ struct EdgeRect;
 class CRuvo11Doc : public Document {
 public:
     // Command ids the document answers.
-    enum { ID_FILE_REBUILD_ALBUM = 32879 };
+    enum { ID_FILE_REBUILD_ALBUM = 32879, ID_XML_EXPORT = 32893 };
     // Flags of the tree rebuild.
     enum RebuildFlags { RebuildThumbnails = 1, ConvertOldLists = 2 };
 
@@ -131,6 +134,50 @@ public:
     static void DrawWrappedText(QPainter* dc, const QString& text, const EdgeRect* rect);
     // The lines DrawWrappedText draws for a rectangle width units wide.
     static QStringList WrapTextLines(const QString& text, qint64 width, const TextMeasure& measure);
+
+    // ---- album commands without windows (ruvo11doc_commands.cpp) ----
+    // The category id and every category below it, depth first, sub-categories in list order, each
+    // id once (a damaged list whose parents loop ends the walk).
+    QList<quint32> CategoriesDepthFirst(quint32 id) const;
+    // The record paths of a category's folder list in list order: the shown list when the category
+    // is the current one, else the first "*.fid" of its folder (none: no paths). Nothing is written.
+    QStringList RecordPathsOf(quint32 id) const;
+    // The current category, or the root when none is selected.
+    quint32 CurrentOrRootCategory() const;
+
+    // The construction-information CSV (CP932, CR LF): the header from the sixteen cover captions,
+    // then the data line without a line end. False when the device refused a write.
+    bool WriteKoujiCsv(QIODevice& out, const QString (&titleItems)[16]) const;
+    // The photo-information CSV: the header from the nine photo captions, then one line per .dpx
+    // record of the current category (the root when none) and below, numbered from m_nStartPhotoNo.
+    bool WritePhotoCsv(QIODevice& out, const QString (&photoItems)[9]) const;
+    // The lines of one category and the categories below it; *number counts on (16 bits).
+    bool WritePhotoCsvFolder(quint32 categoryId, QIODevice& out, quint16* number) const;
+
+    // Enters a backup of albumPath at the present local time into the profile's "BackupInfo"
+    // (256 slots; a known album gets its date, a new one the first free slot, else the oldest).
+    static void RecordBackup(const QString& albumPath);
+
+    // Saves the shown folder list (when changed) and the album under its path: the album's save
+    // command. False when the album file could not be written (reported).
+    bool SaveAlbum();
+
+    // The album commands whose dialogs and windows live in the shell: the shell installs a function
+    // that every new album document runs, registering those handlers as the document's own.
+    static std::function<void(CRuvo11Doc& album)>& ShellCommandInstaller();
+    void AddCommand(int id, std::function<void()> handler) { addCommand(id, std::move(handler)); }
+    void AddUpdate(int id, std::function<void(CmdUI&)> handler) { addUpdate(id, std::move(handler)); }
+
+    // ---- XML exchange ----
+    // Seeds the XML construction information from the album's construction strings (0-13 one to
+    // one, 15 -> 15, 18 -> 17, 19 -> 18; XML strings 14 and 16 keep their values). The tree pane
+    // runs it right after it has added the XML folder.
+    void InitXmlKoujiInfo();
+    // Command 32893 "XML情報のエクスポート": runs the export wizard, enabled only while the XML folder
+    // (or a folder below it) is selected. The wizard is a window, so the shell installs it here.
+    void OnXmlExport();
+    bool OnUpdateXmlExport() const { return m_bXmlFolder && bool(s_runXmlExport); }
+    static std::function<void(CRuvo11Doc* album)> s_runXmlExport;
 
     // ---- members (stored ones are marked) ----
     QString m_strAlbumTitle;         // stored: cover title

@@ -234,11 +234,11 @@ void CRuvoFileInfoDoc::SortItems(quint16 kind) {
     SetModifiedFlag();
 }
 
-void CRuvoFileInfoDoc::MoveItem(quint16 from, quint16 to) {
+void CRuvoFileInfoDoc::MoveItem(int from, int to) {
     WaitCursor wait;
     const int count = int(m_itemList.size());
-    if (from < count) {
-        const int target = qMin(int(to), count - 1);
+    if (from >= 0 && from < count && to >= 0) {
+        const int target = qMin(to, count - 1);
         m_itemList.move(from, target);
     }
     SetModifiedFlag();

@@ -66,7 +66,7 @@ public:
     // 0 by stored name, 1 by date and time, 2 by size (largest first), 6 by type (exchange sort).
     void SortItems(quint16 kind);
     // Moves the entry at from to position to (to beyond the end: to the end).
-    void MoveItem(quint16 from, quint16 to);
+    void MoveItem(int from, int to);
     CFileInfoItem2* FindItemById(quint32 id) const;
     // The first entry whose record path equals path, compared case-insensitively.
     CFileInfoItem2* FindItemByPath(const QString& path) const;

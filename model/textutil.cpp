@@ -266,7 +266,7 @@ bool IsValidDateYMD(const QString& s, QChar sep, QString* year, QString* month, 
         }
     }
     const int yy = y.toInt(), mm = m.toInt(), dd = d.toInt();
-    if (yy < 100 || yy > 9999 || mm < 1 || mm > 12 || dd < 1)
+    if (yy < 1 || yy > 9999 || mm < 1 || mm > 12 || dd < 1)
         return false;
     return dd <= daysInMonth(yy, mm);
 }

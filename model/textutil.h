@@ -77,7 +77,7 @@ std::array<QString, 3> SplitDottedString(const QString& s);
 // the month, Gregorian leap years) are decimal numbers, optionally surrounded by blanks.
 bool IsValidDate(const QString& year, const QString& month, const QString& day);
 
-// s must be "YYYY<sep>MM<sep>DD" exactly (10 characters, digits only) with year 100-9999, month
+// s must be "YYYY<sep>MM<sep>DD" exactly (10 characters, digits only) with year 1-9999, month
 // 1-12 and a day of that month (Gregorian leap years). The outputs (when given) are emptied, then
 // receive the three digit groups once the separators stand right.
 bool IsValidDateYMD(const QString& s, QChar sep, QString* year = nullptr, QString* month = nullptr,

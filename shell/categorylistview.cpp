@@ -2,6 +2,7 @@
 
 #include "categorytreeview.h"
 #include "labeleditdelegate.h"
+#include "recordwindows.h"
 #include "ruvo11app.h"
 
 #include "framework/childframebase.h"
@@ -39,7 +40,6 @@ enum {
     IDS_NO_EXTENSION_CHANGE = 2009,
     IDS_ASK_DELETE_FILES = 2115,
     IDS_FORBIDDEN_CHARS = 2146,
-    IDS_RENAME_FAILED = 9650,
 };
 constexpr quint32 kNoCategory = 0xFFFFFFFFu;
 
@@ -51,7 +51,8 @@ QString extensionOf(const QString& name) {
 
 } // namespace
 
-CCategoryListView::CCategoryListView(QWidget* parent) : View(parent), m_list(new CategoryListCtrl(this)) {
+CCategoryListView::CCategoryListView(QWidget* parent)
+    : CPrintingPane(ListPane, parent), m_list(new CategoryListCtrl(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
@@ -99,15 +100,18 @@ CCategoryListView::CCategoryListView(QWidget* parent) : View(parent), m_list(new
         kept->byUser = true;
     });
 
+    // The selected rows are dragged; records and files are dropped on the pane.
+    m_list->setDragEnabled(true);
+    m_list->onStartDrag = [this] { OnBeginDrag(); };
+    m_list->viewport()->setAcceptDrops(true);
+    m_list->viewport()->installEventFilter(this);
+
     addCommand(ID_REFRESH_LIST, [this] { OnRefreshList(); });
     addCommand(ID_ITEM_DELETE, [this] { OnItemDelete(); });
     addCommand(ID_ITEM_RENAME, [this] { OnItemRename(); });
     addCommand(ID_ITEM_OPEN, [this] { OnItemOpen(); });
     addUpdate(ID_ITEM_OPEN, [this](CmdUI& ui) { ui.Enable(canOpenRecords() && !SelectedRows().isEmpty()); });
-    addCommand(ID_SORT_NAME, [this] { SortBy(0); });
-    addCommand(ID_SORT_DATE, [this] { SortBy(1); });
-    addCommand(ID_SORT_SIZE, [this] { SortBy(2); });
-    addCommand(ID_SORT_TYPE, [this] { SortBy(6); });
+    for (const auto& [id, kind] : PaneFolderList::SortCommands()) addCommand(id, [this, kind] { SortBy(kind); });
     addUpdate(ID_PHOTO_INFO, [this](CmdUI& ui) {
         const CRuvo11Doc* doc = GetDocument();
         ui.SetText(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける") : QStringLiteral("写真情報を付ける"));
@@ -125,18 +129,7 @@ void CCategoryListView::closeEvent(QCloseEvent* event) {
 }
 
 void CCategoryListView::releaseFolderList() {
-    CRuvoFileInfoDoc* list = m_pFileInfoDoc;
-    m_pFileInfoDoc = nullptr;
-    if (!list) return;
-    CRuvo11Doc* doc = GetDocument();
-    if (!doc) {
-        list->OnCloseDocument();
-    } else if (doc->m_pCurFileInfoDoc == list) {
-        list->OnCloseDocument();
-        // Nobody may use the closed list until the next pane has opened its own.
-        doc->m_pCurFileInfoDoc = nullptr;
-    }
-    // Otherwise the tree has closed the list already (its folder was deleted).
+    m_folderList.Release(GetDocument());
 }
 
 CRuvo11Doc* CCategoryListView::GetDocument() const {
@@ -144,8 +137,7 @@ CRuvo11Doc* CCategoryListView::GetDocument() const {
 }
 
 CRuvoFileInfoDoc* CCategoryListView::GetFolderList() const {
-    const CRuvo11Doc* doc = GetDocument();
-    return m_pFileInfoDoc && doc && doc->m_pCurFileInfoDoc == m_pFileInfoDoc ? m_pFileInfoDoc : nullptr;
+    return m_folderList.Get(GetDocument());
 }
 
 QList<int> CCategoryListView::ColumnWidths(int width, bool xmlFolder) {
@@ -222,28 +214,8 @@ void CCategoryListView::setupColumns() {
 void CCategoryListView::OnInitialUpdate() {
     CRuvo11Doc* doc = GetDocument();
     if (!doc) return;
-    if (!m_bCreated) {
-        m_bCreated = true;
-        m_pFileInfoDoc = new CRuvoFileInfoDoc;
-        doc->m_pCurFileInfoDoc = m_pFileInfoDoc;
-    }
     setupColumns();
-    CRuvoFileInfoDoc* list = GetFolderList();
-    if (list && doc->m_nCurCategory != kNoCategory) {
-        list->m_bDpdFolder = doc->m_bXmlFolder;
-        QString folder = doc->GetCategoryPath(doc->m_nCurCategory);
-        if (!folder.isEmpty()) {
-            if (!folder.endsWith(u'/')) folder += u'/';
-            const QStringList fids = FileUtil::listFolder(folder, QStringLiteral("*.fid"), FileUtil::Files);
-            if (!fids.isEmpty()) {
-                list->OnOpenDocument(folder + fids.first());
-                list->SetPathName(folder + fids.first());
-            } else {
-                // A folder without its list still keeps what is imported into it, in a list of its own.
-                list->SetFolder(folder, doc->m_nCurCategory);
-            }
-        }
-    }
+    m_folderList.Open(doc);
     View::OnInitialUpdate();
 }
 
@@ -260,7 +232,7 @@ void CCategoryListView::OnUpdate(DocView*, long, QObject*) {
         row->setData(0, IdRole, e->m_nId);
         row->setIcon(0, CCategoryTreeView::TreeImage(e->m_nFlag == 1 ? CCategoryTreeView::ImageFolder
                                                                      : CCategoryTreeView::ImageRecord));
-        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled);
         if (e->m_nFlag != 1) {
             row->setText(1, FormatDate(e->m_wDate, e->m_wTime));
             row->setText(2, FormatSize(e->m_dwSize));
@@ -287,6 +259,15 @@ QList<int> CCategoryListView::SelectedRows() const {
     return rows;
 }
 
+int CCategoryListView::printRowCount() const {
+    return m_list->topLevelItemCount();
+}
+
+bool CCategoryListView::printRowSelected(int row) const {
+    const QTreeWidgetItem* item = m_list->topLevelItem(row);
+    return item && item->isSelected();
+}
+
 void CCategoryListView::SortBy(quint16 kind) {
     CRuvoFileInfoDoc* list = GetFolderList();
     if (!list) return;
@@ -302,26 +283,14 @@ void CCategoryListView::OnItemDelete() {
     if (Prompt::instance().message(this, Strings::get(IDS_ASK_DELETE_FILES), AppCaption(), Prompt::Question,
                                    Prompt::YesNo) != Prompt::IdYes)
         return;
-    for (int row : rows) list->RemoveItem(rowId(row));
-    list->SetModifiedFlag();
-    list->OnSaveDocument(list->GetPathName());
+    QList<quint32> ids;
+    for (int row : rows) ids << rowId(row);
+    PaneFolderList::DeleteRecords(list, ids);
     OnUpdate(this, 0, nullptr);
 }
 
 void CCategoryListView::OnRefreshList() {
-    CRuvoFileInfoDoc* list = GetFolderList();
-    if (!list) return;
-    WaitCursor wait;
-    bool removed = false;
-    const QList<CFileInfoItem2*> entries = list->m_itemList;
-    for (const CFileInfoItem2* e : entries) {
-        const quint32 id = e->m_nId;
-        if (!QFileInfo::exists(list->GetItemPath(id)) && list->RemoveItem(id)) removed = true;
-    }
-    if (!removed) return;
-    list->SetModifiedFlag();
-    list->OnSaveDocument(list->GetPathName());
-    OnUpdate(this, 0, nullptr);
+    if (PaneFolderList::RemoveMissingEntries(GetFolderList())) OnUpdate(this, 0, nullptr);
 }
 
 void CCategoryListView::OnItemRename() {
@@ -384,18 +353,11 @@ bool CCategoryListView::OnEndLabelEdit(int row, const QString* text) {
         reEdit();
         return false;
     }
-    CFileInfoItem2* entry = list->FindItemById(id);
-    if (!entry) return false;
-    // The file goes first: a list entry never names a record that is not there.
-    if (!QDir().rename(oldPath, folder + newName)) {
-        Prompt::warn(FormatText(Strings::get(IDS_RENAME_FAILED), {oldPath}), this);
+    if (!PaneFolderList::RenameRecord(list, id, newName, this)) {
         g_bListReEditLabel = false;
         rowItem->setText(0, oldName);
         return false;
     }
-    entry->m_strName = newName;
-    list->SetModifiedFlag();
-    list->OnSaveDocument(list->GetPathName());
     g_bListReEditLabel = false;
     rowItem->setText(0, newName);
     return false;  // the label is set above (the typed text may lack its extension)
@@ -430,24 +392,7 @@ void CCategoryListView::OnItemOpen() {
 }
 
 bool CCategoryListView::OpenRecordWindow(const QString& path) {
-    CRuvo11Doc* doc = GetDocument();
-    if (!doc) return false;
-    // A photo window publishes the record it shows as its "m_strItemPath" property.
-    for (DocView* dv : doc->views()) {
-        auto* v = dynamic_cast<View*>(dv);
-        if (!v || v->property("m_strItemPath").toString() != path || path.isEmpty()) continue;
-        if (ChildFrameBase* f = v->GetParentFrame()) {
-            if (QMdiArea* area = DocTemplate::mdiArea()) area->setActiveSubWindow(f);
-            f->show();
-            return true;
-        }
-    }
-    DocTemplate* tmpl = doc->m_bXmlFolder ? theApp.m_pXmlTemplate : theApp.m_pBitmapTemplate;
-    if (!tmpl) return false;
-    ChildFrameBase* frame = tmpl->CreateNewFrame(doc);
-    if (!frame) return false;
-    tmpl->InitialUpdateFrame(frame, doc, true);
-    return true;
+    return ::OpenRecordWindow(GetDocument(), path);
 }
 
 QMenu* CCategoryListView::CreateContextMenu() {
@@ -478,6 +423,7 @@ void CCategoryListView::onContextMenu(const QPoint& pos) {
 }
 
 bool CCategoryListView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list->viewport() && DispatchDragEvent(this, m_list, event)) return true;
     if (watched == m_list && event->type() == QEvent::KeyPress && !m_list->isEditing()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Delete) {

@@ -9,8 +9,12 @@
 // once the tree has closed it (a deleted folder) the pane shows and touches nothing.
 #include "childframe.h"
 #include "labeleditdelegate.h"
+#include "panedragdrop.h"
+#include "panefolderlist.h"
 
-#include "framework/view.h"
+#include "print/printingpane.h"
+
+#include "output/printitemsource.h"
 
 
 class CFileInfoItem2;
@@ -26,7 +30,7 @@ extern QString g_strListOriginalLabel;
 extern QString g_strListEditedLabel;
 extern bool g_bListReEditLabel;
 
-class CCategoryListView : public View {
+class CCategoryListView : public CPrintingPane, public PrintItemSource, public PaneDropTarget {
     Q_OBJECT
 public:
     enum {
@@ -88,6 +92,26 @@ public:
     // Selected rows in row order.
     QList<int> SelectedRows() const;
 
+    // What printing reads of the pane: its rows, their selection and entry ids.
+    Kind printSourceKind() const override { return ListSource; }
+    int printRowCount() const override;
+    bool printRowSelected(int row) const override;
+    quint32 printRowItemId(int row) const override { return rowId(row); }
+
+    // ---- drag and drop ----
+    // The drag of the selected rows' records.
+    void OnBeginDrag();
+    // PaneDropTarget: records of other panes and desktop files; never the pane's own rows, never folders.
+    int OnDragEnter(const PaneDrop& drop) override;
+    int OnDragOver(const PaneDrop& drop) override;
+    void OnDragLeave() override;
+    bool OnDrop(const PaneDrop& drop, int effect) override;
+    bool dropAccepted() const override { return m_bDropAccepted; }
+
+    bool m_bDropCopy = false;
+    bool m_bDropAccepted = false;
+    bool m_bOwnDrag = false;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Until the user sizes a column the widths follow the pane's width.
@@ -105,8 +129,11 @@ private:
     quint32 rowId(int row) const;
     bool canOpenRecords() const;
 
+    int dropEffectAt(const PaneDrop& drop) const;
+
     CategoryListCtrl* m_list;
-    CRuvoFileInfoDoc* m_pFileInfoDoc = nullptr;  // made by this pane; may have been closed by the tree
-    bool m_bCreated = false;
+    PaneFolderList m_folderList;
+    int m_nDropPayload = -1;
+    bool m_bDropFromXml = false;
     bool m_bSettingWidths = false;    // the pane sets widths itself: not the user's resize
 };

@@ -2,6 +2,7 @@
 
 #include "categorylistview.h"
 #include "labeleditdelegate.h"
+#include "samnaleiconview.h"
 #include "simplechildwnd.h"
 #include "splitteclient.h"
 
@@ -12,6 +13,8 @@
 #include "model/categoryitem.h"
 #include "model/ruvo11doc.h"
 #include "model/ruvofileinfodoc.h"
+#include "output/albumprintengine.h"
+#include "resourceids.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -23,8 +26,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-std::function<View*()> CCategoryTreeView::s_makeThumbnailPane;
-std::function<void(CRuvo11Doc*)> CCategoryTreeView::s_initXmlKoujiInfo;
 
 namespace {
 
@@ -53,7 +54,8 @@ bool isSameOrBelow(const QTreeWidgetItem* item, const QTreeWidgetItem* top) {
 
 } // namespace
 
-CCategoryTreeView::CCategoryTreeView(QWidget* parent) : View(parent), m_tree(new CategoryTreeCtrl(this)) {
+CCategoryTreeView::CCategoryTreeView(QWidget* parent)
+    : CPrintingPane(TreePane, parent), m_tree(new CategoryTreeCtrl(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tree);
@@ -80,6 +82,15 @@ CCategoryTreeView::CCategoryTreeView(QWidget* parent) : View(parent), m_tree(new
     });
     connect(m_tree, &QWidget::customContextMenuRequested, this, &CCategoryTreeView::OnRClick);
 
+    // Folders are dragged with either button and the pane takes drops of folders, records and files.
+    m_nPaneNumber = RegisterPane(this);
+    m_tree->setDragEnabled(true);
+    m_tree->onStartDrag = [this] { OnBeginDrag(m_tree->currentItem(), Qt::LeftButton); };
+    m_tree->viewport()->setAcceptDrops(true);
+    m_tree->viewport()->installEventFilter(this);
+    for (int id : {ID_DROP_COPY, ID_DROP_MOVE, ID_DROP_CANCEL})
+        addCommand(id, [this, id] { OnDropCommand(id); });
+
     for (int id : {ID_FOLDER_EXPAND, ID_FOLDER_RENAME, ID_ITEM_DELETE, ID_FOLDER_NEW})
         addCommand(id, [this, id] { OnFolderCommand(id); });
     addCommand(ID_XML_ADD_FOLDER, [this] { OnAddXmlFolder(); });
@@ -88,6 +99,11 @@ CCategoryTreeView::CCategoryTreeView(QWidget* parent) : View(parent), m_tree(new
         ui.Enable(doc && !doc->m_bHasXmlFolder);
     });
     addCommand(ID_FOLDER_SORT, [this] { SortFolder(); });
+    // On an XML folder the plain print can only be the index, which needs its page printer.
+    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
+        addUpdate(id, [this](CmdUI& ui) {
+            ui.Enable(!PrintContextIsXml() || CAlbumPrintEngine::HasPagePrinter(PRINT_INDEX));
+        });
     addUpdate(ID_PHOTO_INFO, [this](CmdUI& ui) {
         const CRuvo11Doc* doc = GetDocument();
         ui.SetText(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける") : QStringLiteral("写真情報を付ける"));
@@ -96,6 +112,7 @@ CCategoryTreeView::CCategoryTreeView(QWidget* parent) : View(parent), m_tree(new
 }
 
 CCategoryTreeView::~CCategoryTreeView() {
+    UnregisterPane(m_nPaneNumber);
     closeOtherWindows();
 }
 
@@ -168,7 +185,7 @@ QTreeWidgetItem* CCategoryTreeView::insertItem(QTreeWidgetItem* parent, quint32 
     item->setIcon(0, icon);
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     // The root and the XML folder keep their names.
-    if (parent) flags |= Qt::ItemIsEditable;
+    if (parent) flags |= Qt::ItemIsEditable | Qt::ItemIsDragEnabled;
     item->setFlags(flags);
     if (parent) parent->addChild(item);
     else m_tree->addTopLevelItem(item);
@@ -263,7 +280,7 @@ void CCategoryTreeView::ReplaceRightPane(QTreeWidgetItem*) {
     CRuvo11Doc* doc = GetDocument();
     if (!splitter || !doc) return;
     CSplitteClient::ViewFactory make = [] { return static_cast<View*>(new CCategoryListView); };
-    if (doc->m_wViewMode == 1 && s_makeThumbnailPane) make = s_makeThumbnailPane;
+    if (doc->m_wViewMode == 1) make = [] { return static_cast<View*>(new CSamnaleIconView); };
     splitter->ReplaceView(0, 1, make, 10);
 }
 
@@ -416,7 +433,7 @@ void CCategoryTreeView::OnAddXmlFolder() {
     if (!added) return;
     insertItem(nullptr, added->m_nId, kXml, ImageXml, ImageXmlOpen);
     doc->m_bHasXmlFolder = true;
-    if (s_initXmlKoujiInfo) s_initXmlKoujiInfo(doc);
+    doc->InitXmlKoujiInfo();
 }
 
 bool CCategoryTreeView::OnBeginLabelEdit(QTreeWidgetItem* item) const {
@@ -481,6 +498,7 @@ bool CCategoryTreeView::OnEndLabelEdit(QTreeWidgetItem* item, const QString* tex
 }
 
 bool CCategoryTreeView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_tree->viewport() && viewportEvent(event)) return true;
     if (watched == m_tree && event->type() == QEvent::KeyPress &&
         !m_tree->isEditing()) {
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {

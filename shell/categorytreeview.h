@@ -8,8 +8,9 @@
 // sorting a folder's sub-folders by name. Each item carries its category id; the XML subtree is
 // told apart by its image (3 closed, 4 open).
 #include "labeleditdelegate.h"
+#include "panedragdrop.h"
 
-#include "framework/view.h"
+#include "print/printingpane.h"
 
 #include <QPixmap>
 #include <QSet>
@@ -20,7 +21,7 @@ class QMenu;
 
 using CategoryTreeCtrl = PaneItemCtrl;
 
-class CCategoryTreeView : public View {
+class CCategoryTreeView : public CPrintingPane, public PaneDropTarget {
     Q_OBJECT
 public:
     enum {
@@ -86,14 +87,60 @@ public:
     // Starts label editing of item.
     void EditLabel(QTreeWidgetItem* item);
 
-    // No folder drag is shown here yet; the application asks every tree to clear its highlight.
-    Q_INVOKABLE void ClearDropHighlight() {}
+    // ---- folder drag and drop (menu 136 after a right-button drop) ----
+    enum { ID_DROP_COPY = 32771, ID_DROP_MOVE = 32772, ID_DROP_CANCEL = 32773 };
+    // This pane's number in this process (a folder payload names its source pane by it), and the
+    // live pane of a number.
+    int PaneNumber() const { return m_nPaneNumber; }
+    static CCategoryTreeView* FromPaneNumber(int number);
+    static QList<CCategoryTreeView*> AllPanes();
+    // The drag of item's folder with the left or right button; top-level items are not dragged.
+    void OnBeginDrag(QTreeWidgetItem* item, Qt::MouseButton button);
+    // PaneDropTarget
+    int OnDragEnter(const PaneDrop& drop) override;
+    int OnDragOver(const PaneDrop& drop) override;
+    void OnDragLeave() override;
+    bool OnDrop(const PaneDrop& drop, int effect) override;
+    bool dropAccepted() const override { return m_bDropAccepted; }
+    // The effect at point, with the folder under it as the drop highlight.
+    int GetDropEffectAt(const PaneDrop& drop);
+    // The folder payload (five strings) dropped at point; a right-button drag asks with menu 136
+    // after the drop has returned. True when the folder was copied.
+    bool DropFolder(const QStringList& list, const QPoint& point, bool copy);
+    // The stored folder drop copied, or moved, into the folder it was dropped on. Refused with 2005
+    // onto itself, its parent or inside it; a move is completed by the live source pane.
+    bool CopyOrMoveFolder(bool copy);
+    // The dropped folder as a new sub-folder of the drop folder; 2010 when that name is taken.
+    bool CopyFolderInto();
+    // Records and pictures dropped at point (client coordinates) on a folder.
+    void ImportFilesAtCursor(const QStringList& files, bool deleteSources, const QPoint& point,
+                             bool sameProcess = true);
+    // The second half of a folder move, on the source pane: deletes the category when it still
+    // lies at path.
+    Q_INVOKABLE void CompleteFolderMove(quint32 categoryId, const QString& path);
+    // Menu 136 for the stored drop (the caller owns it).
+    QMenu* CreateDropMenu();
+    void OnDropCommand(int id);
+    // The folder marked as the drop target while a drag is over the pane.
+    QTreeWidgetItem* DropHighlightItem() const;
+    void SetDropHighlight(QTreeWidgetItem* item);
+    Q_INVOKABLE void ClearDropHighlight();
 
-    // The thumbnail pane's maker, installed by the thumbnail pane; until then the list pane is used.
-    static std::function<View*()> s_makeThumbnailPane;
-    // Seeds the album's XML construction information from its construction strings, installed by
-    // the XML exchange; run right after the XML folder was added.
-    static std::function<void(CRuvo11Doc* album)> s_initXmlKoujiInfo;
+    // The stored drop: the pane's state from a drag's entry to its drop, and the last folder drop.
+    bool m_bDropAccepted = false;
+    bool m_bDropShellFiles = false;
+    bool m_bDropFromXml = false;
+    bool m_bRightDrag = false;
+    bool m_bDropCopy = false;
+    bool m_bDropForeign = false;          // the last folder drop came from another process
+    int m_nSourceTree = 0;                // source pane's number (payload string 4)
+    quint32 m_nSourceItem = 0xFFFFFFFFu;  // dragged category's id (payload string 5)
+    quint32 m_nDropItemId = 0xFFFFFFFFu;  // category the folder was dropped on
+    QString m_szSourceFolder;             // dropped folder's path (payload string 3)
+    bool m_bOwnDrag = false;
+    // Shows menu 136 at a global point and answers the chosen command (0: none); a test seam.
+    static std::function<int(QMenu* menu, const QPoint& globalPos)> s_trackDropMenu;
+
 
     bool m_bReEditLabel = false;
     QString m_strEditedLabel;
@@ -103,8 +150,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Prints act on the context item's folder.
+    bool PrintContextIsXml() const override { return IsXmlItem(contextItem()); }
 
 private:
+    static int RegisterPane(CCategoryTreeView* pane);
+    static void UnregisterPane(int number);
+    bool viewportEvent(QEvent* event);
     bool OnSelChanged(QTreeWidgetItem* item);
     void OnRClick(const QPoint& pos);
     QTreeWidgetItem* insertItem(QTreeWidgetItem* parent, quint32 id, const QString& name, int image,
@@ -115,4 +167,11 @@ private:
 
     CategoryTreeCtrl* m_tree;
     bool m_bIgnoreSelChange = false;
+    int m_nPaneNumber = 0;
+    quint32 m_nHighlightId = 0xFFFFFFFFu;
+    int m_nDropPayload = -1;              // marker of the drag now over the pane
+    // A right-button press that may become a drag or, released in place, the context menu.
+    quint32 m_nRightPressId = 0xFFFFFFFFu;
+    QPoint m_ptRightPress;
+    bool m_bRightPressed = false;
 };

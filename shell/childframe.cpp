@@ -10,10 +10,12 @@
 #include "framework/prompt.h"
 #include "model/ruvo11doc.h"
 
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QTimer>
 #include <QMimeData>
+#include <QSet>
 #include <QShortcut>
 
 std::function<void(QWidget*, CRuvo11Doc*)> CChildFrame::s_editXmlKoujiInfo;
@@ -134,6 +136,28 @@ void CChildFrame::showEvent(QShowEvent* event) {
         m_bSplitDone = true;
         QTimer::singleShot(0, this, [this] { splitQuarter(); });
     }
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+    CRuvo11Doc* album = GetAlbum();
+    if (!isDestroying() && album) {
+        QSet<ChildFrameBase*> others;
+        bool otherAlbumWindow = false;
+        for (DocView* dv : album->views()) {
+            auto* v = dynamic_cast<View*>(dv);
+            ChildFrameBase* f = v ? v->GetParentFrame() : nullptr;
+            if (!f || f == this) continue;
+            if (qobject_cast<CChildFrame*>(f)) otherAlbumWindow = true;
+            else others.insert(f);
+        }
+        // No photo window outlives the album window: each writes back what it keeps as it goes.
+        if (!otherAlbumWindow)
+            for (ChildFrameBase* f : others) {
+                f->DestroyFrame();
+                delete f;
+            }
+    }
+    ChildFrameBase::closeEvent(event);
 }
 
 void CChildFrame::dragEnterEvent(QDragEnterEvent* event) {

@@ -52,6 +52,8 @@ public:
     ListColumns m_listColumns[2];
 
 protected:
+    // The album's last album window takes the album's other windows (photo windows) with it.
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -1,5 +1,6 @@
 #include "createalbumdlg.h"
 
+#include "albumname.h"
 #include "filteredit.h"
 #include "filtertextedit.h"
 #include "historycombobox.h"
@@ -10,10 +11,7 @@
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "model/drawhelpers.h"
-#include "model/filehelpers.h"
-#include "model/textutil.h"
 
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,11 +20,6 @@
 #include <QPushButton>
 
 namespace {
-
-enum {
-    IDS_NAME_TAKEN = 2103,   // "既に同じ名前の%sが存在するか、システム予約されている名前です。…"
-    IDS_BAD_NAME_CHARS = 2146,  // "%sに次の文字は利用できません。" and the nine characters
-};
 
 struct EditField {
     int id;
@@ -94,32 +87,6 @@ const KoujiSlot kKouji[] = {
     {17, &CCreateAlbumDlg::m_strSekougawaTantousya}, {18, &CCreateAlbumDlg::m_strSekouNaiyou1},
     {19, &CCreateAlbumDlg::m_strSekouNaiyou2},
 };
-
-// The entries of folder whose names equal name in any letter case, as the Windows file system the
-// albums travel to finds them.
-QStringList findNoCase(const QString& folder, const QString& name, QDir::Filters kind)
-{
-    QStringList found;
-    const QStringList entries =
-        QDir(folder).entryList(kind | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& e : entries) {
-        if (e.compare(name, Qt::CaseInsensitive) == 0)
-            found << e;
-    }
-    return found;
-}
-
-// Device names that Windows reports as existing in every folder, with or without an extension.
-bool isReservedDeviceName(const QString& name)
-{
-    QString stem = name.section(u'.', 0, 0).trimmed().toUpper();
-    static const QStringList fixed = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
-                                      QStringLiteral("NUL")};
-    if (fixed.contains(stem))
-        return true;
-    return stem.size() == 4 && (stem.startsWith(u"COM") || stem.startsWith(u"LPT")) && stem[3] >= u'1'
-        && stem[3] <= u'9';
-}
 
 // A control of the dialog, known by its identifier.
 template <class W>
@@ -311,58 +278,16 @@ QString CCreateAlbumDlg::nameCaption() const
     return DefaultTitleItems()[3];
 }
 
-bool CCreateAlbumDlg::refuseName(int stringId)
-{
-    Prompt::warn(FormatText(Strings::get(stringId), {nameCaption()}), this);
-    GetDlgItem(1004)->setFocus();
-    return false;
-}
-
 void CCreateAlbumDlg::OnOkButton()
 {
     takeStrings();
-    const QString name = m_strKoujiMei;
-
-    if (name.isEmpty()) {
-        Prompt::warn(nameCaption() + QStringLiteral("を入力してください。"), this);
+    const QString refusal =
+        AlbumName::Refusal(m_strKoujiMei, nameCaption(), theApp.m_strBaseFolder, m_nMode == 0 || m_nMode == 2);
+    if (!refusal.isEmpty()) {
+        Prompt::warn(refusal, this);
         GetDlgItem(1004)->setFocus();
         return;
     }
-    static const QString forbidden = QStringLiteral(":*?\"<>|\\/");
-    for (const QChar c : name) {
-        if (forbidden.contains(c)) {
-            Prompt::warn(FormatText(Strings::get(IDS_BAD_NAME_CHARS), {nameCaption()}), this);
-            return;
-        }
-    }
-
-    if (m_nMode == 0 || m_nMode == 2) {
-        // A new name becomes a folder and a file name: names the file system cannot keep as typed
-        // ("." and "..", blanks only, a trailing dot or blank, control characters) are refused too.
-        bool control = false;
-        for (const QChar c : name)
-            control = control || c.unicode() < 0x20 || c.unicode() == 0x7F;
-        if (name == u"." || name == u".." || TrimSpaces(name).isEmpty() || name.endsWith(u'.')
-            || name.endsWith(u' ') || control) {
-            Prompt::warn(FormatText(Strings::get(IDS_BAD_NAME_CHARS), {nameCaption()}), this);
-            GetDlgItem(1004)->setFocus();
-            return;
-        }
-
-        QString base = theApp.m_strBaseFolder;
-        if (!base.isEmpty() && GetLastChar(base) != U'/')
-            base += u'/';
-        const QString baseDir = base.isEmpty() ? QStringLiteral(".") : base;
-        bool folderTaken = false;
-        for (const QString& photo : findNoCase(baseDir, QStringLiteral("photo"), QDir::Dirs))
-            folderTaken = folderTaken || !findNoCase(QDir(baseDir).filePath(photo), name, QDir::AllEntries).isEmpty();
-        const bool fileTaken = !findNoCase(baseDir, name + QStringLiteral(".dpa"), QDir::AllEntries).isEmpty();
-        if (folderTaken || fileTaken || isReservedDeviceName(name)) {
-            refuseName(IDS_NAME_TAKEN);
-            return;
-        }
-    }
-
     for (const HistoryField& h : kHistories)
         historyCombo(h.id)->SaveHistory();
     takeStrings();

@@ -77,7 +77,6 @@ private:
     void takeStrings();
     void putStrings();
     QString nameCaption() const;
-    bool refuseName(int stringId);
     CHistoryComboBox* historyCombo(int id) const;
 
     QHash<int, QWidget*> m_controls;

@@ -43,6 +43,14 @@ public:
     using QTreeWidget::indexFromItem;
     using QTreeWidget::itemFromIndex;
     bool isEditing() const { return state() == EditingState; }
+    // The pane's own drag: run instead of the control's when the mouse drags a pressed item.
+    std::function<void()> onStartDrag;
+
+protected:
+    void startDrag(Qt::DropActions supportedActions) override {
+        if (onStartDrag) onStartDrag();
+        else QTreeWidget::startDrag(supportedActions);
+    }
 };
 
 // True when name holds one of the nine characters no folder or file name may hold: : * ? " < > | \ /

@@ -92,5 +92,5 @@ QString CommandCaption(int id);
 QString CommandToolTip(int id);
 // The icon of a tool-bar command (":/icons/<name>.png"); null when it has none.
 QIcon CommandIcon(int id);
-// Registers the menus of this layer (128 main, 129 album).
+// Registers the menus of this layer (128 main, 129 album, 237 photo browser).
 void RegisterShellMenus();

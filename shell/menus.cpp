@@ -1,8 +1,9 @@
-// The menus 128 (no album window active) and 129 (album window), the command captions and the
-// tool-bar pictures. Commands whose windows do not exist yet stay in the menus and are disabled
-// because no target answers them.
+// The menus 128 (no album window active), 129 (album window) and 237 (photo browser), the command
+// captions and the tool-bar pictures. Commands whose windows do not exist yet stay in the menus and
+// are disabled because no target answers them.
 #include "mainframe.h"
 #include "resourceids.h"
+#include "photo/photomenus.h"
 
 #include <QFile>
 #include <QHash>
@@ -51,6 +52,7 @@ const Command kCommands[] = {
     {ID_VIEW_THUMBNAIL, u"ｻﾑﾈｲﾙ表示", "view-thumbnails"},
     {ID_VIEW_LIST, u"一覧表示", "view-list"},
     {ID_VIEW_BROWSER, u"ﾌﾞﾗｳｻﾞを表示する", nullptr},
+    {ID_BROWSER_FOLDER, u"ﾌｫﾙﾀﾞの指定", nullptr},
     {ID_SORT_NAME, u"名前順に並べ替え", "sort-name"},
     {ID_SORT_SIZE, u"サイズ順に並べ替え", "sort-size"},
     {ID_SORT_DATE, u"日付順に並べ替え", "sort-date"},
@@ -84,18 +86,18 @@ const Command kCommands[] = {
     {ID_TOOL_FILLELLIPSE, u"楕円塗りつぶし", "tool-fillellipse"},
     {ID_TOOL_ARC, u"円弧", "tool-arc"},
     {ID_TOOL_PIE, u"扇形", "tool-pie"},
-    {ID_PART_SELECT, u"登録部品の呼び出し...", "part-select"},
+    {ID_PART_CALL, u"登録部品の呼び出し...", "part-select"},
     {ID_PARTIAL_ZOOM, u"部分拡大", "partial-zoom"},
-    {ID_ROTATE_LEFT, u"左へ90度回転", "rotate-left"},
-    {ID_ROTATE_RIGHT, u"右へ90度回転", "rotate-right"},
-    {ID_FLIP_HORIZONTAL, u"左右反転", "flip-horizontal"},
-    {ID_FLIP_VERTICAL, u"上下反転", "flip-vertical"},
-    {ID_ALIGN_LEFT, u"左揃え", "align-left"},
-    {ID_ALIGN_TOP, u"上揃え", "align-top"},
-    {ID_GROUP, u"ｸﾞﾙｰﾌﾟ化", "group"},
-    {ID_UNGROUP, u"ｸﾞﾙｰﾌﾟ化解除", "ungroup"},
-    {ID_ARRANGE_FORWARD, u"前へ", "arrange-forward"},
-    {ID_ARRANGE_BACKWARD, u"後ろへ", "arrange-backward"},
+    {ID_SHAPE_ROTATE_LEFT, u"左へ90度回転", "rotate-left"},
+    {ID_SHAPE_ROTATE_RIGHT, u"右へ90度回転", "rotate-right"},
+    {ID_SHAPE_FLIP_H, u"左右反転", "flip-horizontal"},
+    {ID_SHAPE_FLIP_V, u"上下反転", "flip-vertical"},
+    {ID_SHAPE_ALIGN_LEFT, u"左揃え", "align-left"},
+    {ID_SHAPE_ALIGN_TOP, u"上揃え", "align-top"},
+    {ID_SHAPE_GROUP, u"ｸﾞﾙｰﾌﾟ化", "group"},
+    {ID_SHAPE_UNGROUP, u"ｸﾞﾙｰﾌﾟ化解除", "ungroup"},
+    {ID_SHAPE_FORWARD, u"前へ", "arrange-forward"},
+    {ID_SHAPE_BACKWARD, u"後ろへ", "arrange-backward"},
     {ID_VIEW_ALBUM_CARD, u"ｱﾙﾊﾞﾑ表示/ｶｰﾄﾞ表示", "album-card"},
     {ID_CARD_MODE, u"表示ﾓｰﾄﾞ", "card-mode"},
 };
@@ -147,7 +149,8 @@ void buildAlbumMenu(CMainFrame* f, QMenuBar* bar) {
     file->addSeparator();
     for (int id : {ID_PRINT_ALBUM, ID_PRINT_ALBUM_ALL, ID_PRINT_CARD, ID_PRINT_SNAP, ID_PRINT_INDEX, ID_PRINT_COMPLETION})
         f->addItem(file, id);
-    f->addItem(file, ID_FILE_PRINT_SETUP);
+    file->addSeparator();
+    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP}) f->addItem(file, id);
     file->addSeparator();
     f->addRecentFiles(file);
     file->addSeparator();
@@ -171,6 +174,27 @@ void buildAlbumMenu(CMainFrame* f, QMenuBar* bar) {
     for (int id : {ID_SLIDESHOW_SETTING, ID_SLIDESHOW_START}) f->addItem(tools, id);
     tools->addSeparator();
     f->addItem(tools, ID_ALBUM_OPTIONS);
+
+    QMenu* window = f->addPopup(bar, QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
+    for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE}) f->addItem(window, id);
+
+    QMenu* help = f->addPopup(bar, QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    f->addItem(help, ID_APP_ABOUT);
+}
+
+// The photo browser's window (237).
+void buildBrowserMenu(CMainFrame* f, QMenuBar* bar) {
+    QMenu* file = f->addPopup(bar, QStringLiteral("ﾌｧｲﾙ(&F)"));
+    for (int id : {ID_FILE_NEW, ID_FILE_OPEN}) f->addItem(file, id);
+    file->addSeparator();
+    f->addItem(file, ID_BROWSER_FOLDER);
+    file->addSeparator();
+    f->addRecentFiles(file);
+    file->addSeparator();
+    f->addItem(file, ID_APP_EXIT);
+
+    QMenu* view = f->addPopup(bar, QStringLiteral("表示(&V)"));
+    for (int id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) f->addItem(view, id);
 
     QMenu* window = f->addPopup(bar, QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
     for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE}) f->addItem(window, id);
@@ -207,4 +231,6 @@ QIcon CommandIcon(int id) {
 void RegisterShellMenus() {
     CMainFrame::RegisterMenu(IDR_MAINFRAME, buildMainMenu);
     CMainFrame::RegisterMenu(IDR_ALBUMTYPE, buildAlbumMenu);
+    CMainFrame::RegisterMenu(IDR_BROWSERTYPE, buildBrowserMenu);
+    RegisterPhotoMenus();
 }

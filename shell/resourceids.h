@@ -1,6 +1,7 @@
 #pragma once
 // Command ids and resource ids of the program's windows, menus and tool bars. Every menu item and
 // tool-bar button carries one of these numbers; the handlers register by number.
+#include "drawing/drawingcommands.h"
 
 enum : int {
     // Resources: menus, tool bars and the document templates named after them.
@@ -56,31 +57,19 @@ enum : int {
     ID_VIEW_TOOLBAR = 59392,
     ID_VIEW_STATUS_BAR = 59393,
 
-    // Drawing tools and arrangement (palette bar).
-    ID_TOOL_SELECT = 32780,
-    ID_TOOL_ZOOM = 32781,
-    ID_TOOL_LINE = 32782,
-    ID_TOOL_TEXT = 32783,
-    ID_TOOL_RECT = 32784,
-    ID_TOOL_ELLIPSE = 32785,
-    ID_TOOL_FILLRECT = 32786,
-    ID_TOOL_FILLELLIPSE = 32787,
-    ID_ARRANGE_FORWARD = 32792,
-    ID_ARRANGE_BACKWARD = 32793,
-    ID_ROTATE_LEFT = 32814,
-    ID_ROTATE_RIGHT = 32815,
-    ID_TOOL_ARC = 32819,
-    ID_TOOL_PIE = 32820,
-    ID_GROUP = 32821,
-    ID_UNGROUP = 32822,
-    ID_FLIP_HORIZONTAL = 32831,
-    ID_FLIP_VERTICAL = 32834,
+    // The palette bar's other commands (its tools and shape commands are in drawingcommands.h).
     ID_VIEW_ALBUM_CARD = 32837,
     ID_CARD_MODE = 32838,
-    ID_PART_SELECT = 32869,
-    ID_ALIGN_LEFT = 32876,
-    ID_PARTIAL_ZOOM = 32877,
-    ID_ALIGN_TOP = 32878,
+
+    // Photo windows.
+    ID_PHOTO_INFO = 32847,
+    ID_VIEW_ALBUM = 32851,
+    ID_VIEW_CARD = 32852,
+    ID_PHOTO_ROTATE_LEFT = 32862,
+    ID_PHOTO_ROTATE_RIGHT = 32863,
+    IDR_POPUP_SHAPE = 151,         // right-button menu of the album-page view
+    IDR_POPUP_ALBUM_CARD = 159,    // album page / card switch
+    IDR_POPUP_ZOOM = 223,          // zoom tool: zoom in, zoom out
 
     // Album commands.
     ID_SEARCH = 32839,
@@ -107,6 +96,7 @@ enum : int {
     ID_PRINT_SNAP = 32874,
     ID_FILE_REBUILD_ALBUM = 32879,
     ID_VIEW_BROWSER = 32886,
+    ID_BROWSER_FOLDER = 32887,     // the photo browser's ﾌｫﾙﾀﾞの指定 (menus 228 and 237)
     ID_OPTIONS = 32888,
     ID_XML_KOUJI_INFO = 32891,
     ID_XML_CHECK = 32892,

@@ -2,16 +2,25 @@
 #include "createalbumdlg.h"
 #include "model/dpdfile.h"
 #include "aboutdlg.h"
+#include "albumcommands.h"
 #include "categorylistview.h"
 #include "categorytreeview.h"
 #include "childframe.h"
 #include "colordepthdlg.h"
 #include "desktopregistration.h"
 #include "mainframe.h"
+#include "samnaleiconview.h"
+#include "photobrowser.h"
+#include "photochildwnd.h"
 #include "resourceids.h"
+#include "xml/xmlexpsheet.h"
+#include "xml/xmlkoujiinfodlg.h"
+#include "simplechildwnd.h"
+#include "photo/bitmapview.h"
 
 #include "framework/clock.h"
 #include "framework/doctemplate.h"
+#include "framework/printjob.h"
 #include "framework/profile.h"
 #include "framework/programfolder.h"
 #include "framework/prompt.h"
@@ -53,13 +62,15 @@ enum {
 } // namespace
 
 CRuvo11App::CRuvo11App() {
-    for (bool& b : m_bPrintItem) b = true;
-    for (bool& b : m_bTitleItemPrint) b = true;
-    m_nMargin[0] = 20; m_nMargin[1] = 20; m_nMargin[2] = 10; m_nMargin[3] = 10;
+    // Album cells store the area they draw in the application's drawing area.
+    m_print.m_pDrawArea = &m_rcDrawArea;
+    // Every print and preview goes to the application's printer, with the paper it was given.
+    PrintJob::installPrinter([this] { return GetPrinter(); });
 
     m_openManual = [](const QString& path) { return OpenWithAssociatedApp(path) > 32; };
 
     CCreateAlbumDlg::InstallNewAlbumDialog(*this);
+    CAlbumCommands::Install();
     addCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     addUpdate(ID_FILE_NEW, [this](CmdUI& ui) { ui.Enable(bool(m_runNewAlbumDialog)); });
     addCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
@@ -84,6 +95,9 @@ bool CRuvo11App::InitInstance(const QStringList& files) {
     LoadXmlTagTables();
     ReadSpoolLimit();
     RegisterTemplates();
+    // The album's XML commands open windows of the shell.
+    CXmlExpSheet::Install();
+    CXmlKoujiInfoDlg::Install();
     if (!CreateMainFrame(false)) return false;
     RegisterShellFileTypes();
     ReadDragScrollMetrics();
@@ -150,6 +164,15 @@ void CRuvo11App::RegisterTemplates() {
     m_pListTemplate = new DocTemplate(IDR_LISTTYPE, album, [] { return new CChildFrame; },
                                       [] { return new CCategoryListView; });
     docs.AddDocTemplate(m_pListTemplate);
+    m_pThumbnailTemplate = new DocTemplate(IDR_LISTTYPE, album, [] { return new CChildFrame; },
+                                           [] { return new CSamnaleIconView; });
+    docs.AddDocTemplate(m_pThumbnailTemplate);
+    m_pBrowserTemplate = new DocTemplate(IDR_BROWSERTYPE, album, [] { return new CPhotoChildWnd; },
+                                         [] { return new CPhotoBrowser; });
+    docs.AddDocTemplate(m_pBrowserTemplate);
+    m_pBitmapTemplate = new DocTemplate(IDR_BITMAPTYPE, album, [] { return new CSimpleChildWnd; },
+                                        [] { return new CBitmapView; });
+    docs.AddDocTemplate(m_pBitmapTemplate);
 }
 
 bool CRuvo11App::CreateMainFrame(bool show) {
@@ -191,15 +214,7 @@ void CRuvo11App::ShowMainWindow() {
 }
 
 void CRuvo11App::InitDrawingDefaults() {
-    m_crLine = 0;
-    m_crFill = 0;
-    m_wLineStyle = LINESTYLE_DEFAULT;
-    m_nGridSize = 50;
-    m_lfText = LOGFONT::defaultTextFont();
-    const QString face = Strings::get(1030);
-    if (!face.isEmpty()) m_lfText.setFaceName(face);
-    m_lfText.lfCharSet = LOGFONT::kShiftJisCharset;
-    m_lfText.lfHeight = 100;  // tenths of a point: 10 point
+    m_drawing.InitDefaults(Strings::get(1030));
 }
 
 void CRuvo11App::OpenCommandLineFiles(const QStringList& files) {
@@ -219,8 +234,7 @@ void CRuvo11App::OpenCommandLineFiles(const QStringList& files) {
 
 int CRuvo11App::ExitInstance() {
     DestroyAttributeSheet();
-    qDeleteAll(m_clipStrokes);
-    m_clipStrokes.clear();
+    m_drawing.ClearClipboard();
     FreeStockedObjects();
     FreePrintList();
     // A run that ended before the limit was read (a display with too few colours) has nothing of

@@ -7,10 +7,12 @@
 // print state and the XML tag tables. Every part of the program reads and writes its members.
 //
 // Start-up is split into steps so that tests can run the parts they need without a display.
+#include "drawing/drawingstate.h"
 #include "drawing/stroke.h"
 #include "framework/cmdtarget.h"
 #include "framework/logfont.h"
 #include "model/drophelpers.h"
+#include "output/printsettings.h"
 #include "xmlstd/xmltagtable.h"
 
 #include <QList>
@@ -21,7 +23,6 @@
 #include <memory>
 
 class CMainFrame;
-class CPrintFileItem;
 class CRuvo11Doc;
 class CStockedStroke;
 class CZokuseiPropertySheet;
@@ -119,6 +120,9 @@ public:
     std::function<bool(const QString& path)> m_openManual;
 
     // ---- members ----
+    // The drawing state of every drawing view; its members are kept here under their own names.
+    CDrawingState m_drawing;
+
     DocTemplate* m_pAlbumTemplate = nullptr;
     DocTemplate* m_pTreeTemplate = nullptr;
     DocTemplate* m_pListTemplate = nullptr;
@@ -134,7 +138,7 @@ public:
 
     CMainFrame* m_pMainWnd = nullptr;
 
-    QList<CStroke*> m_clipStrokes;             // shape clipboard, owned
+    QList<CStroke*>& m_clipStrokes = m_drawing.m_clipStrokes;  // shape clipboard, owned
     QList<CStockedStroke*> m_stockedObjects;   // registered parts, owned
     QRect m_rcDrawArea;                        // drawing area of the surface being drawn
 
@@ -143,11 +147,11 @@ public:
     QString m_strBaseFolder;                   // folder of the album files, ending in '/'
     bool m_bSelectSubFolder = false;
 
-    COLORREF m_crLine = 0;
-    COLORREF m_crFill = 0;
-    quint16 m_wLineStyle = 0;
-    LOGFONT m_lfText;
-    quint16 m_nGridSize = 0;
+    COLORREF& m_crLine = m_drawing.m_crLine;
+    COLORREF& m_crFill = m_drawing.m_crFill;
+    quint16& m_wLineStyle = m_drawing.m_wLineStyle;
+    LOGFONT& m_lfText = m_drawing.m_lfText;
+    quint16& m_nGridSize = m_drawing.m_nGridSize;
 
     // Slide show.
     bool m_bSearchSubFolder = true;
@@ -158,22 +162,24 @@ public:
     qint16 m_nScreenStyle = 0;
     bool m_bAutoPage = true;
 
-    // Printing.
-    qint16 m_nCoverPage = 1;
-    qint16 m_nPaperSize = 2;                   // page layout 0 to 18
-    bool m_bPrintItem[11];
-    QString m_szPhotoItem[9];                  // photo-item captions, at most 12 CP932 bytes
-    qint16 m_nMargin[4];                       // left, right, top, bottom in mm
-    bool m_bPrintHeader = false;
-    QString m_szTitleItem[16];                 // cover-item captions, at most 12 CP932 bytes
-    bool m_bTitleItemPrint[16];
+    // Printing: the settings and the print in progress are one object the print engine is given;
+    // the members keep their names here.
+    PrintSettings m_print;
+    qint16& m_nCoverPage = m_print.m_nCoverPage;
+    qint16& m_nPaperSize = m_print.m_nPaperSize;                 // page layout 0 to 18
+    bool (&m_bPrintItem)[11] = m_print.m_bPrintItem;
+    QString (&m_szPhotoItem)[9] = m_print.m_szPhotoItem;         // at most 12 CP932 bytes each
+    qint16 (&m_nMargin)[4] = m_print.m_nMargin;                  // left, right, top, bottom in mm
+    bool& m_bPrintHeader = m_print.m_bPrintHeader;
+    QString (&m_szTitleItem)[16] = m_print.m_szTitleItem;        // at most 12 CP932 bytes each
+    bool (&m_bTitleItemPrint)[16] = m_print.m_bTitleItemPrint;
 
     CZokuseiPropertySheet* m_pZokuseiSheet = nullptr;
-    CStroke m_defaultStroke;
+    CStroke& m_defaultStroke = m_drawing.m_defaultStroke;
 
-    int m_nPrintItemCount = 0;
-    int m_nPrintKind = 0;
-    QList<CPrintFileItem*> m_printList;        // owned
+    int& m_nPrintItemCount = m_print.m_nPrintItemCount;
+    int& m_nPrintKind = m_print.m_nPrintKind;
+    QList<CPrintFileItem*>& m_printList = m_print.m_printList;  // owned
 
     int m_nScreenBitsPixel = 0;                // bits per pixel of the screen, filled at start-up
 

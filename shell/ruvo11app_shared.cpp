@@ -1,6 +1,7 @@
 // Shared state whose classes belong to other parts of the program: the registered parts, the
-// print list and the attribute sheet. Until those classes exist nothing can fill the lists or open
-// the sheet, so there is nothing to free; each function is completed where its class lands.
+// print list and the attribute sheet. Until the parts and the sheet exist nothing can fill their
+// list or open the sheet, so there is nothing to free; each function is completed where its class
+// lands.
 #include "ruvo11app.h"
 
 bool CRuvo11App::LoadStockedObjects() {
@@ -12,7 +13,7 @@ bool CRuvo11App::LoadStockedObjects() {
 void CRuvo11App::FreeStockedObjects() { m_stockedObjects.clear(); }
 
 void CRuvo11App::FreePrintList() {
-    m_printList.clear();
+    m_print.FreePrintList();
     m_nPrintItemCount = 0;
 }
 

@@ -368,10 +368,23 @@ void TstStrokeGeometry::undoSnapshot()
     m->SaveRect();
     m->SaveUndo(1);
     m->Offset(5, 5);
-    m->m_wType = STROKE_RECT;  // the type word is never part of the snapshot
+    m->m_wType = STROKE_RECT;  // the type code is never part of the snapshot
     g->RestoreUndo();
     QCOMPARE(m->m_rect, (StrokeRect{0, 0, 10, 10}));
     QCOMPARE(m->m_wType, quint16(STROKE_RECT));
+
+    // Its direction is: undoing a rotation or a mirror turns arcs, sectors and texts back too.
+    auto arc = shape(quint16(0x0100 | STROKE_ARC), {0, 1000, 1000, 0});
+    arc->SaveRect();
+    arc->SaveUndo(8);
+    arc->RotateLeft(500, 500);
+    QCOMPARE(arc->direction(), 0);
+    arc->FlipVertical(500, 500);
+    QCOMPARE(arc->direction(), 1);
+    arc->RotateRight(0, 0);
+    arc->RestoreUndo();
+    QCOMPARE(arc->m_wType, quint16(0x0106));
+    QCOMPARE(arc->m_rect, (StrokeRect{0, 1000, 1000, 0}));
 }
 
 void TstStrokeGeometry::textFontLookup()

@@ -242,7 +242,10 @@ void TestTextUtil::isValidDateYMD_data()
     QTest::newRow("2000-02-29") << "2000-02-29" << true << "2000";
     QTest::newRow("1900-02-29") << "1900-02-29" << false << "1900";
     QTest::newRow("2012-12-07") << "2012-12-07" << true << "2012";
-    QTest::newRow("year 0099") << "0099-01-01" << false << "0099";
+    // Years from 1 on: a delivery of the year 0001-0099 written by this program comes back.
+    QTest::newRow("year 0000") << "0000-01-01" << false << "0000";
+    QTest::newRow("year 0001") << "0001-01-01" << true << "0001";
+    QTest::newRow("year 0099") << "0099-01-01" << true << "0099";
     QTest::newRow("year 0100") << "0100-01-01" << true << "0100";
     QTest::newRow("wrong separator") << "2012/12/07" << false << "";
     QTest::newRow("short") << "2012-1-07" << false << "";

@@ -124,6 +124,7 @@ void TestApp::startUpStepsFillTheSharedState() {
     QVERIFY(theApp.m_pAlbumTemplate);
     QCOMPARE(theApp.m_pTreeTemplate->resourceId(), 130);
     QCOMPARE(theApp.m_pListTemplate->resourceId(), 131);
+    QCOMPARE(theApp.m_pThumbnailTemplate->resourceId(), 131);
     // Only the album template opens files.
     QVERIFY(theApp.m_pTreeTemplate->filterExtension().isEmpty());
     QVERIFY(theApp.m_pListTemplate->filterExtension().isEmpty());

@@ -239,12 +239,7 @@ private slots:
         CmdUI ui(CCategoryTreeView::ID_XML_ADD_FOLDER);
         QVERIFY(w.tree()->OnUpdateCmdUI(ui));
         QVERIFY(ui.enabled);
-        int seeded = 0;
-        CCategoryTreeView::s_initXmlKoujiInfo = [&](CRuvo11Doc* album) {
-            QCOMPARE(album, w.doc);
-            QVERIFY(album->m_bHasXmlFolder);
-            ++seeded;
-        };
+        w.doc->m_strKoujiInfo[19] = QStringLiteral("施工内容２");
         QVERIFY(w.tree()->OnCmdMsg(CCategoryTreeView::ID_XML_ADD_FOLDER));
         CategoryTreeCtrl* t = w.tree()->GetTreeCtrl();
         QCOMPARE(t->topLevelItemCount(), 2);
@@ -256,10 +251,11 @@ private slots:
         CmdUI after(CCategoryTreeView::ID_XML_ADD_FOLDER);
         w.tree()->OnUpdateCmdUI(after);
         QVERIFY(!after.enabled);
+        QCOMPARE(w.doc->m_strXmlKoujiInfo[18], QStringLiteral("施工内容２"));  // seeded when the folder is made
+        w.doc->m_strKoujiInfo[19] = QStringLiteral("changed");
         w.tree()->OnAddXmlFolder();
         QCOMPARE(t->topLevelItemCount(), 2);
-        QCOMPARE(seeded, 1);  // the construction information is seeded once, when the folder is made
-        CCategoryTreeView::s_initXmlKoujiInfo = nullptr;
+        QCOMPARE(w.doc->m_strXmlKoujiInfo[18], QStringLiteral("施工内容２"));  // only once
 
         // Its sub-folders are XML items too, and a rebuild keeps it at the top.
         w.tree()->m_nContextId = CCategoryTreeView::ItemId(xml);

@@ -2,11 +2,13 @@
 // by the selected folder and the active pane, pane replacement that keeps the album and the active
 // pane, and the plain frame of the photo windows.
 #include "panesfixture.h"
+#include "shell/albumcommands.h"
 
 #include "shell/resourceids.h"
 #include "shell/simplechildwnd.h"
 
 #include "framework/mainframebase.h"
+#include "output/albumprintengine.h"
 
 #include <QHeaderView>
 #include <QPointer>
@@ -119,17 +121,18 @@ private slots:
             const QByteArray n = QByteArray::number(id);
             QTest::newRow("folder tree " + n) << false << 0 << id << true;
             QTest::newRow("folder list " + n) << false << 1 << id << true;
-            QTest::newRow("xml tree " + n) << true << 0 << id << true;
+            // On the XML folder the tree's plain print can only be the index print.
+            const bool xmlTree = id == ID_PRINT_INDEX || CAlbumPrintEngine::HasPagePrinter(PRINT_INDEX);
+            QTest::newRow("xml tree " + n) << true << 0 << id << xmlTree;
             QTest::newRow("xml list " + n) << true << 1 << id << false;
         }
-        for (int id : {int(ID_PRINT_ALBUM), int(ID_PRINT_CARD), int(ID_SLIDESHOW_START)}) {
+        for (int id : {int(ID_PRINT_ALBUM), int(ID_PRINT_ALBUM_ALL), int(ID_PRINT_CARD), int(ID_SLIDESHOW_START)}) {
             const QByteArray n = QByteArray::number(id);
             QTest::newRow("folder " + n) << false << 0 << id << true;
             QTest::newRow("xml tree " + n) << true << 0 << id << false;
             QTest::newRow("xml list " + n) << true << 1 << id << false;
         }
-        // Nobody handles these yet: they stay disabled whatever the folder.
-        QTest::newRow("unhandled album print") << false << 0 << int(ID_PRINT_ALBUM_ALL) << false;
+        // Nobody handles this yet: it stays disabled whatever the folder.
         QTest::newRow("unhandled snap print") << false << 1 << int(ID_PRINT_SNAP) << false;
     }
     void commandRulesByFolderAndPane() {
@@ -140,6 +143,9 @@ private slots:
         Handlers app;
         CommandTarget* previous = MainFrameBase::appTarget();
         MainFrameBase::setAppTarget(&app);
+        // The album answers the slide show's start itself once the slide show is there.
+        CAlbumCommands::Install();
+        CAlbumCommands::s_slideShowStart = [](CRuvo11Doc&) {};
         AlbumWindow w;
         w.open();
         if (xml) {
@@ -148,6 +154,7 @@ private slots:
         }
         w.frame->splitter()->SetActivePane(0, column);
         QCOMPARE(enabled(w.frame, id), on);
+        CAlbumCommands::s_slideShowStart = {};
         MainFrameBase::setAppTarget(previous);
     }
 

@@ -1,0 +1,203 @@
+// The album document's commands that need no window; their dialogs and progress windows live in
+// the shell.
+#include "ruvo11doc.h"
+
+#include "albumcsv.h"
+#include "dpxfile.h"
+#include "fileinfoitem2.h"
+#include "ruvofileinfodoc.h"
+#include "framework/clock.h"
+#include "framework/fileutil.h"
+#include "framework/profile.h"
+
+#include <QDateTime>
+#include <QIODevice>
+#include <QSet>
+
+namespace {
+
+constexpr quint32 kNoCategory = 0xFFFFFFFFu;
+constexpr int kBackupSlots = 256;
+const QString kBackupSection = QStringLiteral("BackupInfo");
+
+QString withSlash(const QString& folder) {
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+bool writeLine(QIODevice& out, const QString& line) {
+    const QByteArray bytes = CsvBytes(line);
+    return out.write(bytes) == bytes.size();
+}
+
+// The decimal value a C library conversion reads from the head of text: blanks, a sign, digits.
+int leadingInt(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+    qint64 n = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        n = n * 10 + (text[i].unicode() - u'0');
+        if (n > 0x7FFFFFFF) n = 0x7FFFFFFF;
+    }
+    return int(negative ? -n : n);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Walks
+
+QList<quint32> CRuvo11Doc::CategoriesDepthFirst(quint32 id) const {
+    QList<quint32> out;
+    if (!FindCategory(id)) return out;
+    QSet<quint32> seen;
+    // An explicit stack: the children of each category are pushed in reverse list order, so they
+    // come off in list order, each below its parent before the next sibling.
+    QList<quint32> stack{id};
+    while (!stack.isEmpty()) {
+        const quint32 current = stack.takeLast();
+        if (seen.contains(current)) continue;
+        seen.insert(current);
+        out.append(current);
+        QList<quint32> children;
+        for (const CCategoryItem* c : m_categoryList)
+            if (c->m_nParentId == current && c->m_nId != current) children.append(c->m_nId);
+        for (qsizetype i = children.size() - 1; i >= 0; --i) stack.append(children[i]);
+    }
+    return out;
+}
+
+QStringList CRuvo11Doc::RecordPathsOf(quint32 id) const {
+    QStringList out;
+    QString folder = GetCategoryPath(id);
+    if (folder.isEmpty()) return out;
+    folder = withSlash(folder);
+    // The shown list is what the user sees, sorted or not yet saved.
+    if (id == m_nCurCategory && m_pCurFileInfoDoc && !m_pCurFileInfoDoc->GetPathName().isEmpty() &&
+        m_pCurFileInfoDoc->GetFolder() == folder) {
+        for (const CFileInfoItem2* e : m_pCurFileInfoDoc->m_itemList) out << m_pCurFileInfoDoc->GetItemPath(e->m_nId);
+        return out;
+    }
+    const QStringList fids = FileUtil::listFolder(folder, QStringLiteral("*.fid"), FileUtil::Files);
+    if (fids.isEmpty()) return out;
+    CRuvoFileInfoDoc list;  // only read: it is never saved
+    list.OnOpenDocument(folder + fids.first());
+    list.SetPathName(folder + fids.first());
+    for (const CFileInfoItem2* e : list.m_itemList) out << list.GetItemPath(e->m_nId);
+    return out;
+}
+
+quint32 CRuvo11Doc::CurrentOrRootCategory() const {
+    if (m_nCurCategory != kNoCategory && FindCategory(m_nCurCategory)) return m_nCurCategory;
+    for (const CCategoryItem* c : m_categoryList)
+        if (c->m_nParentId == kNoCategory) return c->m_nId;
+    return kNoCategory;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CSV
+
+bool CRuvo11Doc::WriteKoujiCsv(QIODevice& out, const QString (&titleItems)[16]) const {
+    QString header = CsvPlain(titleItems[0]);
+    for (int i = 1; i <= 15; ++i)
+        if (i != 5) header += u',' + CsvQuoted(titleItems[i]);
+    header += QStringLiteral("\r\n");
+
+    const QString* k = m_strKoujiInfo;
+    auto date = [&](int first) {
+        return QString::asprintf("%04d.%02d.%02d", leadingInt(k[first]), leadingInt(k[first + 1]),
+                                 leadingInt(k[first + 2]));
+    };
+    QString data = CsvPlain(k[0]) + u',' + CsvPlain(k[1]);
+    for (int i : {2, 3, 4}) data += u',' + CsvQuoted(k[i]);
+    data += u',' + date(5) + u',' + date(8);
+    for (int i : {11, 12, 13, 14, 15, 17, 18, 19}) data += u',' + CsvQuoted(k[i]);
+    return writeLine(out, header) && writeLine(out, data);
+}
+
+bool CRuvo11Doc::WritePhotoCsv(QIODevice& out, const QString (&photoItems)[9]) const {
+    QString header = QStringLiteral("登録番号,画像名称,ﾌｨﾙﾑ番号,ﾈｶﾞ番号");
+    for (int i = 1; i <= 8; ++i) header += u',' + CsvPlain(photoItems[i]);
+    header += QStringLiteral(",説明数字1,説明文1,完成図タイトル,完成図コメント\r\n");
+    if (!writeLine(out, header)) return false;
+    quint16 number = m_nStartPhotoNo;
+    const quint32 start = CurrentOrRootCategory();
+    return start == kNoCategory || WritePhotoCsvFolder(start, out, &number);
+}
+
+bool CRuvo11Doc::WritePhotoCsvFolder(quint32 categoryId, QIODevice& out, quint16* number) const {
+    for (quint32 id : CategoriesDepthFirst(categoryId)) {
+        for (const QString& path : RecordPathsOf(id)) {
+            if (path.endsWith(QStringLiteral(".DPD"), Qt::CaseInsensitive)) continue;
+            CDpxFile record;
+            // A record that cannot be read keeps its line and its number, with no items.
+            const bool read = record.ReadRecordOnly(path);
+            QString text;
+            auto item = [&](quint16 type) { return read && record.GetTextItem(type, &text); };
+            QString line = QString::number(*number) + u',' + CsvQuoted(path) + u',';
+            for (quint16 t : {53, 54, 55}) line += (item(t) ? CsvPlain(text) : QString()) + u',';
+            for (quint16 t : {56, 57, 58, 59, 60, 61, 62, 64, 63, 69}) line += (item(t) ? CsvQuoted(text) : QString()) + u',';
+            if (item(70)) line += CsvQuoted(text) + u',';
+            line += QStringLiteral("\r\n");
+            if (!writeLine(out, line)) return false;
+            ++*number;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Backup record
+
+void CRuvo11Doc::RecordBackup(const QString& albumPath) {
+    const QString now =
+        QDateTime::fromSecsSinceEpoch(Clock::instance().time()).toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    auto album = [](int slot) { return QStringLiteral("Album%1").arg(slot); };
+    auto lastDate = [](int slot) { return QStringLiteral("LastDate%1").arg(slot); };
+
+    int firstEmpty = 0;
+    QList<QPair<int, QString>> kept;  // other albums' slots with their dates
+    for (int slot = 1; slot <= kBackupSlots; ++slot) {
+        const QString stored = Profile::getString(kBackupSection, album(slot));
+        if (stored.compare(albumPath, Qt::CaseInsensitive) == 0 && !stored.isEmpty()) {
+            Profile::writeString(kBackupSection, lastDate(slot), now);
+            return;
+        }
+        if (stored.isEmpty()) {
+            if (!firstEmpty) firstEmpty = slot;
+            continue;
+        }
+        kept.append({slot, Profile::getString(kBackupSection, lastDate(slot))});
+    }
+    int slot = firstEmpty;
+    if (!slot) {
+        // The oldest backup gives way: dates compare as text, an empty one goes first, and among
+        // equal dates the earliest slot.
+        QString oldest = QStringLiteral("9999/99/99 99:99:99");
+        for (const auto& [s, date] : kept) {
+            if (date.isEmpty()) {
+                slot = s;
+                break;
+            }
+            if (date < oldest) {
+                oldest = date;
+                slot = s;
+            }
+        }
+    }
+    if (!slot) return;
+    Profile::writeString(kBackupSection, album(slot), albumPath);
+    Profile::writeString(kBackupSection, lastDate(slot), now);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Save and Save As
+
+bool CRuvo11Doc::SaveAlbum() {
+    if (CRuvoFileInfoDoc* list = m_pCurFileInfoDoc; list && list->IsModified() && !list->GetPathName().isEmpty())
+        list->OnSaveDocument(list->GetPathName());
+    const QString path = GetPathName();
+    return !path.isEmpty() && OnSaveDocument(path);
+}
+

@@ -1,0 +1,303 @@
+#include "output/albumprintengine.h"
+
+#include "framework/fileutil.h"
+#include "framework/printinfo.h"
+#include "framework/prompt.h"
+#include "framework/strings.h"
+#include "model/categoryitem.h"
+#include "model/fileinfoitem2.h"
+#include "model/ruvo11doc.h"
+#include "model/ruvofileinfodoc.h"
+#include "model/waitprogressdlg.h"
+#include "output/layouttables.h"
+#include "output/printitemsource.h"
+
+#include <QPainter>
+#include <new>
+
+namespace {
+
+enum {
+    IDS_OUT_OF_MEMORY = 2015,
+    IDS_PAGE_BREAK_MEMORY = 9760,
+    IDS_WARNING_CAPTION = 9761,
+};
+
+constexpr quint32 kNoCategory = 0xFFFFFFFFu;
+constexpr int kMarginUnit = 39;  // 0.001 inch per millimetre, as the layouts were measured
+
+bool passesFilter(const QString& path, int nFilter)
+{
+    switch (nFilter) {
+    case CAlbumPrintEngine::FILTER_DPX: return path.endsWith(QLatin1String(".DPX"), Qt::CaseInsensitive);
+    case CAlbumPrintEngine::FILTER_DPD: return path.endsWith(QLatin1String(".DPD"), Qt::CaseInsensitive);
+    case CAlbumPrintEngine::FILTER_ALL: return true;
+    default: return false;
+    }
+}
+
+// The first folder list ("*.fid") of folder, or empty.
+QString folderListOf(QString folder)
+{
+    if (folder.isEmpty()) return QString();
+    if (!folder.endsWith(u'/')) folder += u'/';
+    const QStringList lists = FileUtil::listFolder(folder, QStringLiteral("*.fid"), FileUtil::Files);
+    return lists.isEmpty() ? QString() : folder + lists.first();
+}
+
+} // namespace
+
+CAlbumPrintEngine::CAlbumPrintEngine(CRuvo11Doc* doc, PrintSettings& settings) : m_pDoc(doc), m_settings(settings) {}
+
+int CAlbumPrintEngine::MarginL() const { return m_settings.m_nMargin[0] * kMarginUnit; }
+int CAlbumPrintEngine::MarginR() const { return m_settings.m_nMargin[1] * kMarginUnit; }
+int CAlbumPrintEngine::MarginT() const { return m_settings.m_nMargin[2] * kMarginUnit; }
+int CAlbumPrintEngine::MarginB() const { return m_settings.m_nMargin[3] * kMarginUnit; }
+
+int* CAlbumPrintEngine::allocatePageTable(int entries)
+{
+    return new (std::nothrow) int[size_t(qMax(1, entries))];
+}
+
+CPrintFileItem* CAlbumPrintEngine::newPrintItem()
+{
+    return new (std::nothrow) CPrintFileItem;
+}
+
+bool CAlbumPrintEngine::appendItem(const QString& path, int pageBreak)
+{
+    CPrintFileItem* item = newPrintItem();
+    if (!item) {
+        Prompt::error(Strings::get(IDS_OUT_OF_MEMORY));
+        return false;
+    }
+    item->m_strPath = path;
+    item->m_bPageBreak = pageBreak;
+    m_settings.m_printList.append(item);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Collecting
+
+int CAlbumPrintEngine::CollectPrintItemsFromView(bool bSelectedOnly)
+{
+    m_settings.FreePrintList();
+    if (!m_pDoc) return 0;
+    PrintItemSource* pane = nullptr;
+    for (DocView* v : m_pDoc->views())
+        if ((pane = dynamic_cast<PrintItemSource*>(v))) break;
+    if (!pane) return 0;
+    // Without the folder list there is nothing the pane could name.
+    const CRuvoFileInfoDoc* list = m_pDoc->m_pCurFileInfoDoc;
+    if (!list) return 0;
+
+    int count = 0;
+    if (pane->printSourceKind() == PrintItemSource::ThumbnailSource) {
+        for (const CFileInfoItem2* e : list->m_itemList) {
+            if (!appendItem(list->GetItemPath(e->m_nId), e->m_bPageBreak)) return 0;
+            ++count;
+        }
+        return count;
+    }
+
+    const int rows = pane->printRowCount();
+    bool anySelected = false;
+    if (bSelectedOnly)
+        for (int r = 0; r < rows && !anySelected; ++r) anySelected = pane->printRowSelected(r);
+    for (int r = 0; r < rows; ++r) {
+        if (anySelected && !pane->printRowSelected(r)) continue;
+        const QString path = list->GetItemPath(pane->printRowItemId(r));
+        const CFileInfoItem2* entry = path.isEmpty() ? nullptr : list->FindItemByPath(path);
+        if (!entry) continue;
+        if (!appendItem(path, entry->m_bPageBreak)) return 0;
+        ++count;
+    }
+    return count;
+}
+
+int CAlbumPrintEngine::CollectPrintItemsFromFolder(int nFilter)
+{
+    m_settings.FreePrintList();
+    if (!m_pDoc) return 0;
+    // The walk reads the folder lists from disk: the pane's list is saved first, so that a sort or
+    // a page-break mark just made is printed as shown.
+    if (CRuvoFileInfoDoc* current = m_pDoc->m_pCurFileInfoDoc; current && m_pDoc->m_nCurCategory != kNoCategory) {
+        QString file = folderListOf(m_pDoc->GetCategoryPath(m_pDoc->m_nCurCategory));
+        if (file.isEmpty()) file = current->GetPathName();
+        if (!file.isEmpty()) current->OnSaveDocument(file);
+    }
+    if (m_pDoc->m_nCurCategory == kNoCategory) return 0;
+    CollectPrintItemsInTree(m_pDoc->m_nCurCategory, nFilter);
+    return int(m_settings.m_printList.size());
+}
+
+bool CAlbumPrintEngine::CollectPrintItemsInTree(quint32 nCategoryId, int nFilter)
+{
+    QList<quint32> visited;
+    return collectInTree(nCategoryId, nFilter, &visited);
+}
+
+bool CAlbumPrintEngine::collectInTree(quint32 id, int nFilter, QList<quint32>* visited)
+{
+    // A damaged album could name a category twice or let parents loop: each is walked once.
+    if (!m_pDoc || visited->contains(id)) return true;
+    visited->append(id);
+
+    const QString file = folderListOf(m_pDoc->GetCategoryPath(id));
+    if (!file.isEmpty()) {
+        auto* list = new CRuvoFileInfoDoc;
+        bool ok = true;
+        if (list->OnOpenDocument(file)) {
+            list->SetPathName(file);
+            for (const CFileInfoItem2* e : list->m_itemList) {
+                const QString path = list->GetItemPath(e->m_nId);
+                if (!passesFilter(path, nFilter)) continue;
+                if (!appendItem(path, e->m_bPageBreak)) {
+                    ok = false;
+                    break;
+                }
+            }
+        }
+        list->OnCloseDocument();
+        if (!ok) return false;
+    }
+
+    const QList<CCategoryItem*> categories = m_pDoc->m_categoryList;
+    for (const CCategoryItem* c : categories)
+        if (c->m_nParentId == id && c->m_nId != id && !collectInTree(c->m_nId, nFilter, visited)) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages
+
+int CAlbumPrintEngine::GetPrintPageCount(int nKind, CPrintInfo*) const
+{
+    const int n = m_settings.m_nPrintItemCount;
+    switch (nKind) {
+    case PRINT_ALBUM:
+    case PRINT_ALBUM_ALL: {
+        const int p = g_layoutPhotoCount[m_settings.layout()];
+        return (n + p - 1) / p + (m_settings.m_nCoverPage == 1 ? 1 : 0);
+    }
+    case PRINT_CARD:
+    case PRINT_SNAP:
+    case PRINT_COMPLETION: return n;
+    case PRINT_INDEX: return CPrintInfo::kOpenEnded;
+    default: return 0;
+    }
+}
+
+bool CAlbumPrintEngine::BuildAlbumPageBreaks(CPrintInfo* pInfo)
+{
+    FreeAlbumPageBreaks();
+    if (!m_pDoc) return true;
+    const int kind = m_settings.m_nPrintKind;
+    if (kind != PRINT_ALBUM && kind != PRINT_ALBUM_ALL) return true;
+
+    const int n = int(m_settings.m_printList.size());
+    const int p = g_layoutPhotoCount[m_settings.layout()];
+    int* table = allocatePageTable(2 * n);
+    if (!table) {
+        const Prompt::Answer a = Prompt::instance().message(m_pOwner, Strings::get(IDS_PAGE_BREAK_MEMORY),
+                                                            Strings::get(IDS_WARNING_CAPTION), Prompt::Question,
+                                                            Prompt::YesNo);
+        // Yes prints on without the table: p records per page, the marks not honoured.
+        return a == Prompt::IdYes;
+    }
+
+    CWaitProgressDlg* progress = nullptr;
+    if (n > 0) {
+        progress = new CWaitProgressDlg(m_pOwner);
+        progress->m_progress.SetRange(0, n);
+        progress->m_progress.SetStep(1);
+    }
+    int count = 0;
+    int placed = 0;
+    for (int j = 0; j < n; ++j) {
+        if (m_settings.m_printList[j]->m_bPageBreak) {
+            // A mark where a page starts anyway leaves the page before it empty.
+            if (placed % p == 0) table[count++] = -1;
+            placed = 0;
+        }
+        if (placed % p == 0) table[count++] = j;
+        ++placed;
+        if (progress) progress->m_progress.StepIt();
+    }
+    m_pDoc->m_pnPageStart = table;
+    m_pDoc->m_nPageStartCount = count;
+    if (pInfo) pInfo->SetMaxPage(count + (m_settings.m_nCoverPage == 1 ? 1 : 0));
+    if (progress) progress->DestroyWindow();
+    return true;
+}
+
+void CAlbumPrintEngine::FreeAlbumPageBreaks()
+{
+    if (!m_pDoc) return;
+    delete[] m_pDoc->m_pnPageStart;
+    m_pDoc->m_pnPageStart = nullptr;
+    m_pDoc->m_nPageStartCount = 0;
+}
+
+void CAlbumPrintEngine::GetAlbumPageRecords(int page, int* first, int* nextFirst) const
+{
+    *first = -1;
+    *nextFirst = -1;
+    const int k = page - 1 - (m_settings.m_nCoverPage == 1 ? 1 : 0);
+    if (k < 0 || !m_pDoc) return;
+    const int* table = m_pDoc->m_pnPageStart;
+    const int entries = m_pDoc->m_nPageStartCount;
+    if (!table) {
+        const int p = g_layoutPhotoCount[m_settings.layout()];
+        const qint64 start = qint64(k) * p;
+        // A page past the list holds nothing.
+        if (start < m_settings.m_printList.size()) *first = int(start);
+        return;
+    }
+    if (k >= entries) return;
+    *first = table[k];
+    if (k + 1 < entries) {
+        if (table[k + 1] != -1) *nextFirst = table[k + 1];
+        else if (k + 2 < entries) *nextFirst = table[k + 2];
+    }
+}
+
+bool CAlbumPrintEngine::HasIndexPrintPage(QPainter*, CPrintInfo*) const
+{
+    // The index pages come with their own page printer; until then an index has no page.
+    return false;
+}
+
+void CAlbumPrintEngine::resetTransform()
+{
+    if (!m_pDoc) return;
+    m_pDoc->m_nPrintScale = 1;
+    m_pDoc->m_ptPrintOrigin = QPoint(0, 0);
+}
+
+bool CAlbumPrintEngine::HasPagePrinter(int nKind)
+{
+    return nKind == PRINT_ALBUM || nKind == PRINT_ALBUM_ALL;
+}
+
+void CAlbumPrintEngine::PrintPage(QPainter* dc, CPrintInfo* pInfo)
+{
+    if (!dc || !pInfo || !m_pDoc) return;
+    const int kind = m_settings.m_nPrintKind;
+    const bool album = kind == PRINT_ALBUM || kind == PRINT_ALBUM_ALL;
+    if (album && pInfo->m_nCurPage == 1 && m_settings.m_nCoverPage == 1) {
+        m_pDoc->m_nPrintScale = 1;
+        m_pDoc->m_ptPrintOrigin = QPoint(MarginL(), -MarginT());
+        PrintCoverPage(dc, pInfo);
+        resetTransform();
+        return;
+    }
+    switch (kind) {
+    case PRINT_ALBUM:
+    case PRINT_ALBUM_ALL: PrintAlbumPage(dc, pInfo); break;
+    default:
+        // Cards, snaps, indexes and completion drawings are drawn by their own page printers.
+        break;
+    }
+}

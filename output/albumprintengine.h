@@ -1,0 +1,96 @@
+#pragma once
+// The print engine of an album: every printing window of the album (its panes and photo windows)
+// prints through it. A request is the print kind and the print list of the print settings; the
+// engine fills the list with the records to print, counts the pages, builds the page-break table
+// of album prints (kept in the album document) and draws page after page into whatever painter the
+// print job or the preview gives it: the cover page, the album pages of the nineteen layouts, and
+// (with their own printers) the other kinds.
+//
+// Units: the painter is mapped to 0.001 inch with y up, the drawing origin at the top-left corner of
+// the page's drawing rectangle; margins are millimetres x 39.
+#include "output/printsettings.h"
+
+#include <QString>
+
+class CPrintInfo;
+class CRuvo11Doc;
+class QPainter;
+class QWidget;
+struct PrintRect;
+
+class CAlbumPrintEngine {
+public:
+    // Folder-collector filters.
+    enum { FILTER_DPX = 1, FILTER_DPD = 2, FILTER_ALL = 3 };
+
+    CAlbumPrintEngine(CRuvo11Doc* doc, PrintSettings& settings);
+    virtual ~CAlbumPrintEngine() = default;
+
+    // Where the page-break progress window stands (the main window; may be null).
+    void SetOwner(QWidget* owner) { m_pOwner = owner; }
+
+    // ---- collecting (the print list is emptied first; its items are deleted) ----
+    // The records of the album window's right-hand pane: a list pane's rows in its order (only the
+    // selected ones when bSelectedOnly and some are selected), or every entry of the current folder
+    // list for a thumbnail pane. 0 when the album shows no such pane.
+    int CollectPrintItemsFromView(bool bSelectedOnly);
+    // Saves the current folder list, then collects the current category and every category below it.
+    int CollectPrintItemsFromFolder(int nFilter);
+    // Appends the records of one category, then of its sub-categories (depth first, in the album's
+    // category order). False (the walk ends) when an item could not be made.
+    bool CollectPrintItemsInTree(quint32 nCategoryId, int nFilter);
+
+    // ---- pages ----
+    // Pages of a kind: album kinds the pages plus the cover; one per record for cards, snaps and
+    // completion drawings; 65535 for an index (it ends by HasIndexPrintPage); 0 otherwise.
+    int GetPrintPageCount(int nKind, CPrintInfo* pInfo = nullptr) const;
+    // The page-break table of album prints, with a progress window; sets the maximum page. False
+    // asks the caller to cancel the print (no memory for the table, and the user chose to stop).
+    bool BuildAlbumPageBreaks(CPrintInfo* pInfo);
+    void FreeAlbumPageBreaks();
+    // The records of album page `page` (cover counted): first record, or -1 for an empty page, and
+    // the first record of the next page (-1 when there is none).
+    void GetAlbumPageRecords(int page, int* first, int* nextFirst) const;
+    // True while page m_nCurPage of an index print holds a record.
+    bool HasIndexPrintPage(QPainter* dc, CPrintInfo* pInfo) const;
+
+    // Whether the engine has the page printer of a kind (kinds without one stay off in the windows).
+    static bool HasPagePrinter(int nKind);
+    // Draws page m_nCurPage of the current kind.
+    void PrintPage(QPainter* dc, CPrintInfo* pInfo);
+
+    // ---- the album page (albumpage.cpp) ----
+    void PrintAlbumPage(QPainter* dc, CPrintInfo* pInfo);
+    void DrawAlbumPageHeader(QPainter* dc, CPrintInfo* pInfo, int nFirstRecord);
+    // One cell at the print origin; nRecord indexes the print list.
+    void DrawAlbumCell(QPainter* dc, CPrintInfo* pInfo, int nRecord);
+    // Clips to the current cell and stores it as the drawing area.
+    void SetAlbumCellClip(QPainter* dc, CPrintInfo* pInfo);
+    // The origin of cell i of the current layout.
+    QPoint CellOrigin(const PrintRect& draw, int i) const;
+    // The folder named in the header of a page whose first record is nRecord.
+    QString HeaderFolderName(int nRecord) const;
+
+    // ---- the cover page (coverpage.cpp) ----
+    void PrintCoverPage(QPainter* dc, CPrintInfo* pInfo);
+
+    // The margins in 0.001 inch (millimetres x 39): left, right, top, bottom.
+    int MarginL() const;
+    int MarginR() const;
+    int MarginT() const;
+    int MarginB() const;
+
+protected:
+    // Allocation points (tests make them fail).
+    virtual int* allocatePageTable(int entries);
+    virtual CPrintFileItem* newPrintItem();
+
+private:
+    bool appendItem(const QString& path, int pageBreak);
+    bool collectInTree(quint32 id, int nFilter, QList<quint32>* visited);
+    void resetTransform();
+
+    CRuvo11Doc* m_pDoc;
+    PrintSettings& m_settings;
+    QWidget* m_pOwner = nullptr;
+};

@@ -1,0 +1,168 @@
+// The cover page of album prints: the album title, then the construction information in fixed
+// rows, each labelled with a cover caption and ruled, as far as the captions are switched on.
+#include "output/albumprintengine.h"
+
+#include "framework/printinfo.h"
+#include "model/drawhelpers.h"
+#include "model/ruvo11doc.h"
+#include "output/printtext.h"
+
+#include <QPainter>
+
+namespace {
+
+const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
+constexpr int kTitlePoint = 160;
+constexpr int kLabelPoint = 110;
+constexpr int kValuePoint = 100;
+constexpr int kRowHeight = 314;
+
+// Draws texts of one point size, switching the painter's font only when the size changes.
+class CoverWriter {
+public:
+    explicit CoverWriter(QPainter* dc) : m_dc(dc) {}
+    void select(int point)
+    {
+        if (point == m_point) return;
+        m_dc->setFont(PrintText::deviceFont(m_dc, point, kPGothic));
+        m_point = point;
+    }
+    void text(int point, const QString& s, int left, int top, int right, int bottom,
+              PrintText::Align align = PrintText::Left)
+    {
+        select(point);
+        PrintText::drawInRect(m_dc, point, kPGothic, s, left, top, right, bottom, align);
+    }
+    // A row's text from its top edge, kRowHeight high.
+    void row(int point, const QString& s, int left, int right, int top) { text(point, s, left, top, right, top - kRowHeight); }
+    void rule(int y, int from, int to) { m_dc->drawLine(QPoint(from, y), QPoint(to, y)); }
+
+private:
+    QPainter* m_dc;
+    int m_point = 0;
+};
+
+} // namespace
+
+void CAlbumPrintEngine::PrintCoverPage(QPainter* dc, CPrintInfo* pInfo)
+{
+    if (!dc || !pInfo || !m_pDoc) return;
+    const int layout = m_settings.layout();
+    const int L = MarginL(), R = MarginR(), T = MarginT();
+    const int W = pInfo->m_rectDraw.Width();
+    const int Wc = (layout == 8 || layout == 16 ? W / 2 : W) - L - R;
+    const QString* info = m_pDoc->m_strKoujiInfo;
+    auto on = [&](int k) { return m_settings.m_bTitleItemPrint[k]; };
+    auto label = [&](int k) { return m_settings.m_szTitleItem[k]; };
+
+    dc->save();
+    // Coordinates from the corner inside the margins.
+    dc->translate(L, -T);
+    dc->setClipping(false);
+    QPen pen(Qt::black, 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen.setCosmetic(false);
+    dc->setPen(pen);
+    dc->setBrush(Qt::NoBrush);
+    dc->setBackgroundMode(Qt::TransparentMode);
+    CoverWriter out(dc);
+
+    out.text(kTitlePoint, m_pDoc->m_strAlbumTitle, 0, -844, Wc, -1160, PrintText::Center);
+
+    // Upper block: u counts the rows drawn.
+    int u = 0;
+    auto rowTop = [&] { return -(1248 + 507 * u); };
+    auto ruleAt = [&] { return -(1443 + 507 * u); };
+    if (on(0)) {
+        out.row(kLabelPoint, label(0), 0, 1092, rowTop());
+        out.row(kLabelPoint, info[0], 1014, Wc, rowTop());
+        out.row(kLabelPoint, QStringLiteral("年度"), 1404, Wc, rowTop());
+        out.rule(ruleAt(), 0, 1950);
+        ++u;
+    }
+    if (on(1) || on(2)) {
+        if (on(1)) {
+            out.row(kLabelPoint, label(1), 0, 1092, rowTop());
+            out.row(kLabelPoint, info[1], 1014, Wc, rowTop());
+        }
+        if (on(2)) {
+            const int lx = on(1) ? 2535 : 0, vx = on(1) ? 3510 : 1014;
+            out.row(kLabelPoint, label(2), lx, Wc, rowTop());
+            out.row(kLabelPoint, info[2], vx, Wc, rowTop());
+        }
+        out.rule(ruleAt(), 0, Wc);
+        ++u;
+    }
+    for (int k : {3, 4}) {
+        if (!on(k)) continue;
+        out.row(kLabelPoint, label(k), 0, Wc, rowTop());
+        out.row(kLabelPoint, info[k], 1014, Wc, rowTop());
+        out.rule(ruleAt(), 0, Wc);
+        ++u;
+    }
+    // The date rows; 工期 heads the first of them.
+    if (on(6) || on(7)) {
+        static const int withTerm[6][2] = {{3315, 3705}, {3705, 3900}, {4095, 4329}, {4368, 4563}, {4680, 4914}, {4953, 5148}};
+        static const int alone[6][2] = {{1014, 1404}, {1404, 1599}, {1794, 2028}, {2067, 2262}, {2379, 2613}, {2652, 2847}};
+        const bool term = on(5);
+        const auto& at = term ? withTerm : alone;
+        bool first = true;
+        bool startRow = false;
+        for (int k : {6, 7}) {
+            if (!on(k)) continue;
+            // 竣工 under 着工 stands 117 higher than a row of its own would.
+            const int raise = (k == 7 && startRow) ? 117 : 0;
+            const int top = rowTop() + raise, rule = ruleAt() + raise;
+            if (first && term) out.row(kLabelPoint, label(5), 0, Wc, top);
+            if (term) out.row(kLabelPoint, label(k), 1014, Wc, top);
+            else out.row(kLabelPoint, label(k), 0, k == 6 ? 1287 : Wc, top);
+            const int field = k == 6 ? 5 : 8;
+            const QString parts[6] = {info[field], QStringLiteral("年"), info[field + 1], QStringLiteral("月"),
+                                      info[field + 2], QStringLiteral("日")};
+            for (int i = 0; i < 6; ++i) out.row(kLabelPoint, parts[i], at[i][0], at[i][1], top);
+            out.rule(rule, term ? 1014 : 0, Wc);
+            startRow = k == 6;
+            first = false;
+            ++u;
+        }
+    }
+
+    // Lower block.
+    int f = (on(6) && on(7)) ? 29 : 32;
+    f += 13 * u;
+    int v = 0;
+    auto lowerTop = [&] { return -(f + 12 * v) * 39; };
+    struct Lower {
+        int label;
+        int field;
+        int labelRight;  // 0: the usable width
+        int valueRight;
+        int valuePoint;
+    };
+    const Lower rows[] = {
+        {8, 11, 2730, 2730, kValuePoint}, {9, 12, 0, 0, kValuePoint},  {10, 13, 2730, 0, kValuePoint},
+        {11, 14, 0, 0, kValuePoint},      {12, 15, 2730, 0, kValuePoint}, {13, 17, 0, 0, kLabelPoint},
+    };
+    for (const Lower& r : rows) {
+        if (!on(r.label)) continue;
+        out.row(kLabelPoint, label(r.label), 0, r.labelRight ? r.labelRight : Wc, lowerTop());
+        out.row(r.valuePoint, info[r.field], 1014, r.valueRight ? r.valueRight : Wc, lowerTop());
+        out.rule(-39 * f - 468 * v - 195, 0, Wc);
+        ++v;
+    }
+
+    // Construction contents, side by side on the next row.
+    const int top = -39 * f - 468 * v;
+    auto contents = [&](int k, int field, int half) {
+        const int x = half ? Wc / 2 : 0;
+        const int right = half ? Wc : Wc / 2;
+        out.row(kLabelPoint, label(k), x, Wc, top);
+        out.select(kValuePoint);
+        const EdgeRect box(x + 975, top, right - 78, top - 702);
+        CRuvo11Doc::DrawWrappedText(dc, info[field], &box);
+        dc->drawRect(QRectF(QPointF(x + 936, 39 + top), QPointF(right - 39, top - 741)).normalized());
+    };
+    if (on(14)) contents(14, 18, 0);
+    if (on(15)) contents(15, 19, on(14) ? 1 : 0);
+
+    dc->restore();
+}

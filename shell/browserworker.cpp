@@ -1,0 +1,162 @@
+#include "browserworker.h"
+
+#include "model/photosmallfile.h"
+#include "framework/fileutil.h"
+#include "framework/programfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+std::atomic<int> g_browserNumber{0};
+
+const QRegularExpression& cacheFolderName() {
+    static const QRegularExpression re(QStringLiteral("^PST-(\\d+)-(\\d+)$"));
+    return re;
+}
+
+bool processRunning(qint64 pid) {
+    if (pid <= 0 || pid != qint64(pid_t(pid))) return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+} // namespace
+
+CBrowserWorker::CBrowserWorker(QObject* parent) : QObject(parent) {
+    const QString home = ProgramFolder::path();
+    RemoveStaleCaches(home);
+    m_cacheFolder = home + QStringLiteral("/PST-%1-%2").arg(QCoreApplication::applicationPid()).arg(++g_browserNumber);
+    m_pWorker.reset(QThread::create([this] { run(); }));
+    m_pWorker->start();
+}
+
+CBrowserWorker::~CBrowserWorker() {
+    Stop();
+    DeleteThumbnailCache();
+}
+
+void CBrowserWorker::RemoveStaleCaches(const QString& folder) {
+    const qint64 self = QCoreApplication::applicationPid();
+    for (const QString& name : FileUtil::listFolder(folder, QStringLiteral("PST-*"), FileUtil::Folders)) {
+        const QRegularExpressionMatch m = cacheFolderName().match(name);
+        if (!m.hasMatch()) continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid != self && !processRunning(pid)) QDir(folder + u'/' + name).removeRecursively();
+    }
+}
+
+QString CBrowserWorker::visitFolder(quint64 visit) const {
+    return m_cacheFolder + u'/' + QString::number(visit);
+}
+
+int CBrowserWorker::SetEntries(QList<CPhotoFileInfo> entries, bool newVisit) {
+    QString oldVisit;
+    QString folder;
+    {
+        QMutexLocker lock(&m_cs);
+        if (newVisit || m_visit == 0) {
+            if (m_visit != 0) oldVisit = visitFolder(m_visit);
+            ++m_visit;
+        }
+        folder = visitFolder(m_visit);
+        for (int i = 0; i < entries.size(); ++i) {
+            CPhotoFileInfo& e = entries[i];
+            e.m_nIndex = i;
+            e.m_strCachePath = folder + u'/' + e.m_strName + QStringLiteral(".PST");
+            e.m_bReady = false;
+        }
+        m_entries = std::move(entries);
+        ++m_listNumber;
+        m_wanted.clear();
+        m_handed.clear();
+        m_notifyPending = false;
+        m_bStop = false;
+    }
+    // A write of the older visit that is still under way fails or lands in the deleted folder's
+    // place; either way no file of it reaches the new visit's folder.
+    if (!oldVisit.isEmpty()) QDir(oldVisit).removeRecursively();
+    QDir().mkpath(folder);
+    QMutexLocker lock(&m_cs);
+    return int(m_entries.size());
+}
+
+void CBrowserWorker::Request(const QList<int>& indexes) {
+    QMutexLocker lock(&m_cs);
+    m_wanted.clear();
+    for (int i : indexes)
+        if (i >= 0 && i < m_entries.size() && i != m_inHand && !m_handed.contains(i)) m_wanted.append(i);
+    if (!m_wanted.isEmpty()) m_wake.wakeAll();
+}
+
+QHash<int, QImage> CBrowserWorker::TakeThumbnails() {
+    QMutexLocker lock(&m_cs);
+    m_notifyPending = false;
+    return std::exchange(m_handed, {});
+}
+
+bool CBrowserWorker::IsBusy() {
+    QMutexLocker lock(&m_cs);
+    return !m_bQuit && (!m_wanted.isEmpty() || m_inHand >= 0);
+}
+
+bool CBrowserWorker::IsRunning() const { return m_pWorker && m_pWorker->isRunning(); }
+
+void CBrowserWorker::Stop() {
+    {
+        QMutexLocker lock(&m_cs);
+        m_bStop = true;
+        m_bQuit = true;
+        m_wake.wakeAll();
+    }
+    // The worker finishes the cell in hand (one picture at most) and returns.
+    if (m_pWorker) m_pWorker->wait();
+}
+
+void CBrowserWorker::DeleteThumbnailCache() {
+    if (IsRunning()) Stop();
+    QDir(m_cacheFolder).removeRecursively();
+}
+
+void CBrowserWorker::run() {
+    QMutexLocker lock(&m_cs);
+    for (;;) {
+        while (!m_bQuit && (m_bStop || m_wanted.isEmpty())) m_wake.wait(&m_cs);
+        if (m_bQuit) break;
+        const int index = m_wanted.takeFirst();
+        const CPhotoFileInfo entry = m_entries.at(index);
+        const quint64 list = m_listNumber;
+        m_inHand = index;
+        lock.unlock();
+
+        CPhotoSmallFile pst;
+        bool written = false;
+        if (!entry.m_bReady && !QFileInfo::exists(entry.m_strCachePath)) {
+            written = pst.CreateFromImage(entry.m_strCachePath, entry.m_strPath);
+            ++m_built;
+        } else {
+            pst.Load(entry.m_strCachePath);   // unreadable: black
+            ++m_loaded;
+        }
+        const QImage image = pst.GetThumbnailImage().convertToFormat(QImage::Format_RGB32);
+
+        lock.relock();
+        m_inHand = -1;
+        if (list != m_listNumber) continue;   // a newer list: this result is of no use
+        // A cache file that could not be written is built again when its cell is wanted again.
+        if (written) m_entries[index].m_bReady = true;
+        m_handed.insert(index, image);
+        if (m_notifyPending) continue;
+        m_notifyPending = true;
+        lock.unlock();
+        emit thumbnailsReady();
+        lock.relock();
+    }
+    m_inHand = -1;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// CBrowserWorker: the photo browser's second thread and what the browser shares with it.
+//
+// The browser (GUI thread) sets the entry list of each folder visit and asks for the thumbnails
+// of the cells it shows; the worker builds each missing cache file (.PST) from its picture, or reads
+// it back, and hands the thumbnail over as a QImage, announced by thumbnailsReady() (queued, at
+// most one announcement outstanding). A new request replaces the last one, so requests made during a
+// pass merge into one; a new entry list ends the pass at the next cell and drops every result of the
+// older list. The lock guards only the entry list, the request and the handed-over pictures: no
+// decode or file write runs under it, and the worker never touches a window or shows a message.
+//
+// Cache: one folder per browser window in the program folder, "PST-<process id>-<browser number>",
+// with a sub-folder per folder visit and one "<picture file name>.PST" per picture. Each visit's
+// files are deleted when the next list is set, the whole folder by DeleteThumbnailCache; folders
+// left by processes that have ended are removed when a worker is made.
+#include "model/photofileinfo.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QWaitCondition>
+#include <atomic>
+#include <memory>
+
+class QThread;
+
+class CBrowserWorker : public QObject {
+    Q_OBJECT
+public:
+    // Starts the thread at once; it waits for the first request.
+    explicit CBrowserWorker(QObject* parent = nullptr);
+    // Stops the thread (waiting for it) and deletes the cache.
+    ~CBrowserWorker() override;
+
+    // This browser's cache folder (no trailing '/').
+    QString CacheFolder() const { return m_cacheFolder; }
+
+    // A new entry list: entries take their index and cache path here, and results of the older
+    // list are dropped. newVisit (another folder) also deletes the cache files of the last visit.
+    // Returns the number of entries.
+    int SetEntries(QList<CPhotoFileInfo> entries, bool newVisit);
+    // The thumbnails wanted now, in the order wanted (indexes into the list), replacing the last
+    // request. Entries already handed over and not yet taken are skipped.
+    void Request(const QList<int>& indexes);
+    // The thumbnails handed over since the last call, by index (RGB32, 160 x 120).
+    QHash<int, QImage> TakeThumbnails();
+
+    // The entry list; hold Lock() while using it. Only the GUI thread changes the list and the
+    // selected flags; the worker sets the ready flags.
+    QMutex& Lock() { return m_cs; }
+    QList<CPhotoFileInfo>& Entries() { return m_entries; }
+
+    // Sets stop and quit, wakes the thread and waits until it has ended (it finishes the cell in
+    // hand). Never ends it from outside. Safe to call twice.
+    void Stop();
+    bool IsRunning() const;
+    // Deletes this browser's cache folder; call after Stop.
+    void DeleteThumbnailCache();
+
+    // Cache files built from pictures (decodes) and read back, since the worker was made.
+    int BuiltCount() const { return m_built.load(); }
+    int LoadedCount() const { return m_loaded.load(); }
+    // True while the worker has a request it has not finished.
+    bool IsBusy();
+
+    // Removes the cache folders in folder whose process has ended.
+    static void RemoveStaleCaches(const QString& folder);
+
+signals:
+    void thumbnailsReady();
+
+private:
+    void run();
+    QString visitFolder(quint64 visit) const;
+
+    QMutex m_cs;
+    QWaitCondition m_wake;
+    QList<CPhotoFileInfo> m_entries;
+    QList<int> m_wanted;
+    QHash<int, QImage> m_handed;
+    quint64 m_visit = 0;           // folder visit: names the cache sub-folder
+    quint64 m_listNumber = 0;      // entry list: results of an older list are dropped
+    int m_inHand = -1;             // the entry being built or read
+    bool m_notifyPending = false;
+    std::atomic<bool> m_bStop{true};
+    std::atomic<bool> m_bQuit{false};
+    std::atomic<int> m_built{0};
+    std::atomic<int> m_loaded{0};
+    QString m_cacheFolder;
+    std::unique_ptr<QThread> m_pWorker;
+};

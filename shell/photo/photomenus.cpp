@@ -1,0 +1,195 @@
+#include "photomenus.h"
+
+#include "shell/mainframe.h"
+#include "shell/resourceids.h"
+#include "shell/ruvo11app.h"
+
+#include "framework/childframebase.h"
+#include "framework/view.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+struct Caption {
+    int id;
+    const char16_t* text;
+};
+
+// Commands of the photo windows, with the captions of menu 133 (a tab before the shortcut text).
+const Caption kCaptions[] = {
+    {ID_FILE_SAVE_AS, u"ｵﾘｼﾞﾅﾙ画像ﾌｧｲﾙのｴｸｽﾎﾟｰﾄ..."},
+    {ID_VIEW_ALBUM, u"ｱﾙﾊﾞﾑ表示"},
+    {ID_VIEW_CARD, u"ｶｰﾄﾞ表示"},
+    {ID_SHAPE_ATTRIBUTES, u"図形の属性..."},
+    {ID_PART_REGISTER, u"部品として登録"},
+    {ID_PHOTO_ROTATE_LEFT, u"左へ90度回転"},
+    {ID_PHOTO_ROTATE_RIGHT, u"右へ90度回転"},
+    {ID_PHOTO_INFO, u"写真情報を付ける"},
+    {ID_ZOOM_IN, u"拡大"},
+    {ID_ZOOM_OUT, u"縮小"},
+};
+
+QString captionOf(int id)
+{
+    const QString own = PhotoCommandCaption(id);
+    return own.isEmpty() ? CommandCaption(id) : own;
+}
+
+QString menuText(const QString& caption)
+{
+    const int tab = int(caption.indexOf(u'\t'));
+    return tab >= 0 ? caption.left(tab) : caption;
+}
+
+// The command item: the main frame's action, or (without a main frame) one routed to the view.
+QAction* addCommand(QMenu* menu, int id, View* view)
+{
+    if (CMainFrame* main = theApp.m_pMainWnd) return main->addItem(menu, id, captionOf(id));
+    QAction* a = menu->addAction(menuText(captionOf(id)));
+    a->setData(id);
+    QObject::connect(a, &QAction::triggered, view, [view, id] {
+        if (ChildFrameBase* f = view->GetParentFrame()) f->RouteCommand(id);
+        else view->OnCmdMsg(id);
+    });
+    return a;
+}
+
+QMenu* addSubmenu(QMenu* menu, const QString& caption, std::initializer_list<int> ids, View* view)
+{
+    QMenu* sub = menu->addMenu(caption);
+    for (int id : ids) addCommand(sub, id, view);
+    return sub;
+}
+
+// Sets the items' states as the update handlers decide them.
+void updateStates(QMenu* menu, View* view)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->menu()) {
+            updateStates(a->menu(), view);
+            continue;
+        }
+        bool ok = false;
+        const int id = a->data().toInt(&ok);
+        if (!ok || id == 0) continue;
+        if (CMainFrame* main = theApp.m_pMainWnd) {
+            main->UpdateActions({a});
+            continue;
+        }
+        CmdUI ui(id);
+        const bool decided = view->OnUpdateCmdUI(ui);
+        a->setEnabled(decided ? ui.enabled : view->HasCommand(id));
+        if (ui.check >= 0) {
+            a->setCheckable(true);
+            a->setChecked(ui.check == 1);
+        }
+    }
+}
+
+void buildBitmapMenu(CMainFrame* f, QMenuBar* bar)
+{
+    QMenu* file = f->addPopup(bar, QStringLiteral("ﾌｧｲﾙ(&F)"));
+    for (int id : {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS}) f->addItem(file, id, captionOf(id));
+    file->addSeparator();
+    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP}) f->addItem(file, id, captionOf(id));
+    file->addSeparator();
+    f->addRecentFiles(file);
+    file->addSeparator();
+    f->addItem(file, ID_APP_EXIT);
+
+    QMenu* edit = f->addPopup(bar, QStringLiteral("編集(&E)"));
+    f->addItem(edit, ID_EDIT_UNDO);
+    edit->addSeparator();
+    for (int id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR}) f->addItem(edit, id);
+
+    QMenu* view = f->addPopup(bar, QStringLiteral("表示(&V)"));
+    for (int id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) f->addItem(view, id);
+    view->addSeparator();
+    for (int id : {ID_VIEW_ALBUM, ID_VIEW_CARD}) f->addItem(view, id, captionOf(id));
+
+    QMenu* tools = f->addPopup(bar, QStringLiteral("ﾂｰﾙ(&T)"));
+    f->addItem(tools, ID_SHAPE_ATTRIBUTES, captionOf(ID_SHAPE_ATTRIBUTES));
+    tools->addSeparator();
+    auto sub = [&](const QString& caption, std::initializer_list<int> ids) {
+        QMenu* m = tools->addMenu(caption);
+        f->watchMenu(m);
+        for (int id : ids) f->addItem(m, id, captionOf(id));
+    };
+    sub(QStringLiteral("回転"), {ID_SHAPE_ROTATE_LEFT, ID_SHAPE_ROTATE_RIGHT});
+    sub(QStringLiteral("反転"), {ID_SHAPE_FLIP_H, ID_SHAPE_FLIP_V});
+    sub(QStringLiteral("ｸﾞﾙｰﾌﾟ化"), {ID_SHAPE_GROUP, ID_SHAPE_UNGROUP});
+    for (int id : {ID_SHAPE_FORWARD, ID_SHAPE_BACKWARD, ID_SHAPE_ALIGN_LEFT, ID_SHAPE_ALIGN_TOP})
+        f->addItem(tools, id);
+    tools->addSeparator();
+    f->addItem(tools, ID_PART_CALL);
+    f->addItem(tools, ID_PART_REGISTER, captionOf(ID_PART_REGISTER));
+    tools->addSeparator();
+    sub(QStringLiteral("写真の回転"), {ID_PHOTO_ROTATE_LEFT, ID_PHOTO_ROTATE_RIGHT});
+    f->addItem(tools, ID_PHOTO_INFO, captionOf(ID_PHOTO_INFO));
+    tools->addSeparator();
+    f->addItem(tools, ID_ALBUM_OPTIONS);
+
+    QMenu* window = f->addPopup(bar, QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
+    for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE}) f->addItem(window, id);
+
+    QMenu* help = f->addPopup(bar, QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    f->addItem(help, ID_APP_ABOUT);
+}
+
+} // namespace
+
+QString PhotoCommandCaption(int id)
+{
+    for (const Caption& c : kCaptions)
+        if (c.id == id) return QString::fromUtf16(c.text);
+    return QString();
+}
+
+void RegisterPhotoMenus()
+{
+    CMainFrame::RegisterMenu(IDR_BITMAPTYPE, buildBitmapMenu);
+}
+
+QMenu* BuildShapeContextMenu(View* view, bool hasSelection)
+{
+    auto* menu = new QMenu(view);
+    for (int id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR}) addCommand(menu, id, view);
+    menu->addSeparator();
+    addCommand(menu, ID_SHAPE_ATTRIBUTES, view);
+    // Greyed with nothing selected: the rotate, mirror and group pop-ups, front, back, the
+    // alignments and the part registration.
+    QList<QAction*> needSelection;
+    needSelection << addSubmenu(menu, QStringLiteral("回転"), {ID_SHAPE_ROTATE_LEFT, ID_SHAPE_ROTATE_RIGHT}, view)->menuAction();
+    needSelection << addSubmenu(menu, QStringLiteral("反転"), {ID_SHAPE_FLIP_H, ID_SHAPE_FLIP_V}, view)->menuAction();
+    needSelection << addSubmenu(menu, QStringLiteral("ｸﾞﾙｰﾌﾟ化"), {ID_SHAPE_GROUP, ID_SHAPE_UNGROUP}, view)->menuAction();
+    for (int id : {ID_SHAPE_FORWARD, ID_SHAPE_BACKWARD, ID_SHAPE_ALIGN_LEFT, ID_SHAPE_ALIGN_TOP})
+        needSelection << addCommand(menu, id, view);
+    menu->addSeparator();
+    addCommand(menu, ID_PART_CALL, view);
+    needSelection << addCommand(menu, ID_PART_REGISTER, view);
+    menu->addSeparator();
+    addSubmenu(menu, QStringLiteral("写真の回転"), {ID_PHOTO_ROTATE_LEFT, ID_PHOTO_ROTATE_RIGHT}, view);
+    addCommand(menu, ID_PHOTO_INFO, view);
+    updateStates(menu, view);
+    if (!hasSelection)
+        for (QAction* a : needSelection) a->setEnabled(false);
+    return menu;
+}
+
+QMenu* BuildZoomMenu(View* view)
+{
+    auto* menu = new QMenu(view);
+    for (int id : {ID_ZOOM_IN, ID_ZOOM_OUT}) addCommand(menu, id, view);
+    updateStates(menu, view);
+    return menu;
+}
+
+QMenu* BuildAlbumCardMenu(View* view)
+{
+    auto* menu = new QMenu(view);
+    for (int id : {ID_VIEW_ALBUM, ID_VIEW_CARD}) addCommand(menu, id, view);
+    updateStates(menu, view);
+    return menu;
+}

@@ -1,0 +1,101 @@
+#include "recordwindows.h"
+
+#include "categorytreeview.h"
+#include "ruvo11app.h"
+
+#include "framework/childframebase.h"
+#include "framework/doctemplate.h"
+#include "model/ruvo11doc.h"
+
+#include <QMdiArea>
+#include <QPointer>
+
+namespace {
+
+QString withSlash(QString folder) {
+    if (!folder.endsWith(u'/')) folder += u'/';
+    return folder;
+}
+
+template <typename Match>
+QList<View*> recordViews(Match match) {
+    QList<View*> out;
+    for (CRuvo11Doc* album : OpenAlbums())
+        for (DocView* dv : album->views())
+            if (auto* v = dynamic_cast<View*>(dv)) {
+                const QString shown = v->property("m_strItemPath").toString();
+                if (!shown.isEmpty() && match(shown) && !out.contains(v)) out << v;
+            }
+    return out;
+}
+
+bool closeWindowsOf(const QList<View*>& views) {
+    QList<QPointer<ChildFrameBase>> frames;
+    for (View* v : views)
+        if (ChildFrameBase* f = v->GetParentFrame(); f && !frames.contains(f)) frames << f;
+    bool allClosed = true;
+    for (const QPointer<ChildFrameBase>& frame : frames) {
+        if (!frame) continue;
+        // The window saves as it closes; one whose save fails stays open.
+        if (!frame->close()) {
+            allClosed = false;
+            continue;
+        }
+        // Gone now, not later: whatever it writes as it goes is written before the file is touched.
+        delete frame.data();
+    }
+    return allClosed;
+}
+
+} // namespace
+
+QList<CRuvo11Doc*> OpenAlbums() {
+    QList<CRuvo11Doc*> out;
+    for (CCategoryTreeView* tree : CCategoryTreeView::AllPanes())
+        if (CRuvo11Doc* doc = tree->GetDocument(); doc && !out.contains(doc)) out << doc;
+    return out;
+}
+
+QStringList OpenAlbumPhotoRoots() {
+    QStringList out;
+    for (CRuvo11Doc* album : OpenAlbums())
+        if (!album->m_strPhotoRoot.isEmpty()) out << withSlash(album->m_strPhotoRoot);
+    return out;
+}
+
+QList<View*> RecordViewsShowing(const QString& path) {
+    return recordViews([&](const QString& shown) { return shown.compare(path, Qt::CaseInsensitive) == 0; });
+}
+
+QList<View*> RecordViewsInside(const QString& folder) {
+    const QString prefix = withSlash(folder);
+    return recordViews([&](const QString& shown) { return shown.startsWith(prefix, Qt::CaseInsensitive); });
+}
+
+bool CloseRecordWindows(const QString& path) {
+    return closeWindowsOf(RecordViewsShowing(path));
+}
+
+bool CloseRecordWindowsInside(const QString& folder) {
+    return closeWindowsOf(RecordViewsInside(folder));
+}
+
+bool OpenRecordWindow(CRuvo11Doc* album, const QString& path) {
+    if (!album) return false;
+    // A photo window publishes the record it shows as its "m_strItemPath" property.
+    for (DocView* dv : album->views()) {
+        auto* v = dynamic_cast<View*>(dv);
+        if (!v || v->property("m_strItemPath").toString() != path || path.isEmpty()) continue;
+        if (ChildFrameBase* f = v->GetParentFrame()) {
+            if (QMdiArea* area = DocTemplate::mdiArea()) area->setActiveSubWindow(f);
+            f->show();
+            return true;
+        }
+    }
+    DocTemplate* tmpl = album->m_bXmlFolder ? theApp.m_pXmlTemplate : theApp.m_pBitmapTemplate;
+    if (!tmpl) return false;
+    ChildFrameBase* frame = tmpl->CreateNewFrame(album);
+    if (!frame) return false;
+    tmpl->InitialUpdateFrame(frame, album, true);
+    return true;
+}

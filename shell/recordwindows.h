@@ -1,0 +1,29 @@
+#pragma once
+// The photo windows of the albums open in this process, found by the record they show: each
+// publishes its record's path as the property "m_strItemPath". Paths are compared in any letter
+// case, as the panes find their entries. Before a record is deleted, moved or renamed, the windows
+// that show it save (as they do when they close) and close, so that nothing writes the old file
+// afterwards and nothing the user drew is lost.
+#include <QList>
+#include <QString>
+
+class CRuvo11Doc;
+class View;
+
+// The albums that have an album window in this process.
+QList<CRuvo11Doc*> OpenAlbums();
+// Their photo roots (each ending in '/').
+QStringList OpenAlbumPhotoRoots();
+
+// The views of the open albums that show path (inside folder, for the second).
+QList<View*> RecordViewsShowing(const QString& path);
+QList<View*> RecordViewsInside(const QString& folder);
+// Closes the windows of those views; each saves as it closes. False when one stayed open (its
+// save failed and it said so): the record must then be left as it is.
+bool CloseRecordWindows(const QString& path);
+bool CloseRecordWindowsInside(const QString& folder);
+
+// Activates the window of album that shows path, else opens one from the album-page template (the
+// XML record template in the XML folder) for the path in the album's m_szItemPath. False when no
+// window could be made.
+bool OpenRecordWindow(CRuvo11Doc* album, const QString& path);

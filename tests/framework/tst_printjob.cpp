@@ -1,0 +1,265 @@
+// The print-job loop and the preview: the hooks in their order, page ranges, jobs of unknown length
+// ended by the continue flag, PDF files with one sheet per page, the drawing rectangle of a sheet,
+// and a preview that renders only the page it shows.
+#include "framework/document.h"
+#include "framework/paintmap.h"
+#include "framework/printinfo.h"
+#include "framework/printjob.h"
+#include "framework/printpreview.h"
+#include "framework/view.h"
+#include "support/testenv.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+// A view whose job has `pages` pages (or, open-ended, as many as endAfter lets through).
+class PagesView : public View {
+public:
+    int pages = 10;
+    bool openEnded = false;
+    int endAfter = 0;  // open-ended: the last page the view lets through (0: the framework decides)
+    QStringList calls;
+    QList<int> printed;
+    QList<bool> printing;
+
+    bool OnPreparePrinting(CPrintInfo* info) override
+    {
+        calls << (info->m_bPreview ? QStringLiteral("prepare preview") : QStringLiteral("prepare"));
+        if (!openEnded) info->SetMaxPage(pages);
+        else info->m_bNoPageNums = true;
+        return DoPreparePrinting(info);
+    }
+    void OnBeginPrinting(QPainter*, CPrintInfo*) override { calls << QStringLiteral("begin"); }
+    void OnPrepareDC(QPainter* dc, CPrintInfo* info) override
+    {
+        PrintJob::SetMapModeHiEnglish(dc);
+        View::OnPrepareDC(dc, info);
+        if (openEnded && endAfter > 0) info->m_bContinuePrinting = info->m_nCurPage <= endAfter;
+    }
+    void OnPrint(QPainter* dc, CPrintInfo* info) override
+    {
+        printed << info->m_nCurPage;
+        printing << IsPrinting(dc);
+        // A black square of one inch at (1 inch, -1 inch) of the drawing rectangle.
+        dc->fillRect(QRectF(1000, -2000, 1000, 1000), Qt::black);
+    }
+    void OnEndPrinting(QPainter*, CPrintInfo*) override { calls << QStringLiteral("end"); }
+};
+
+int pdfPages(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    if (!p.waitForFinished(30000)) return -1;
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// A prepared preview of a view's job on a PDF printer.
+struct Preview {
+    PagesView view;
+    CPrintInfo info;
+    QPrinter printer{QPrinter::HighResolution};
+    std::unique_ptr<CPrintPreviewWnd> window;
+    explicit Preview(int pages, bool openEnded = false, int endAfter = 0)
+    {
+        view.pages = pages;
+        view.openEnded = openEnded;
+        view.endAfter = endAfter;
+        info.m_bPreview = true;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        if (view.OnPreparePrinting(&info)) window = std::make_unique<CPrintPreviewWnd>(&view, &info, &printer);
+    }
+};
+
+} // namespace
+
+class TestPrintJob : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { PrintJob::setShowProgress(false); }
+    void cleanup() { PrintJob::installDialog(nullptr); }
+
+    void drawRectOfASheet_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::newRow("A4 portrait") << int(QPageSize::A4) << false << 8267 << 11692;
+        QTest::newRow("A4 landscape") << int(QPageSize::A4) << true << 11692 << 8267;
+        QTest::newRow("A3 landscape") << int(QPageSize::A3) << true << 16535 << 11692;
+        QTest::newRow("B5 (JIS) portrait") << int(QPageSize::JisB5) << false << 7165 << 10118;
+    }
+    void drawRectOfASheet()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, landscape);
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::PageSizeId(size)));
+        printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        // A PDF file is drawn on its whole sheet, top-left corner at the origin.
+        QCOMPARE(PrintJob::drawRectFor(&printer), (PrintRect{0, 0, w, -h}));
+    }
+
+    void pagesOfAJob_data()
+    {
+        QTest::addColumn<bool>("openEnded");
+        QTest::addColumn<int>("endAfter");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("every page") << false << 0 << 0 << 0 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        QTest::newRow("pages 3 to 5 chosen") << false << 0 << 3 << 5 << QList<int>{3, 4, 5};
+        QTest::newRow("open-ended, ended by the view") << true << 4 << 0 << 0 << QList<int>{1, 2, 3, 4};
+        QTest::newRow("open-ended, nobody ends it: first page only") << true << 0 << 0 << 0 << QList<int>{1};
+    }
+    void pagesOfAJob()
+    {
+        QFETCH(bool, openEnded);
+        QFETCH(int, endAfter);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QList<int>, expected);
+        TestEnv env;
+        const QString pdf = env.path(QStringLiteral("job.pdf"));
+        bool offeredRange = false;
+        PrintJob::installDialog([&](QWidget*, QPrinter* printer, CPrintInfo* info) {
+            offeredRange = !info->m_bNoPageNums;
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            if (from > 0) info->SetFromToPages(from, to);
+            return true;
+        });
+        PagesView view;
+        view.openEnded = openEnded;
+        view.endAfter = endAfter;
+        view.OnFilePrint();
+        QCOMPARE(view.printed, expected);
+        QCOMPARE(offeredRange, !openEnded);
+        QVERIFY(!view.printing.contains(false));
+        QCOMPARE(view.calls, (QStringList{QStringLiteral("prepare"), QStringLiteral("begin"), QStringLiteral("end")}));
+        // One sheet per printed page.
+        QCOMPARE(pdfPages(pdf), int(expected.size()));
+    }
+
+    void pdfFileIsNamedAfterTheDocument()
+    {
+        TestEnv env;
+        Document doc;
+        doc.m_bAutoDelete = false;
+        doc.SetPathName(env.path(QStringLiteral("県道.dpa")));
+        PagesView view;
+        view.AttachDocument(&doc);
+        QPrinter* printer = PrintJob::printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString());
+        QString offered;
+        PrintJob::installDialog([&](QWidget*, QPrinter* p, CPrintInfo*) {
+            offered = p->outputFileName();
+            return false;
+        });
+        view.OnFilePrint();
+        QCOMPARE(offered, env.path(QStringLiteral("県道.pdf")));
+        QCOMPARE(printer->docName(), QStringLiteral("県道.dpa"));
+        printer->setOutputFileName(QString());
+    }
+
+    void cancelledDialogPrintsNothing()
+    {
+        PrintJob::installDialog([](QWidget*, QPrinter*, CPrintInfo*) { return false; });
+        PagesView view;
+        view.OnFilePrint();
+        QVERIFY(view.printed.isEmpty());
+        QCOMPARE(view.calls, QStringList{QStringLiteral("prepare")});
+    }
+
+    void previewRendersOnlyThePageShown()
+    {
+        PagesView view;
+        CPrintInfo info;
+        info.m_bPreview = true;
+        QVERIFY(view.OnPreparePrinting(&info));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        const QImage page = CPrintPreviewWnd::RenderPage(&view, &info, &printer, 3, 100);
+        QCOMPARE(view.printed, QList<int>{3});
+        // The preview's painter counts as printing, so the page looks as it will on paper.
+        QCOMPARE(view.printing, QList<bool>{true});
+        QCOMPARE(page.size(), QSize(827, 1169));
+        // The inch square stands one inch in from the sheet's corner.
+        QCOMPARE(page.pixelColor(150, 150), QColor(Qt::black));
+        QCOMPARE(page.pixelColor(95, 95), QColor(Qt::white));
+        QCOMPARE(page.pixelColor(205, 150), QColor(Qt::white));
+    }
+
+    void previewPagesAndZoom()
+    {
+        Preview p(3);
+        QVERIFY(p.window);
+        CPrintPreviewWnd& preview = *p.window;
+        QCOMPARE(preview.currentPage(), 1);
+        preview.OnPrevPage();
+        QCOMPARE(preview.currentPage(), 1);
+        preview.OnNextPage();
+        preview.OnNextPage();
+        preview.OnNextPage();
+        QCOMPARE(preview.currentPage(), 3);
+        QCOMPARE(p.view.printed, (QList<int>{1, 2, 3}));
+        preview.OnPrevPage();
+        QCOMPARE(preview.currentPage(), 2);
+        const int width = preview.pageImage().width();
+        preview.OnZoomIn();
+        QCOMPARE(preview.zoomLevel(), 1);
+        QVERIFY(preview.pageImage().width() > width);
+        preview.OnZoomOut();
+        QCOMPARE(preview.pageImage().width(), width);
+        QVERIFY(!preview.printRequested());
+    }
+
+    void previewOfAJobOfUnknownLengthFindsItsEnd()
+    {
+        Preview p(0, true, 2);
+        QVERIFY(p.window);
+        for (int i = 0; i < 3; ++i) p.window->OnNextPage();
+        QCOMPARE(p.window->currentPage(), 2);
+        QCOMPARE(p.view.printed, (QList<int>{1, 2}));
+    }
+
+    void printFromThePreviewPrintsTheJob()
+    {
+        TestEnv env;
+        const QString pdf = env.path(QStringLiteral("preview.pdf"));
+        PrintJob::installDialog([&](QWidget*, QPrinter* printer, CPrintInfo*) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            return true;
+        });
+        PagesView view;
+        view.pages = 2;
+        QTimer::singleShot(0, [] {
+            auto* preview = qobject_cast<CPrintPreviewWnd*>(QApplication::activeModalWidget());
+            QVERIFY(preview);
+            preview->findChild<QPushButton*>(QStringLiteral("previewPrint"))->click();
+        });
+        view.OnFilePrintPreview();
+        QCOMPARE(view.calls, (QStringList{QStringLiteral("prepare preview"), QStringLiteral("begin"), QStringLiteral("end"),
+                                          QStringLiteral("prepare"), QStringLiteral("begin"), QStringLiteral("end")}));
+        QCOMPARE(pdfPages(pdf), 2);
+    }
+};
+
+QTEST_MAIN(TestPrintJob)
+#include "tst_printjob.moc"

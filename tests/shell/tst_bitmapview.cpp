@@ -1,0 +1,577 @@
+// The album-page view on a record made by the test: opening, the page's text layout (font height
+// fixed at 125 units), saving, the photo's rotation, the export of the stored picture, keys and
+// menus, closing with the album, and the text input dialog with its stored place.
+#include "panesfixture.h"
+
+#include "shell/photo/bitmapview.h"
+#include "shell/photo/textinputdlg.h"
+#include "shell/filtertextedit.h"
+#include "shell/resourceids.h"
+#include "shell/ruvo11app.h"
+#include "shell/simplechildwnd.h"
+
+#include "model/picturefixtures.h"
+
+#include "framework/archive.h"
+#include "framework/doctemplate.h"
+#include "framework/paintmap.h"
+#include "framework/recordingdevice.h"
+#include "framework/registrystore.h"
+#include "framework/strings.h"
+#include "model/dpxfile.h"
+#include "model/textmeasure.h"
+#include "output/layouttables.h"
+#include "testenv.h"
+
+#include <QMenu>
+#include <QPainter>
+#include <QtTest>
+
+using Item = RecordingDevice::Item;
+
+namespace {
+
+const TextMeasure::Fixed kMetrics{125, 0, 50};
+
+// A record "p.dpx" made from a 40 x 30 JPEG, with its reserve texts, a card shape and the texts of
+// items 55 to 63.
+QString makeRecord(TestEnv& env, const QString& name = QStringLiteral("p.dpx"))
+{
+    const QString jpeg = env.path(QStringLiteral("src.jpg"));
+    Fixtures::writeJpeg(jpeg, 40, 30, 3, JCS_RGB, JCS_YCbCr, [](int x, int y, uchar* p) {
+        p[0] = uchar(x * 6);
+        p[1] = uchar(y * 8);
+        p[2] = 90;
+    });
+    const QString path = env.path(name);
+    CDpxFile rec;
+    if (!rec.Create(path, jpeg)) return QString();
+    CDpxFile edit;
+    if (!edit.Open(path)) return QString();
+    for (int t = 55; t <= 62; ++t) edit.SetTextItem(quint16(t), QStringLiteral("項目%1").arg(t));
+    edit.SetTextItem(63, QStringLiteral("説明文"));
+    edit.m_strReserve[1] = QStringLiteral("予備");
+    edit.m_strReserve[3] = QStringLiteral("メモ");
+    auto* card = new CStroke;
+    card->m_wType = STROKE_ELLIPSE;
+    card->m_rect = {10, -10, 500, -400};
+    edit.m_cardStrokes.append(card);
+    const bool ok = edit.Save();
+    edit.Close();
+    return ok ? path : QString();
+}
+
+// The bytes behind the record: the stored picture.
+QByteArray storedPicture(const QString& path)
+{
+    const QByteArray all = readAll(path);
+    const qint64 n = CDpxFile::StoredPictureLength(path);
+    return n < 0 ? QByteArray("<unreadable>") : all.right(n);
+}
+
+struct PageWindow {
+    TestEnv env;
+    CRuvo11Doc* doc = new CRuvo11Doc;
+    DocTemplate tmpl{IDR_BITMAPTYPE, [] { return nullptr; }, [] { return new CSimpleChildWnd; },
+                     [] { return new CBitmapView; }};
+    ChildFrameBase* frame = nullptr;
+    CBitmapView* view = nullptr;
+
+    PageWindow()
+    {
+        doc->m_bAutoDelete = false;
+        theApp.LoadSettings();
+        theApp.InitDrawingDefaults();
+        theApp.m_nPaperSize = 0;
+    }
+    ~PageWindow()
+    {
+        delete frame;
+        delete doc;
+    }
+    void open(const QString& path)
+    {
+        doc->m_szItemPath = path;
+        frame = tmpl.CreateNewFrame(doc);
+        tmpl.InitialUpdateFrame(frame, doc, true);
+        view = qobject_cast<CBitmapView*>(frame->GetActiveView());
+    }
+    CStroke* addRect(StrokeRect r)
+    {
+        view->editor().SetTool(ID_TOOL_RECT);
+        view->editor().OnLButtonDown(QPoint(r.left, r.top));
+        view->editor().OnMouseMove(QPoint(r.right, r.bottom));
+        view->editor().OnLButtonUp(QPoint(r.right, r.bottom));
+        return view->editor().strokes().last();
+    }
+    QList<CStroke*> recordShapes(const QString& path)
+    {
+        QList<CStroke*> out;
+        CDpxFile rec;
+        if (!rec.Load(path)) return out;
+        for (CStroke* s : rec.m_pageStrokes) {
+            if (s->type() >= 51) continue;
+            auto* c = new CStroke;
+            c->Copy(*s);
+            out.append(c);
+        }
+        return out;
+    }
+};
+
+// The page of a view drawn on a device where one drawing unit is one pixel.
+QList<Item> drawPage(CBitmapView* view)
+{
+    RecordingDevice dev(QSize(20000, 20000), 1000);
+    QPainter p(&dev);
+    PaintMap(1000, 1000).apply(&p);
+    view->OnDraw(&p);
+    p.end();
+    return dev.items(Item::Text);
+}
+
+const Item* textItem(const QList<Item>& items, const QString& text)
+{
+    for (const Item& it : items)
+        if (it.text == text) return &it;
+    return nullptr;
+}
+
+} // namespace
+
+class TstBitmapView : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { ::BuildLayoutTable(); }
+    void init() { TextMeasure::setFixed(&kMetrics); }
+    void cleanup() { TextMeasure::setFixed(nullptr); }
+
+    void textLayout_data();
+    void textLayout();
+    void opensRecordAsPage();
+    void pageTexts_data();
+    void pageTexts();
+    void saveWritesOnlyThePageList();
+    void saveFailures();
+    void unreadableRecordIsNeverWritten();
+    void photoRotation();
+    void exportOriginal();
+    void commandsAndMenus();
+    void keysThroughTheWindow();
+    void closingTheAlbumSavesThePage();
+    void textDialog();
+    void textDialogPlacement();
+};
+
+void TstBitmapView::textLayout_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QList<int>>("expected");  // LH, x0, y0, CW, CP, R
+    QTest::newRow("layout 0, zoom 1") << 0 << 1 << QList<int>{164, 156, -5148, 4309, 4504, 9};
+    QTest::newRow("layout 1, zoom 1") << 1 << 1 << QList<int>{164, 5265, -312, 1677, 1794, 21};
+    QTest::newRow("layout 0, zoom 2") << 0 << 2 << QList<int>{289, 312, -10296, 8619, 9009, 11};
+    QTest::newRow("layout 17: no 39") << 17 << 1 << QList<int>{125, 39, -1619, 2028, 2106, 5};
+}
+
+void TstBitmapView::textLayout()
+{
+    QFETCH(int, layout);
+    QFETCH(int, zoom);
+    QFETCH(QList<int>, expected);
+    const CBitmapView::TextLayout t = CBitmapView::ComputeTextLayout(layout, zoom, 125);
+    QCOMPARE((QList<int>{t.lineHeight, t.x0, t.y0, t.columnWidth, t.columnPitch, t.rows}), expected);
+}
+
+void TstBitmapView::opensRecordAsPage()
+{
+    PageWindow w;
+    const QString path = makeRecord(w.env);
+    QVERIFY(!path.isEmpty());
+    w.open(path);
+    QVERIFY(w.view);
+    QCOMPARE(w.view->property("m_strItemPath").toString(), path);
+    QCOMPARE(w.view->recordWindowKind(), CRuvo11Doc::RecordWindow::AlbumPage);
+    QVERIFY(w.view->m_bRecordRead);
+    QVERIFY(w.view->m_bImageLoaded);
+    QCOMPARE(QSize(w.view->m_nImageWidth, w.view->m_nImageHeight), QSize(40, 30));
+    QCOMPARE(w.view->editor().strokes().size(), 20);  // the information items only: no shapes
+    QCOMPARE(w.view->windowTitle(), QStringLiteral("p.dpx"));
+    QCOMPARE(w.view->GetTotalSize(), QSize(8775, 6747));
+    QVERIFY(!w.view->editor().m_bModified);
+    QString text;
+    QVERIFY(w.view->GetItemText(63, &text));
+    QCOMPARE(text, QStringLiteral("説明文"));
+    // A thumbnail rebuild waits for the window (message 2147).
+    QVERIFY(!w.doc->CanRebuildAlbum(CRuvo11Doc::RebuildThumbnails));
+    QCOMPARE(w.env.prompt.lastText(), FormatText(Strings::get(2147), {QStringLiteral("サムネイルの再読込み")}));
+}
+
+void TstBitmapView::pageTexts_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QList<int>>("itemsOff");
+    QTest::addColumn<QPoint>("dateItem");     // where the text of item 55 (撮影日) starts
+    QTest::addColumn<QPoint>("description");  // where the description starts
+    QTest::addColumn<bool>("numberCaption");
+    // Layout 0: the widest caption ("写真番号：", 10 bytes of 50) makes the caption column 500 wide;
+    // nine slots fill the first column exactly.
+    QTest::newRow("layout 0, every item") << 0 << QList<int>{} << QPoint(156 + 500, -5148 - 164)
+                                          << QPoint(156 + 4504, -5148) << true;
+    QTest::newRow("layout 0, two items off: the description starts the next column")
+        << 0 << QList<int>{7, 8} << QPoint(156 + 500, -5148 - 164) << QPoint(156 + 4504, -5148) << true;
+    QTest::newRow("layout 1, one column: the description follows")
+        << 1 << QList<int>{} << QPoint(5265 + 500, -312 - 164) << QPoint(5265, -312 - 9 * 164) << true;
+    QTest::newRow("item names off: no caption column, no number slot")
+        << 0 << QList<int>{10} << QPoint(156, -5148) << QPoint(156 + 4504, -5148) << false;
+}
+
+void TstBitmapView::pageTexts()
+{
+    QFETCH(int, layout);
+    QFETCH(QList<int>, itemsOff);
+    QFETCH(QPoint, dateItem);
+    QFETCH(QPoint, description);
+    QFETCH(bool, numberCaption);
+    PageWindow w;
+    theApp.m_nPaperSize = qint16(layout);
+    for (int i : itemsOff) theApp.m_bPrintItem[i] = false;
+    w.open(makeRecord(w.env));
+    const QList<Item> texts = drawPage(w.view);
+    for (bool& b : theApp.m_bPrintItem) b = true;
+    const Item* date = textItem(texts, QStringLiteral("項目55"));
+    QVERIFY(date);
+    QCOMPARE(date->topLeft.toPoint(), QPoint(dateItem.x(), -dateItem.y()));
+    const Item* desc = textItem(texts, QStringLiteral("説明文"));
+    QVERIFY(desc);
+    QCOMPARE(desc->topLeft.toPoint(), QPoint(description.x(), -description.y()));
+    QCOMPARE(textItem(texts, theApp.m_szPhotoItem[0] + QStringLiteral("：")) != nullptr, numberCaption);
+    QCOMPARE(textItem(texts, QStringLiteral("項目61")) == nullptr, itemsOff.contains(7));
+}
+
+void TstBitmapView::saveWritesOnlyThePageList()
+{
+    PageWindow w;
+    const QString path = makeRecord(w.env);
+    CDpxFile before;
+    QVERIFY(before.Load(path));
+    const QByteArray picture = storedPicture(path);
+    w.open(path);
+    w.addRect({1000, -1000, 3000, -2000});
+    QVERIFY(w.view->editor().m_bModified);
+    QVERIFY(w.view->SaveDrawing());
+    QVERIFY(!w.view->editor().m_bModified);
+
+    CDpxFile after;
+    QVERIFY(after.Load(path));
+    QCOMPARE(after.m_pageStrokes.size(), 21);
+    QCOMPARE(after.m_pageStrokes.last()->m_rect, (StrokeRect{1000, -1000, 3000, -2000}));
+    QCOMPARE(after.m_pageStrokes.last()->m_bSelected, 0);
+    for (int i = 0; i < 4; ++i) QCOMPARE(after.m_strReserve[i], before.m_strReserve[i]);
+    QCOMPARE(after.m_cardStrokes.size(), 1);
+    QCOMPARE(after.m_cardStrokes[0]->m_rect, before.m_cardStrokes[0]->m_rect);
+    QCOMPARE(after.m_thumbnail, before.m_thumbnail);
+    QCOMPARE(storedPicture(path), picture);
+}
+
+void TstBitmapView::saveFailures()
+{
+    // The record cannot be read again: a message naming it, the page still changed.
+    {
+        PageWindow w;
+        const QString path = makeRecord(w.env);
+        w.open(path);
+        w.addRect({1000, -1000, 3000, -2000});
+        QVERIFY(writeAll(path, QByteArray("damaged")));
+        QVERIFY(!w.view->SaveDrawing());
+        QVERIFY(w.view->editor().m_bModified);
+        QCOMPARE(w.env.prompt.lastText(), FormatText(Strings::get(15100), {path}));
+        QCOMPARE(readAll(path), QByteArray("damaged"));
+        // A close the user asked for keeps the window; the album's close does not.
+        QVERIFY(!w.view->CanCloseFrame());
+    }
+    // The record can be read but not written (no stored picture to write back): untouched.
+    {
+        PageWindow w;
+        const QString path = makeRecord(w.env);
+        w.open(path);
+        CDpxFile rec;
+        QVERIFY(rec.Load(path));
+        const QByteArray recordOnly = readAll(path).left(readAll(path).size() - storedPicture(path).size());
+        QVERIFY(writeAll(path, recordOnly));
+        w.addRect({1000, -1000, 3000, -2000});
+        w.env.prompt.clear();
+        QVERIFY(!w.view->SaveDrawing());
+        QVERIFY(w.view->editor().m_bModified);
+        QCOMPARE(w.env.prompt.lastText(), FormatText(Strings::get(15100), {path}));
+        QCOMPARE(readAll(path), recordOnly);
+    }
+}
+
+void TstBitmapView::unreadableRecordIsNeverWritten()
+{
+    PageWindow w;
+    const QString path = w.env.path(QStringLiteral("bad.dpx"));
+    QVERIFY(writeAll(path, QByteArray(300, '\x07')));
+    w.open(path);
+    QVERIFY(!w.view->m_bRecordRead);
+    QVERIFY(w.env.prompt.entries.isEmpty());  // no message at opening
+    QCOMPARE(w.view->windowTitle(), QStringLiteral("bad.dpx"));
+    QVERIFY(!w.view->HasScrollSizes());
+    w.addRect({1000, -1000, 3000, -2000});
+    QVERIFY(w.view->SaveDrawing());
+    QVERIFY(w.env.prompt.entries.isEmpty());
+    QCOMPARE(readAll(path), QByteArray(300, '\x07'));
+}
+
+void TstBitmapView::photoRotation()
+{
+    PageWindow w;
+    const QString path = makeRecord(w.env);
+    w.open(path);
+    // The first turn appends the rotation record: RECT 32000 x 4, colours 0, style -1, type 99, no members.
+    w.view->OnPhotoRotateLeft();
+    const QByteArray record = QByteArray::fromHex("007d0000007d0000007d0000007d0000") + QByteArray(8, '\0') +
+                              QByteArray::fromHex("ffff63000000");
+    QVERIFY(readAll(path).contains(record));
+    QCOMPARE(QSize(w.view->m_nImageWidth, w.view->m_nImageHeight), QSize(30, 40));
+    QList<int> stored;
+    auto storedTurns = [&] {
+        CDpxFile rec;
+        return rec.Load(path) ? rec.GetRotation() : 99;
+    };
+    stored << storedTurns();
+    for (int i = 0; i < 3; ++i) {
+        w.view->OnPhotoRotateLeft();
+        stored << storedTurns();
+    }
+    QCOMPARE(stored, (QList<int>{-1, -2, -3, 0}));
+    QVERIFY(!w.view->editor().m_bModified);  // saved at once
+    w.view->OnPhotoRotateLeft();
+    w.view->OnPhotoRotateLeft();
+    w.view->OnPhotoRotateLeft();
+    w.view->OnPhotoRotateRight();  // from -3: -2
+    QCOMPARE(storedTurns(), -2);
+    int records = 0;
+    for (const CStroke* s : w.view->editor().strokes()) records += s->m_wType == STROKE_ROTATION;
+    QCOMPARE(records, 1);
+    QCOMPARE(QSize(w.view->m_nImageWidth, w.view->m_nImageHeight), QSize(40, 30));
+}
+
+void TstBitmapView::exportOriginal()
+{
+    PageWindow w;
+    const QString path = makeRecord(w.env);
+    w.open(path);
+    // Whatever name and filter: the stored bytes, unchanged.
+    const QString target = w.env.path(QStringLiteral("out.bmp"));
+    w.view->m_chooseExportFile = [&](const QString& defaultName) {
+        [&] { QCOMPARE(defaultName, QStringLiteral("src.jpg")); }();
+        return target;
+    };
+    w.view->OnExportOriginal();
+    QCOMPARE(readAll(target), readAll(w.env.path(QStringLiteral("src.jpg"))));
+    QVERIFY(w.env.prompt.entries.isEmpty());
+    // The record itself is refused; a failed write is reported.
+    const QByteArray recordBytes = readAll(path);
+    QVERIFY(!w.view->ExportOriginalTo(path));
+    QCOMPARE(w.env.prompt.lastText(), FormatText(Strings::get(15101), {path}));
+    QCOMPARE(readAll(path), recordBytes);
+    const QString nowhere = w.env.path(QStringLiteral("missing/out.jpg"));
+    QVERIFY(!w.view->ExportOriginalTo(nowhere));
+    QCOMPARE(w.env.prompt.lastText(), FormatText(Strings::get(15102), {nowhere}));
+}
+
+void TstBitmapView::commandsAndMenus()
+{
+    PageWindow w;
+    w.open(makeRecord(w.env));
+    CmdUI undo(ID_EDIT_UNDO);
+    QVERIFY(w.view->OnUpdateCmdUI(undo));
+    QVERIFY(!undo.enabled);
+    QCOMPARE(undo.text, QStringLiteral("元に戻す\tCtrl+Z"));
+    w.addRect({1000, -1000, 3000, -2000});
+    w.view->editor().OnLButtonDown({2000, -1000});
+    w.view->editor().OnMouseMove({2500, -1500});
+    w.view->editor().OnLButtonUp({2500, -1500});
+    QVERIFY(w.view->OnUpdateCmdUI(undo));
+    QVERIFY(undo.enabled);
+    QCOMPARE(undo.text, QStringLiteral("元に戻す：移動\tCtrl+Z"));
+    QVERIFY(w.view->OnCmdMsg(ID_TOOL_LINE));
+    CmdUI line(ID_TOOL_LINE);
+    QVERIFY(w.view->OnUpdateCmdUI(line));
+    QVERIFY(line.radio && line.check == 1);
+    // Commands that belong to later parts stay unanswered here (disabled).
+    for (int id : {int(ID_SHAPE_ATTRIBUTES), int(ID_PART_REGISTER), int(ID_PART_CALL), int(ID_PARTIAL_ZOOM), int(ID_SHAPE_ALIGN_LEFT),
+                   int(ID_PHOTO_INFO), int(ID_VIEW_CARD), int(ID_PRINT_SNAP), int(ID_PRINT_COMPLETION)})
+        QVERIFY2(!w.view->HasCommand(id), qPrintable(QString::number(id)));
+
+    // The right-button menu: the selection's commands greyed exactly when nothing is selected.
+    auto stateOf = [](QMenu* m, const QString& text) {
+        for (QAction* a : m->actions())
+            if (a->text() == text) return a->isEnabled();
+        return false;
+    };
+    QVERIFY(w.view->OnCmdMsg(ID_TOOL_SELECT));
+    for (bool selected : {true, false}) {
+        if (!selected) {
+            w.view->editor().OnLButtonDown({8000, -6000});
+            w.view->editor().OnLButtonUp({8000, -6000});
+        }
+        std::unique_ptr<QMenu> menu(w.view->CreateContextMenu());
+        QCOMPARE(stateOf(menu.get(), QStringLiteral("回転")), selected);
+        QCOMPARE(stateOf(menu.get(), QStringLiteral("前へ")), selected);
+        QCOMPARE(stateOf(menu.get(), QStringLiteral("ｺﾋﾟｰ(&C)")), selected);
+        QVERIFY(stateOf(menu.get(), QStringLiteral("写真の回転")));
+    }
+    // The zoom tool's menu greys 縮小 at zoom 1; choosing 拡大 makes it the tool.
+    std::unique_ptr<QMenu> zoom(w.view->CreateZoomMenu());
+    QVERIFY(stateOf(zoom.get(), QStringLiteral("拡大")));
+    QVERIFY(!stateOf(zoom.get(), QStringLiteral("縮小")));
+    zoom->actions().first()->trigger();
+    QCOMPARE(w.view->editor().m_nTool, quint16(ID_ZOOM_IN));
+}
+
+void TstBitmapView::keysThroughTheWindow()
+{
+    PageWindow w;
+    w.open(makeRecord(w.env));
+    CStroke* r = w.addRect({1000, -1000, 3000, -2000});
+    Qt::KeyboardModifiers held = Qt::NoModifier;
+    CBitmapView::s_queryModifiers = [&] { return held; };
+    QTest::keyPress(w.view, Qt::Key_Right);
+    // The window system repeats a held key as release-press pairs: a repeated release commits nothing.
+    QKeyEvent repeatedRelease(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(w.view, &repeatedRelease);
+    QKeyEvent repeatedPress(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(w.view, &repeatedPress);
+    QCOMPARE(w.view->editor().m_nArrowKey, int(Qt::Key_Right));
+    QTest::keyRelease(w.view, Qt::Key_Right);
+    QCOMPARE(r->m_rect, (StrokeRect{1020, -1000, 3020, -2000}));
+    QCOMPARE(w.view->editor().m_nUndoKind, quint16(UNDO_MOVE));
+    // Shift+Delete cuts, Shift+Insert pastes, Alt+Backspace undoes.
+    QTest::keyClick(w.view, Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(theApp.m_clipStrokes.size(), 1);
+    QCOMPARE(w.view->editor().strokes().size(), 20);
+    QTest::keyClick(w.view, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(w.view->editor().strokes().size(), 21);
+    QTest::keyClick(w.view, Qt::Key_Backspace, Qt::AltModifier);
+    QCOMPARE(w.view->editor().strokes().size(), 20);
+    CBitmapView::s_queryModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    theApp.m_drawing.ClearClipboard();
+}
+
+void TstBitmapView::closingTheAlbumSavesThePage()
+{
+    PageWindow w;
+    const QString path = makeRecord(w.env);
+    w.open(path);
+    w.addRect({1000, -1000, 3000, -2000});
+    QPointer<ChildFrameBase> frame = w.frame;
+    w.doc->OnCloseDocument();  // the album closes: every window of it goes
+    QVERIFY(!frame);
+    w.frame = nullptr;
+    const QList<CStroke*> shapes = w.recordShapes(path);
+    QCOMPARE(shapes.size(), 1);
+    QCOMPARE(shapes[0]->m_rect, (StrokeRect{1000, -1000, 3000, -2000}));
+    qDeleteAll(shapes);
+
+    // The album window closed by the user takes the album's photo windows with it.
+    AlbumWindow album;
+    album.open();
+    const QString record = makeRecord(album.env, QStringLiteral("q.dpx"));
+    album.doc->m_szItemPath = record;
+    QPointer<ChildFrameBase> photo = w.tmpl.CreateNewFrame(album.doc);
+    w.tmpl.InitialUpdateFrame(photo, album.doc, true);
+    auto* page = qobject_cast<CBitmapView*>(photo->GetActiveView());
+    page->editor().SetTool(ID_TOOL_RECT);
+    page->editor().OnLButtonDown({500, -500});
+    page->editor().OnMouseMove({900, -900});
+    page->editor().OnLButtonUp({900, -900});
+    QPointer<ChildFrameBase> albumFrame = album.frame;
+    QVERIFY(album.frame->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!photo);
+    if (!albumFrame) album.frame = nullptr;
+    const QList<CStroke*> saved = w.recordShapes(record);
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(saved[0]->m_rect, (StrokeRect{500, -500, 900, -900}));
+    qDeleteAll(saved);
+}
+
+void TstBitmapView::textDialog()
+{
+    PageWindow w;
+    w.open(makeRecord(w.env));
+    CStroke* text = w.addRect({1000, -1000, 3000, -2000});
+    text->m_wType = STROKE_TEXT;
+    CTextInputDlg dlg(w.view);
+    dlg.m_strText = QStringLiteral("一\r\n二");
+    dlg.m_pView = w.view;
+    dlg.m_pStroke = text;
+    dlg.m_pTransform = &w.view->editor().m_xform;
+    QTimer::singleShot(0, &dlg, [&] {
+        CFilterTextEdit* edit = dlg.textEdit();
+        QCOMPARE(edit->toPlainText(), QStringLiteral("一\n二"));
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("ﾃｷｽﾄ入力"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("三"));
+        QCoreApplication::sendEvent(edit, &typed);
+        QCOMPARE(text->m_strText, QStringLiteral("一\r\n二\r\n三"));  // in the shape at once
+        // A character code page 932 cannot hold is refused with a beep.
+        const int beeps = w.env.prompt.beeps;
+        QKeyEvent emoji(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("😀"));
+        QCoreApplication::sendEvent(edit, &emoji);
+        QCOMPARE(w.env.prompt.beeps, beeps + 1);
+        QCOMPARE(text->m_strText, QStringLiteral("一\r\n二\r\n三"));
+        QTest::keyClick(&dlg, Qt::Key_Escape);  // Esc keeps what was typed
+    });
+    QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+    QCOMPARE(text->m_strText, QStringLiteral("一\r\n二\r\n三"));
+}
+
+void TstBitmapView::textDialogPlacement()
+{
+    TestEnv env;
+    const QString name = Strings::get(1978);
+    QCOMPARE(name, QStringLiteral("TextDlgPos"));
+    {
+        CTextInputDlg dlg;
+        dlg.setGeometry(QRect(120, 90, 320, 180));
+        QTimer::singleShot(0, &dlg, &QDialog::accept);
+        dlg.exec();
+    }
+    const auto stored = RegistryStore::instance().binary(QString(), name);
+    QVERIFY(stored);
+    QCOMPARE(stored->size(), 44);
+    QCOMPARE(stored->left(12), QByteArray::fromHex("2c000000" "00000000" "01000000"));
+    QRect r;
+    QVERIFY(CTextInputDlg::PlacementRect(*stored, &r));
+    QCOMPARE(r.size(), QSize(320, 180));
+    {
+        CTextInputDlg dlg;
+        QRect shown;
+        QTimer::singleShot(0, &dlg, [&] {
+            shown = dlg.geometry();
+            dlg.accept();
+        });
+        dlg.exec();
+        QCOMPARE(shown, r);
+    }
+    // Another size, or a place off every screen: the default place.
+    QVERIFY(!CTextInputDlg::PlacementRect(stored->left(40), nullptr));
+    RegistryStore::instance().setBinary(QString(), name, CTextInputDlg::PlacementBytes(QRect(90000, 90000, 300, 170)));
+    CTextInputDlg dlg;
+    const QRect before = dlg.geometry();
+    QRect shown;
+    QTimer::singleShot(0, &dlg, [&] {
+        shown = dlg.geometry();
+        dlg.reject();
+    });
+    dlg.exec();
+    QVERIFY(shown.x() < 90000);
+    Q_UNUSED(before);
+}
+
+QTEST_MAIN(TstBitmapView)
+#include "tst_bitmapview.moc"

@@ -1,0 +1,266 @@
+// Printing from the album window: the print-format and cover-item dialogs, the panes' print
+// commands (records of the pane or the folder tree, the paper of the layout, nothing to print), and
+// an album printed to a PDF file with its cover, checked page by page as text and as pixels against
+// the preview of the same page.
+#include "output/printfixture.h"
+#include "panesfixture.h"
+
+#include "shell/print/coveritemdlg.h"
+#include "shell/print/printformatdlg.h"
+#include "shell/ruvo11app.h"
+#include "shell/filteredit.h"
+
+#include "framework/printjob.h"
+#include "framework/printpreview.h"
+#include "output/albumprintengine.h"
+#include "output/layouttables.h"
+
+#include <QCheckBox>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProcess>
+#include <QRadioButton>
+#include <QtTest>
+
+namespace {
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000)) return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString& pdf)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString pdfText(const QString& pdf, int page)
+{
+    return run(QStringLiteral("pdftotext"),
+               {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
+                QStringLiteral("-")});
+}
+
+QImage pdfPage(const QString& pdf, int page, const QString& prefix)
+{
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                                     QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                     QString::number(page), QStringLiteral("-singlefile"), pdf, prefix});
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+bool isRed(QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
+bool isDark(QColor c) { return c.red() < 200 && c.green() < 200 && c.blue() < 200; }
+
+// Prints to a PDF file from the print dialog, all pages.
+struct PdfDialog {
+    QString path;
+    int runs = 0;
+    explicit PdfDialog(const QString& file) : path(file)
+    {
+        PrintJob::installDialog([this](QWidget*, QPrinter* printer, CPrintInfo*) {
+            ++runs;
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(path);
+            return true;
+        });
+    }
+    ~PdfDialog() { PrintJob::installDialog(nullptr); }
+};
+
+// The records of the pane's list.
+QStringList printedNames()
+{
+    QStringList out;
+    for (const CPrintFileItem* i : theApp.m_printList) out << i->m_strPath.section(u'/', -1);
+    return out;
+}
+
+} // namespace
+
+class TestPrinting : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        BuildLayoutTable();
+        PrintJob::setShowProgress(false);
+    }
+    void init()
+    {
+        theApp.m_nPaperSize = 2;
+        theApp.m_nCoverPage = 1;
+        theApp.m_bPrintHeader = false;
+        for (bool& b : theApp.m_bTitleItemPrint) b = true;
+    }
+
+    void formatDialogOnTheXmlFolder()
+    {
+        CPrintFormatDlg dlg;
+        dlg.m_nFormat = 0;
+        dlg.m_nMode = 1;
+        dlg.OnInitDialog();
+        QCOMPARE(dlg.m_nFormat, 4);
+        QVERIFY(dlg.GetDlgItem(1119)->isChecked());
+        for (int id : {1115, 1116, 1117, 1118, 1120}) QVERIFY(!dlg.GetDlgItem(id)->isEnabled());
+        QCOMPARE(dlg.GetDlgItem(1119)->isEnabled(), CAlbumPrintEngine::HasPagePrinter(PRINT_INDEX));
+    }
+
+    void formatDialogChoices()
+    {
+        CPrintFormatDlg dlg;
+        dlg.m_nFormat = 0;
+        dlg.OnInitDialog();
+        QVERIFY(dlg.GetDlgItem(1115)->isChecked());
+        QCOMPARE(dlg.GetDlgItem(1120)->text(), QStringLiteral("工事完成図形式（選択されているフォルダのみ）"));
+        dlg.GetDlgItem(1116)->setChecked(true);
+        dlg.accept();
+        QCOMPARE(dlg.m_nFormat, 1);
+        // The completion drawing is print kind 6; the others keep their number.
+        const int kinds[6] = {0, 1, 2, 3, 4, 6};
+        for (int f = 0; f < 6; ++f) QCOMPARE(CPrintFormatDlg::KindFromFormat(f), kinds[f]);
+        // Forms without their page printer cannot be chosen.
+        for (int f = 0; f < 6; ++f)
+            QCOMPARE(dlg.GetDlgItem(1115 + f)->isEnabled(),
+                     CAlbumPrintEngine::HasPagePrinter(CPrintFormatDlg::KindFromFormat(f)));
+    }
+
+    void coverItemDialog()
+    {
+        TestEnv env;
+        CCoverItemDlg dlg;
+        for (int k = 0; k < 16; ++k) {
+            dlg.m_szItem[k] = theApp.m_szTitleItem[k];
+            dlg.m_bPrint[k] = k % 2;
+        }
+        dlg.m_szItem[0] = QStringLiteral("施工年度名称表");  // seven full-width characters
+        dlg.OnInitDialog();
+        QCOMPARE(dlg.GetEdit(0)->text(), QStringLiteral("施工年度名称"));
+        QCOMPARE(dlg.GetEdit(0)->GetLimitText(), 12);
+        QVERIFY(dlg.GetEdit(0)->m_dwImeMode & IMEMODE_ON);
+        QVERIFY(!dlg.GetCheck(0)->isChecked());
+        QVERIFY(dlg.GetCheck(1)->isChecked());
+        dlg.GetEdit(3)->clear();
+        dlg.GetCheck(0)->setChecked(true);
+        dlg.accept();
+        QCOMPARE(dlg.m_szItem[0], QStringLiteral("施工年度名称"));
+        QCOMPARE(dlg.m_szItem[3], QString());
+        QCOMPARE(dlg.m_bPrint[0], 1);
+        QCOMPARE(dlg.m_bPrint[2], 0);
+        QCOMPARE(dlg.m_szItem[15], theApp.m_szTitleItem[15]);
+
+        // Cancel leaves what the caller filled in.
+        CCoverItemDlg cancelled;
+        cancelled.m_szItem[5] = QStringLiteral("工期");
+        cancelled.m_bPrint[5] = 1;
+        cancelled.OnInitDialog();
+        cancelled.GetEdit(5)->setText(QStringLiteral("期間"));
+        cancelled.GetCheck(5)->setChecked(false);
+        cancelled.reject();
+        QCOMPARE(cancelled.m_szItem[5], QStringLiteral("工期"));
+        QCOMPARE(cancelled.m_bPrint[5], 1);
+    }
+
+    void emptyFolderSaysSoWithoutADialog()
+    {
+        AlbumWindow w;
+        w.open();
+        w.select(QStringLiteral("工程1"));
+        PdfDialog dialog(w.env.path(QStringLiteral("none.pdf")));
+        w.list()->OnPrintKind(PRINT_ALBUM);
+        QCOMPARE(dialog.runs, 0);
+        QCOMPARE(w.env.prompt.texts(), QStringList{QStringLiteral("印刷対象となる写真が１枚も存在しません。")});
+        QVERIFY(!QFile::exists(dialog.path));
+        QVERIFY(!w.list()->m_bPrintPreset);
+    }
+
+    void listPrintsItsSelectionTreeItsPane()
+    {
+        AlbumWindow w;
+        w.open();
+        for (const char* name : {"a.dpx", "b.dpx", "c.dpx"})
+            QVERIFY(!AddTestRecord(w.env, w.folder(QStringLiteral("工程1")), QString::fromLatin1(name)).isEmpty());
+        QVERIFY(!AddTestRecord(w.env, w.folder(QStringLiteral("工程2")), QStringLiteral("d.dpx")).isEmpty());
+        w.select(QStringLiteral("工程1"));
+        CategoryListCtrl* rows = w.list()->GetListCtrl();
+        QCOMPARE(rows->topLevelItemCount(), 3);
+        rows->topLevelItem(0)->setSelected(true);
+        rows->topLevelItem(2)->setSelected(true);
+        PdfDialog dialog(w.env.path(QStringLiteral("list.pdf")));
+        theApp.m_nPaperSize = 17;  // A4 portrait, twelve photos a page
+        w.list()->OnPrintKind(PRINT_ALBUM);
+        QCOMPARE(printedNames(), (QStringList{QStringLiteral("a.dpx"), QStringLiteral("c.dpx")}));
+        QCOMPARE(theApp.m_nPrintItemCount, 2);
+        QCOMPARE(pdfPages(dialog.path), 2);  // the cover and one page
+        QCOMPARE(theApp.GetPrinter()->pageLayout().orientation(), QPageLayout::Portrait);
+        // The page breaks were freed with the job.
+        QVERIFY(!w.doc->m_pnPageStart);
+
+        // The tree prints the whole pane, and the folder and below when asked; layout 0 is A4 landscape.
+        theApp.m_nPaperSize = 0;
+        w.tree()->OnPrintKind(PRINT_ALBUM);
+        QCOMPARE(printedNames(), (QStringList{QStringLiteral("a.dpx"), QStringLiteral("b.dpx"), QStringLiteral("c.dpx")}));
+        QVERIFY(run(QStringLiteral("pdfinfo"), {dialog.path}).contains(QStringLiteral("842 x 595")));
+        QCOMPARE(pdfPages(dialog.path), 4);
+        w.tree()->GetTreeCtrl()->setCurrentItem(w.tree()->GetRootItem());
+        w.tree()->OnPrintKind(PRINT_ALBUM_ALL);
+        QCOMPARE(printedNames(), (QStringList{QStringLiteral("a.dpx"), QStringLiteral("b.dpx"), QStringLiteral("c.dpx"),
+                                              QStringLiteral("d.dpx")}));
+        QCOMPARE(dialog.runs, 3);
+        QVERIFY(w.env.prompt.entries.isEmpty());
+    }
+
+    void albumToPdfWithCover()
+    {
+        AlbumWindow w;
+        w.doc->m_strAlbumTitle = QStringLiteral("県道改良工事写真帳");
+        w.doc->m_strKoujiInfo[0] = QStringLiteral("24");
+        w.open();
+        for (int i = 0; i < 7; ++i)
+            QVERIFY(!AddTestRecord(w.env, w.folder(QStringLiteral("工程1")), QStringLiteral("p%1.dpx").arg(i), Qt::red,
+                                   400, 300)
+                         .isEmpty());
+        w.select(QStringLiteral("工程1"));
+        PdfDialog dialog(w.env.path(QStringLiteral("album.pdf")));
+        w.list()->OnPrintKind(PRINT_ALBUM);
+        QCOMPARE(pdfPages(dialog.path), 4);  // the cover and 3 + 3 + 1 photos
+        const QString cover = pdfText(dialog.path, 1);
+        QVERIFY2(cover.contains(QStringLiteral("県道改良工事写真帳")), qPrintable(cover));
+        QVERIFY(cover.contains(QStringLiteral("施工年度")));
+        QVERIFY(!cover.contains(QStringLiteral("写真番号")));
+        QVERIFY(pdfText(dialog.path, 2).contains(QStringLiteral("写真番号：")));
+
+        // Page 2 at 100 dpi: the red 4:3 picture fills its 4420 x 3315 box at (780, -390); the frame
+        // runs round the cell; the preview of the page shows the same.
+        const QImage paper = pdfPage(dialog.path, 2, w.env.path(QStringLiteral("page2")));
+        QVERIFY(qAbs(paper.width() - 827) <= 1 && qAbs(paper.height() - 1169) <= 1);
+        CPrintInfo info;
+        info.m_bPreview = true;
+        w.list()->m_bPrintPreset = true;
+        QVERIFY(w.list()->OnPreparePrinting(&info));
+        const QImage preview = CPrintPreviewWnd::RenderPage(w.list(), &info, theApp.GetPrinter(), 2, 100);
+        w.list()->OnEndPrinting(nullptr, &info);
+        QCOMPARE(preview.size(), QSize(827, 1169));
+        for (const QImage& page : {paper, preview}) {
+            for (QPoint p : {QPoint(81, 42), QPoint(515, 42), QPoint(81, 366), QPoint(515, 366), QPoint(300, 200)})
+                QVERIFY2(isRed(page.pixelColor(p)), qPrintable(QStringLiteral("(%1,%2)").arg(p.x()).arg(p.y())));
+            QVERIFY(!isRed(page.pixelColor(525, 200)));
+            // Frame lines within a pixel of 0.78 inch (left) and 0.78 + 6.707 inch (right).
+            auto darkNear = [&](int x, int y) {
+                return isDark(page.pixelColor(x - 1, y)) || isDark(page.pixelColor(x, y)) || isDark(page.pixelColor(x + 1, y));
+            };
+            QVERIFY(darkNear(749, 200));
+            QVERIFY(isDark(page.pixelColor(600, 370)) || isDark(page.pixelColor(600, 371)) || isDark(page.pixelColor(600, 369)));  // the bottom of the first cell
+            QVERIFY(!isDark(page.pixelColor(760, 200)));
+        }
+        QVERIFY(w.env.prompt.entries.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPrinting)
+#include "tst_printing.moc"
