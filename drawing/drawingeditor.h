@@ -16,6 +16,7 @@
 #include <QString>
 
 class CDrawingState;
+class CStockedStroke;
 
 class DrawingEditor {
 public:
@@ -114,6 +115,27 @@ public:
     bool CanUngroup() const;
     // Caption of the undo item: string 1039 + kind, 1050 with nothing to undo.
     QString UndoCaption() const;
+
+    // ---- attributes, parts, close-ups, alignment (drawingeditor_attributes.cpp) ----
+    // The attributes the sheet shows: the defaults with nothing selected, else the first selected
+    // shape's colours, line word and font (for a shape that is no text, the font of the last
+    // selected text, searched into groups, when there is one).
+    void FillAttributeRecord(CStroke* record) const;
+    // Walks the selection from its tail; the first shape that has a text font gives it.
+    bool FindLastSelectedFont(CStroke* record) const;
+    // The attribute sheet confirmed attrs. With nothing selected only the defaults of new shapes
+    // change (no undo step ends, nothing is marked changed). Otherwise one undo step (colour change)
+    // gives every selected shape the colours and line word, and texts (also inside groups) the font.
+    void ApplyAttributes(const CStroke& attrs);
+    // A registered part made from the selection with the current defaults (null with nothing
+    // selected); the drawing does not change.
+    CStockedStroke* CreatePart(const QString& name) const;
+    // Puts a new shape (owned from now on) on the page: the selection is emptied, the shape moved by
+    // the logical point of the window's (30, 30) divided by the zoom, selected and appended. No undo
+    // step is recorded.
+    void InsertAtWindowOffset(CStroke* s);
+    // Aligns the selected shapes on the left (or top) edge of the first selected one; one undo step.
+    void AlignSelection(bool left);
 
     // ---- the undo step ----
     // Ends the undo step: kind 0, held shapes deleted, every snapshot cleared.

@@ -103,6 +103,12 @@ bool WizardSheet::PressButton(int id) {
     return true;
 }
 
+bool WizardSheet::SetActivePage(int index) {
+    if (!GetPage(index)) return false;
+    if (WizardPage* page = GetActivePage(); page && !page->OnKillActive()) return false;
+    return activate(index);
+}
+
 int WizardSheet::indexOfId(int id) const {
     for (int i = 0; i < m_pages.size(); ++i)
         if (m_pages[i]->GetId() == id) return i;

@@ -72,6 +72,9 @@ public:
     void Start();
     // Presses a button as the user would; false when it is hidden or disabled.
     bool PressButton(int id);
+    // Makes the page at index the active one, as a page's Finish may ask: the active page is left
+    // (OnKillActive; false keeps it) and the other one set up (OnInitDialog once, OnSetActive).
+    bool SetActivePage(int index);
 
     // Which of Back, Next and Finish are offered (PSWIZB_*): Finish takes Next's place.
     void SetWizardButtons(unsigned flags);

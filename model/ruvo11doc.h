@@ -6,6 +6,7 @@
 //
 // Paths use '/'; the photo root and the root category's path end in '/', other category paths don't.
 #include "categoryitem.h"
+#include "foldercopy.h"
 #include "framework/document.h"
 
 #include <QList>
@@ -158,6 +159,14 @@ public:
     // (256 slots; a known album gets its date, a new one the first free slot, else the oldest).
     static void RecordBackup(const QString& albumPath);
 
+    // Save As without its dialog: the photo tree is copied to "<baseFolder>Photo/<kouji[3]>" and the
+    // album becomes "<baseFolder><kouji[3]>.dpa" with title and construction strings (0-15, 17-19)
+    // as given. The album changes only once the whole tree is copied and the new file written; the
+    // lock and the close-up registration then move with it. Otherwise the album stays as it was and
+    // nothing of the copy is left. copy does the copy (with its progress) and tells what failed.
+    enum SaveAsResult { SaveAsDone, SaveAsCopyFailed, SaveAsCancelled, SaveAsRefused, SaveAsSaveFailed };
+    SaveAsResult SaveAsNewAlbum(const QString& baseFolder, const QString& title, const QString (&kouji)[20],
+                                FolderCopy& copy);
     // Saves the shown folder list (when changed) and the album under its path: the album's save
     // command. False when the album file could not be written (reported).
     bool SaveAlbum();

@@ -3,14 +3,19 @@
 #include "ruvo11doc.h"
 
 #include "albumcsv.h"
+#include "closeuprecordloader.h"
 #include "dpxfile.h"
 #include "fileinfoitem2.h"
 #include "ruvofileinfodoc.h"
+#include "framework/archive.h"
 #include "framework/clock.h"
 #include "framework/fileutil.h"
 #include "framework/profile.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QSet>
 
@@ -201,3 +206,77 @@ bool CRuvo11Doc::SaveAlbum() {
     return !path.isEmpty() && OnSaveDocument(path);
 }
 
+CRuvo11Doc::SaveAsResult CRuvo11Doc::SaveAsNewAlbum(const QString& baseFolder, const QString& title,
+                                                    const QString (&kouji)[20], FolderCopy& copy) {
+    // What the user had is written first; a failure (an album on a read-only disc) has been
+    // reported and does not stop the copy, which is how such an album is rescued.
+    SaveAlbum();
+    SetModifiedFlag(false);
+
+    const QString newPath = withSlash(baseFolder) + kouji[3] + QStringLiteral(".dpa");
+    const QString newRoot = PhotoRootFor(newPath, kouji[3]);
+    const QString photoFolder = QFileInfo(newPath).absolutePath() + QStringLiteral("/Photo");
+    if (QFileInfo::exists(newPath) || QFileInfo(newPath).isSymLink()) return SaveAsRefused;
+    const bool madePhotoFolder = !QFileInfo(photoFolder).isDir();
+    if (madePhotoFolder && !QDir().mkpath(photoFolder)) return SaveAsCopyFailed;
+    auto dropPhotoFolder = [&] {
+        if (madePhotoFolder) QDir().rmdir(photoFolder);  // only when empty
+    };
+
+    QString oldRoot = m_strPhotoRoot;
+    if (oldRoot.endsWith(u'/')) oldRoot.chop(1);
+    QString target = newRoot;
+    target.chop(1);
+    switch (copy.copy(oldRoot, target)) {
+    case FolderCopy::Copied: break;
+    case FolderCopy::Cancelled: dropPhotoFolder(); return SaveAsCancelled;
+    case FolderCopy::Refused: dropPhotoFolder(); return SaveAsRefused;
+    case FolderCopy::Failed: dropPhotoFolder(); return SaveAsCopyFailed;
+    }
+
+    // The album takes its new name; everything is put back if the new file cannot be written.
+    const QString oldPath = GetPathName();
+    const QString oldTitle = m_strAlbumTitle;
+    QString oldKouji[20];
+    for (int i = 0; i < 20; ++i) oldKouji[i] = m_strKoujiInfo[i];
+    const QString oldFolder = m_strAlbumFolder;
+    CCategoryItem* root = nullptr;
+    for (CCategoryItem* c : m_categoryList)
+        if (c->m_nParentId == kNoCategory) {
+            root = c;
+            break;
+        }
+    const QString oldRootName = root ? root->m_strName : QString();
+
+    m_strPhotoRoot = newRoot;
+    m_strAlbumTitle = title;
+    for (int i = 0; i < 20; ++i)
+        if (i != 16) m_strKoujiInfo[i] = kouji[i];
+    m_strAlbumFolder = m_strKoujiInfo[3];
+    if (root) root->m_strName = m_strAlbumFolder;
+    SetPathName(newPath);
+    if (!OnSaveDocument(newPath)) {
+        m_strPhotoRoot = oldRoot + u'/';
+        m_strAlbumTitle = oldTitle;
+        for (int i = 0; i < 20; ++i) m_strKoujiInfo[i] = oldKouji[i];
+        m_strAlbumFolder = oldFolder;
+        if (root) root->m_strName = oldRootName;
+        SetPathName(oldPath);
+        QFile::remove(newPath);
+        QDir(target).removeRecursively();
+        dropPhotoFolder();
+        return SaveAsSaveFailed;
+    }
+
+    // The lock and the close-up registration follow the album.
+    releaseLockFile();
+    m_szLockFile.clear();
+    const QString lock = LockFilePath(newPath);
+    QFile lockFile(lock);
+    if (lockFile.open(QIODevice::ReadWrite | QIODevice::NewOnly)) lockFile.close();
+    if (QFileInfo::exists(lock)) m_szLockFile = lock;
+    if (!m_strCloseUpFolder.isEmpty()) CloseUpRecordLoader::removeAlbumFolder(m_strCloseUpFolder);
+    m_strCloseUpFolder = QFileInfo(newPath).absolutePath();
+    CloseUpRecordLoader::addAlbumFolder(m_strCloseUpFolder);
+    return SaveAsDone;
+}

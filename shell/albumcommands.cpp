@@ -1,12 +1,15 @@
 #include "albumcommands.h"
 
 #include "categorytreeview.h"
+#include "createalbumdlg.h"
 #include "filedialogex.h"
 #include "folderdialog.h"
 #include "mainframe.h"
+#include "optionpropertysheet.h"
 #include "photobrowser.h"
 #include "resourceids.h"
 #include "ruvo11app.h"
+#include "searchdlg.h"
 
 #include "framework/childframebase.h"
 #include "framework/doctemplate.h"
@@ -28,11 +31,16 @@
 
 std::function<void(CRuvo11Doc&)> CAlbumCommands::s_slideShowSetting;
 std::function<void(CRuvo11Doc&)> CAlbumCommands::s_slideShowStart;
+std::function<int(CCreateAlbumDlg&)> CAlbumCommands::s_albumDialogSeam;
 
 namespace {
 
 enum {
     IDS_EXPORT_FILE_FAILED = 2011,
+    IDS_SAVE_AS_COPY_FAILED = 11900,
+    IDS_SAVE_AS_CANCELLED = 11901,
+    IDS_SAVE_AS_REFUSED = 11902,
+    IDS_SAVE_AS_SAVE_FAILED = 11903,
     IDS_BACKUP_COPY_FAILED = 11910,
     IDS_BACKUP_CANCELLED = 11911,
     IDS_BACKUP_INSIDE_ALBUM = 11912,
@@ -97,6 +105,13 @@ private:
     bool m_first = true;
 };
 
+// The album's frames (its own window, photo windows): their captions follow the album's title.
+void updateFrameTitles(CRuvo11Doc& album) {
+    for (DocView* dv : album.views())
+        if (auto* v = dynamic_cast<View*>(dv))
+            if (ChildFrameBase* f = v->GetParentFrame()) f->OnUpdateFrameTitle();
+}
+
 CCategoryTreeView* firstTreePane(CRuvo11Doc& album) {
     for (DocView* dv : album.views())
         if (auto* tree = dynamic_cast<CCategoryTreeView*>(dv)) return tree;
@@ -142,6 +157,10 @@ void CAlbumCommands::AddTo(CRuvo11Doc& album) {
         ui.SetCheck(0);
     });
 
+    command(ID_SEARCH, OnToolSearch);
+    always(ID_SEARCH);
+    command(ID_ALBUM_OPTIONS, OnToolOption);
+    always(ID_ALBUM_OPTIONS);
     command(ID_VIEW_LIST, OnViewList);
     a->AddUpdate(ID_VIEW_LIST, [a](CmdUI& ui) {
         ui.Enable(true);
@@ -153,6 +172,8 @@ void CAlbumCommands::AddTo(CRuvo11Doc& album) {
         ui.SetCheck(a->m_wViewMode == 1);
     });
 
+    command(ID_FILE_SAVE_AS, OnFileSaveAs);
+    always(ID_FILE_SAVE_AS);
     command(ID_FILE_SAVE, OnFileSave);
     always(ID_FILE_SAVE);
     command(ID_FILE_CLOSE, OnFileClose);
@@ -167,6 +188,10 @@ void CAlbumCommands::AddTo(CRuvo11Doc& album) {
     always(ID_FILE_BACKUP);
 }
 
+int CAlbumCommands::RunAlbumDialog(CCreateAlbumDlg& dlg) {
+    return s_albumDialogSeam ? s_albumDialogSeam(dlg) : dlg.DoModal();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Search, options, display mode, browser
 
@@ -178,6 +203,14 @@ void CAlbumCommands::SetViewMode(CRuvo11Doc& album, quint16 mode) {
     const quint32 id = CCategoryTreeView::ItemId(tree->GetSelectedItem());
     if (id != kNoCategory && album.FindCategory(id)) tree->PostSelectCategory(id);
 }
+
+void CAlbumCommands::OnToolSearch(CRuvo11Doc& album) {
+    CSearchDlg dlg(mainWindow());
+    dlg.m_pDoc = &album;
+    dlg.DoModal();
+}
+
+void CAlbumCommands::OnToolOption(CRuvo11Doc& album) { COptionPropertySheet::RunForAlbum(album, mainWindow()); }
 
 void CAlbumCommands::OnViewList(CRuvo11Doc& album) { SetViewMode(album, 0); }
 
@@ -204,6 +237,49 @@ void CAlbumCommands::OnFileClose(CRuvo11Doc& album) {
         auto* doc = anchor ? dynamic_cast<CRuvo11Doc*>(anchor->GetDocument()) : nullptr;
         if (doc && doc->SaveModified()) doc->OnCloseDocument();
     });
+}
+
+void CAlbumCommands::OnFileSaveAs(CRuvo11Doc& album) {
+    CCreateAlbumDlg dlg(mainWindow());
+    dlg.m_nMode = 2;
+    for (int i = 0; i < 16; ++i) dlg.m_szTitleItem[i] = theApp.m_szTitleItem[i];
+    dlg.m_strTitle = album.m_strAlbumTitle;
+    dlg.SetKoujiInfo(album.m_strKoujiInfo);
+    if (RunAlbumDialog(dlg) != CCreateAlbumDlg::IDOK) return;
+    QString kouji[20];
+    for (int i = 0; i < 20; ++i) kouji[i] = album.m_strKoujiInfo[i];
+    dlg.GetKoujiInfo(kouji);
+
+    CopyProgressWindow progress(mainWindow(), QStringLiteral("名前を付けて保存"));
+    FolderCopy copy(progress.callback());
+    const CRuvo11Doc::SaveAsResult result = album.SaveAsNewAlbum(theApp.m_strBaseFolder, dlg.m_strTitle, kouji, copy);
+    progress.finish();
+    const QString newPath = withSlash(theApp.m_strBaseFolder) + kouji[3] + QStringLiteral(".dpa");
+    switch (result) {
+    case CRuvo11Doc::SaveAsDone:
+        break;
+    case CRuvo11Doc::SaveAsCopyFailed:
+        Prompt::warn(FormatText(Strings::get(IDS_SAVE_AS_COPY_FAILED), {copy.failedPath()}), mainWindow());
+        return;
+    case CRuvo11Doc::SaveAsCancelled:
+        Prompt::warn(Strings::get(IDS_SAVE_AS_CANCELLED), mainWindow());
+        return;
+    case CRuvo11Doc::SaveAsRefused:
+        Prompt::warn(FormatText(Strings::get(IDS_SAVE_AS_REFUSED), {newPath}), mainWindow());
+        return;
+    case CRuvo11Doc::SaveAsSaveFailed:
+        Prompt::warn(Strings::get(IDS_SAVE_AS_SAVE_FAILED), mainWindow());
+        return;
+    }
+
+    RecentFileList& recent = DocManager::instance().recentFiles();
+    recent.add(album.GetPathName());
+    recent.save();
+    // Every pane opens anew on the new tree: the selection of the rebuilt tree replaces the
+    // right-hand pane even when it falls on the category shown before.
+    album.m_nCurCategory = kNoCategory;
+    album.UpdateAllViews(nullptr);
+    updateFrameTitles(album);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 
+class CCreateAlbumDlg;
 class CRuvo11Doc;
 class QWidget;
 
@@ -19,8 +20,11 @@ public:
     // Registers the commands and their update handlers into album.
     static void AddTo(CRuvo11Doc& album);
 
+    static void OnToolSearch(CRuvo11Doc& album);
+    static void OnToolOption(CRuvo11Doc& album);
     static void OnViewList(CRuvo11Doc& album);
     static void OnViewThumbnail(CRuvo11Doc& album);
+    static void OnFileSaveAs(CRuvo11Doc& album);
     static void OnFileSave(CRuvo11Doc& album);
     // Closes the album and all its windows once control is back in the event loop.
     static void OnFileClose(CRuvo11Doc& album);
@@ -38,4 +42,7 @@ public:
     static std::function<void(CRuvo11Doc& album)> s_slideShowSetting;
     static std::function<void(CRuvo11Doc& album)> s_slideShowStart;
 
+    // Runs the album dialog (Save As, the cover edit): DoModal, or the test seam when set.
+    static int RunAlbumDialog(CCreateAlbumDlg& dlg);
+    static std::function<int(CCreateAlbumDlg& dlg)> s_albumDialogSeam;
 };

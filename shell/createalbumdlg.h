@@ -77,7 +77,6 @@ private:
     void takeStrings();
     void putStrings();
     QString nameCaption() const;
-    CHistoryComboBox* historyCombo(int id) const;
 
     QHash<int, QWidget*> m_controls;
 };

@@ -243,10 +243,12 @@ QRect CPhotoBrowser::CellRect(int index) const {
 void CPhotoBrowser::updateScrollSizes() {
     const QSize view = Viewport()->size();
     const int cols = Columns(view.width());
-    const int rows = (EntryCount() + cols - 1) / cols;
+    const int n = EntryCount();
+    const int rows = (n + cols - 1) / cols;
     QScrollBar* h = m_area->horizontalScrollBar();
     QScrollBar* v = m_area->verticalScrollBar();
-    h->setRange(0, std::max(0, cols * kPitchX - view.width()));
+    // As wide as the columns in use: an empty or short folder needs no horizontal scrolling.
+    h->setRange(0, std::max(0, std::min(cols, n) * kPitchX - view.width()));
     h->setPageStep(std::max(1, view.width()));
     v->setRange(0, std::max(0, rows * kPitchY - view.height()));
     v->setPageStep(std::max(1, view.height()));
@@ -258,7 +260,7 @@ void CPhotoBrowser::updateCell(int index) { Viewport()->update(CellRect(index));
 // Painting
 
 void CPhotoBrowser::paintCell(QPainter& p, int index, bool selected, QPoint at) const {
-    p.fillRect(QRect(at, QSize(kCellWidth, kCellHeight)), Qt::black);
+    // The cell's black comes from the background, which paintGrid fills first.
     const auto thumb = m_thumbs.constFind(index);
     if (thumb != m_thumbs.constEnd()) p.drawImage(at + QPoint(3, 3), *thumb);
     // A 3-pixel outline centred on the cell's edge, of which the cell keeps the inner two pixels.
@@ -270,8 +272,11 @@ void CPhotoBrowser::paintCell(QPainter& p, int index, bool selected, QPoint at) 
 }
 
 void CPhotoBrowser::paintGrid(QPaintEvent* event) {
+    // Only the region asked for: cells updated far apart are not joined into one large repaint.
+    const QRegion region = event->region();
     QPainter p(Viewport());
-    p.fillRect(event->rect(), Qt::black);
+    p.setClipRegion(region);
+    for (const QRect& r : region) p.fillRect(r, Qt::black);
     const QPoint off = scrollOffset();
     const QRect area = event->rect().translated(off);
     const int cols = Columns();
@@ -286,7 +291,9 @@ void CPhotoBrowser::paintGrid(QPaintEvent* event) {
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c) {
                 const int i = r * cols + c;
-                if (i < entries.size()) cells.append({i, entries[i].m_bSelected});
+                if (i < entries.size() && region.intersects(QRect(QPoint(c * kPitchX, r * kPitchY) - off,
+                                                                  QSize(kCellWidth, kCellHeight))))
+                    cells.append({i, entries[i].m_bSelected});
             }
     }
     for (const auto& [i, selected] : std::as_const(cells))

@@ -98,13 +98,17 @@ enum : int {
     ID_VIEW_BROWSER = 32886,
     ID_BROWSER_FOLDER = 32887,     // the photo browser's ﾌｫﾙﾀﾞの指定 (menus 228 and 237)
     ID_OPTIONS = 32888,
+    ID_XML_ADD_FOLDER = 32889,
     ID_XML_KOUJI_INFO = 32891,
     ID_XML_CHECK = 32892,
     ID_XML_EXPORT = 32893,
     ID_FILE_BACKUP = 32894,
+    ID_EXPORT_ORIGINAL = 32901,
     ID_FILE_DELETE_ALBUM = 32904,
     ID_PRINT_COMPLETION = 32905,
     ID_XML_IMPORT = 32917,
+    ID_FOLDER_SORT = 32918,
+    ID_BULK_SETTING = 32920,
 };
 
 // WinHelp requests.

@@ -74,6 +74,7 @@ CRuvo11App::CRuvo11App() {
     addCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     addUpdate(ID_FILE_NEW, [this](CmdUI& ui) { ui.Enable(bool(m_runNewAlbumDialog)); });
     addCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    addCommand(ID_XML_IMPORT, [this] { OnXmlImport(); });
     addCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     addCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     addCommand(ID_HELP, [this] { OnHelp(); });

@@ -24,7 +24,10 @@
 
 class CMainFrame;
 class CRuvo11Doc;
+class CQumaString;
 class CStockedStroke;
+class CXmlImpCreateAlbum;
+class CXmlImpSheet;
 class CZokuseiPropertySheet;
 class DocTemplate;
 class Document;
@@ -67,7 +70,9 @@ public:
     void AutoOpen(const QStringList& files);
     void ShowMainWindow();                 // maximised
     void InitDrawingDefaults();
-    bool LoadStockedObjects();             // the registered parts
+    bool LoadStockedObjects();             // the registered parts (a damaged file: told once)
+    // Rewrites the parts file; a failure is reported (over owner) and the parts stay in memory.
+    bool SaveStockedObjects(QWidget* owner = nullptr);
     // After start-up: opens the albums given on the command line.
     void OpenCommandLineFiles(const QStringList& files);
 
@@ -100,6 +105,18 @@ public:
     void OnAppAbout();
     void OnFilePrintSetup();
     void OnHelp() { WinHelp(0, 0x0001); }
+
+    // ---- XML import (shell/xml/ruvo11app_xmlimport.cpp) ----
+    // Command 32917 "XMLのｲﾝﾎﾟｰﾄ": the import wizard on the last PHOTO.XML read, else the base
+    // folder's PHOTO.XML.
+    void OnXmlImport();
+    // The whole file into text, its zero bytes left out; false with the message in error.
+    static bool LoadXmlFile(const QString& path, CQumaString& text, QString& error);
+    // The album of an import from the album page's fields, made and opened as File > New does; it
+    // becomes the wizard's m_pNewDoc. False when no album resulted (reported).
+    bool CreateAlbumForXmlImport(CXmlImpCreateAlbum* page);
+    // Imports medium of the wizard's PHOTO.XML into doc; false when the medium stopped.
+    bool ImportPhotoXml(CRuvo11Doc* doc, CXmlImpSheet* sheet, int medium);
 
     // The new album from the new-album dialog's values: creates "<base folder><kouji[3]>.dpa" empty,
     // the folder "Photo/<kouji[3]>" beside it, opens the album and fills it (title, construction
@@ -139,7 +156,7 @@ public:
     CMainFrame* m_pMainWnd = nullptr;
 
     QList<CStroke*>& m_clipStrokes = m_drawing.m_clipStrokes;  // shape clipboard, owned
-    QList<CStockedStroke*> m_stockedObjects;   // registered parts, owned
+    QList<CStockedStroke*>& m_stockedObjects = m_drawing.m_stockedObjects;  // registered parts, owned
     QRect m_rcDrawArea;                        // drawing area of the surface being drawn
 
     bool m_bAutoOpen = true;

@@ -13,12 +13,17 @@
 #include "framework/doctemplate.h"
 #include "framework/fileutil.h"
 #include "framework/fontfaces.h"
+#include "framework/printinfo.h"
+#include "framework/printjob.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "model/dpxfile.h"
 #include "model/drawhelpers.h"
 #include "model/drawimagefile.h"
+#include "model/fileinfoitem2.h"
+#include "model/ruvofileinfodoc.h"
 #include "model/textmeasure.h"
+#include "output/albumprintengine.h"
 #include "output/layouttables.h"
 
 #include <QFileDialog>
@@ -113,6 +118,7 @@ public:
         else v->OnCmdMsg(id);
     }
     void ZoomChanged(const QPoint& zoomedPoint) override { v->zoomChanged(zoomedPoint); }
+    void UpdateAttrSheet() override { v->CAttrSheetOwner::UpdateAttrSheet(); }
     void ShowContextMenu() override { v->runMenu(v->CreateContextMenu()); }
 
 private:
@@ -182,6 +188,9 @@ void CBitmapView::registerCommands()
     addCommand(ID_VIEW_ALBUM_CARD, [this] { OnViewSwitchMenu(); });
     addCommand(ID_VIEW_ALBUM, [] {});
     addUpdate(ID_VIEW_ALBUM, [](CmdUI& ui) { ui.SetCheck(1); });
+    addCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    addCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
+    addCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
     addCommand(ID_PHOTO_ROTATE_LEFT, [this] { OnPhotoRotateLeft(); });
     addCommand(ID_PHOTO_ROTATE_RIGHT, [this] { OnPhotoRotateRight(); });
 
@@ -222,6 +231,14 @@ void CBitmapView::registerCommands()
     for (int id : {ID_SHAPE_FLIP_H, ID_SHAPE_FLIP_V})
         addUpdate(id, [this](CmdUI& ui) { ui.Enable(m_editor.CanFlip()); });
     addUpdate(ID_SHAPE_UNGROUP, [this](CmdUI& ui) { ui.Enable(m_editor.CanUngroup()); });
+
+    addCommand(ID_SHAPE_ATTRIBUTES, [this] { OnShapeAttributes(); });
+    addCommand(ID_PART_REGISTER, [this] { OnRegisterPart(); });
+    addCommand(ID_PART_CALL, [this] { OnCallPart(); });
+    addCommand(ID_PARTIAL_ZOOM, [this] { OnPartialZoom(); });
+    addCommand(ID_SHAPE_ALIGN_LEFT, [this] { OnAlignLeft(); });
+    addCommand(ID_SHAPE_ALIGN_TOP, [this] { OnAlignTop(); });
+    for (int id : CAttrSheetOwner::kCommands) addUpdate(id, [this, id](CmdUI& ui) { UpdateSheetCommand(id, ui); });
 }
 
 bool CBitmapView::routeIfEnabled(int id)
@@ -290,6 +307,14 @@ void CBitmapView::OnInitialUpdate()
     m_editor.m_bModified = false;
     // The frame takes the page's size once it has its own.
     QTimer::singleShot(0, this, [this] { fitFrameToPage(); });
+}
+
+void CBitmapView::OnUpdate(DocView*, long, QObject*)
+{
+    const QSize page = PageSize() * m_editor.m_xform.nZoom;
+    m_editor.SetPageSize(PageSize());
+    if (HasScrollSizes() && GetTotalSize() != page) SetScrollSizes(MM_HIENGLISH, page);
+    InvalidateAll();
 }
 
 void CBitmapView::fitFrameToPage()
@@ -417,6 +442,70 @@ bool CBitmapView::ExportOriginalTo(const QString& target)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Printing
+
+bool CBitmapView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    CRuvo11Doc* doc = GetDocument();
+    if (!doc || !pInfo) return false;
+    // The engine draws the record as stored: a changed page is saved first, so the print shows what
+    // the window shows (a failed save has been reported; the stored page is printed).
+    if (m_editor.m_bModified) SaveDrawing();
+    // This photo's album page, on the paper of the page layout.
+    theApp.m_nPrintKind = PRINT_ALBUM;
+    theApp.m_nPrintItemCount = 0;
+    theApp.m_print.FreePrintList();
+    auto* item = new CPrintFileItem;
+    item->m_strPath = m_strItemPath;
+    if (CRuvoFileInfoDoc* list = doc->m_pCurFileInfoDoc)
+        if (const CFileInfoItem2* entry = list->FindItemByPath(m_strItemPath)) item->m_bPageBreak = entry->m_bPageBreak;
+    theApp.m_printList.append(item);
+    theApp.m_nPrintItemCount = 1;
+    const int layout = theApp.m_print.layout();
+    theApp.SetPrinterPaper(g_layoutPaperSize[layout], g_layoutOrientation[layout]);
+    CAlbumPrintEngine engine(doc, theApp.m_print);
+    engine.SetOwner(window());
+    if (!engine.BuildAlbumPageBreaks(pInfo)) return false;
+    // One page: the one that holds the photo (after the cover when the cover is on), never the cover.
+    int page = theApp.m_nCoverPage == 1 ? 2 : 1;
+    for (int p = page; p <= pInfo->GetMaxPage() && p < page + 2; ++p) {
+        int first = -1, next = -1;
+        engine.GetAlbumPageRecords(p, &first, &next);
+        if (first == 0) {
+            page = p;
+            break;
+        }
+    }
+    pInfo->SetMinPage(page);
+    pInfo->SetMaxPage(page);
+    if (!DoPreparePrinting(pInfo)) {
+        engine.FreeAlbumPageBreaks();
+        return false;
+    }
+    return true;
+}
+
+void CBitmapView::OnPrepareDC(QPainter* dc, CPrintInfo* pInfo)
+{
+    if (!pInfo) {
+        ScrollView::OnPrepareDC(dc, pInfo);
+        return;
+    }
+    PrintJob::SetMapModeHiEnglish(dc);
+    View::OnPrepareDC(dc, pInfo);
+}
+
+void CBitmapView::OnPrint(QPainter* dc, CPrintInfo* pInfo)
+{
+    CAlbumPrintEngine(GetDocument(), theApp.m_print).PrintPage(dc, pInfo);
+}
+
+void CBitmapView::OnEndPrinting(QPainter*, CPrintInfo*)
+{
+    CAlbumPrintEngine(GetDocument(), theApp.m_print).FreeAlbumPageBreaks();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Window
 
 void CBitmapView::OnActivateView(bool activate, View* activated, View* deactivated)
@@ -424,6 +513,7 @@ void CBitmapView::OnActivateView(bool activate, View* activated, View* deactivat
     if (activate != m_bActive) {
         m_bActive = activate;
         if (CMainFrame* main = theApp.m_pMainWnd) main->ShowControlBar(main->m_wndPaletteBar, activate);
+        ActivateAttrSheet(activate);
     }
     ScrollView::OnActivateView(activate, activated, deactivated);
 }

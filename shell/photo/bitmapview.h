@@ -8,6 +8,8 @@
 // The view works on deep copies of the record's album-page list (information items, shapes and the
 // rotation record) and writes copies back; a record that could not be read when the window opened is
 // never written.
+#include "attrsheetowner.h"
+
 #include "drawing/drawingeditor.h"
 #include "framework/scrollview.h"
 #include "model/dibimage.h"
@@ -22,7 +24,7 @@
 class CStroke;
 class QMenu;
 
-class CBitmapView : public ScrollView, public CRuvo11Doc::RecordWindow {
+class CBitmapView : public ScrollView, public CRuvo11Doc::RecordWindow, public CAttrSheetOwner {
     Q_OBJECT
     // The record this window shows: the album panes look open windows up by it.
     Q_PROPERTY(QString m_strItemPath READ itemPath)
@@ -48,6 +50,8 @@ public:
 
     // ---- the record ----
     void OnInitialUpdate() override;
+    // The album changed (a new page layout, a refresh): the page is laid out and painted again.
+    void OnUpdate(DocView* sender, long hint, QObject* hintObject) override;
     // Decodes the picture file into m_dib (turned by the rotation record) and shows it.
     bool LoadImage(const QString& path);
     // Writes the page's list back into the record. False (with a message naming the record, the
@@ -65,6 +69,17 @@ public:
     void ClipToPage(QPainter* dc);
     // The page (the album cell of the current layout) in stroke units.
     static QSize PageSize();
+
+    // ---- printing: this photo's album page, one page ----
+    bool OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnPrepareDC(QPainter* dc, CPrintInfo* pInfo = nullptr) override;
+    void OnPrint(QPainter* dc, CPrintInfo* pInfo) override;
+    void OnEndPrinting(QPainter* dc, CPrintInfo* pInfo) override;
+
+    // ---- the attribute sheet, parts, close-ups, alignment ----
+    View* sheetOwnerView() override { return this; }
+    DrawingEditor& sheetEditor() override { return m_editor; }
+    QString closeUpRecordPath() const override { return m_strItemPath; }
 
     // ---- window ----
     void OnActivateView(bool activate, View* activated, View* deactivated) override;

@@ -226,6 +226,60 @@ private slots:
         QVERIFY(!QFileInfo::exists(env.path(QStringLiteral("f"))));
     }
 
+    void saveAsMovesTheAlbumOnlyWhenComplete() {
+        Album a;
+        const QString record = addRecord(*a.doc, a.id(QStringLiteral("工程1")), QStringLiteral("r.dpx"));
+        const QString oldPath = a.doc->GetPathName();
+        const QString oldLock = CRuvo11Doc::LockFilePath(oldPath);
+        QVERIFY(QFileInfo::exists(oldLock));
+        const QByteArray oldFile = readAll(oldPath);
+        QString kouji[20];
+        for (int i = 0; i < 20; ++i) kouji[i] = a.doc->m_strKoujiInfo[i];
+        kouji[3] = QStringLiteral("Y");
+        kouji[4] = QStringLiteral("箇所");
+        const QString base = a.env.work() + u'/';
+
+        auto unchanged = [&] {
+            QCOMPARE(a.doc->GetPathName(), oldPath);
+            QCOMPARE(a.doc->m_strAlbumFolder, QStringLiteral("X"));
+            QCOMPARE(a.doc->m_strPhotoRoot, a.env.path(QStringLiteral("Photo/X/")));
+            QVERIFY(QFileInfo::exists(oldLock));
+            QVERIFY(!QFileInfo::exists(base + QStringLiteral("Y.dpa")));
+            QVERIFY(!QFileInfo::exists(base + QStringLiteral("Photo/Y")));
+            QCOMPARE(readAll(oldPath), oldFile);
+        };
+        int calls = 0;
+        FolderCopy cancelled([&](qint64, qint64) { return ++calls < 2; });
+        QCOMPARE(a.doc->SaveAsNewAlbum(base, QStringLiteral("新"), kouji, cancelled), CRuvo11Doc::SaveAsCancelled);
+        unchanged();
+        FolderCopy::setFileCopier([](FolderCopy&, const QString&, const QString&) { return false; });
+        FolderCopy failing;
+        QCOMPARE(a.doc->SaveAsNewAlbum(base, QStringLiteral("新"), kouji, failing), CRuvo11Doc::SaveAsCopyFailed);
+        FolderCopy::setFileCopier({});
+        unchanged();
+
+        FolderCopy copy;
+        QCOMPARE(a.doc->SaveAsNewAlbum(base, QStringLiteral("新"), kouji, copy), CRuvo11Doc::SaveAsDone);
+        QCOMPARE(a.doc->GetPathName(), base + QStringLiteral("Y.dpa"));
+        QCOMPARE(a.doc->GetTitle(), QStringLiteral("Y.dpa"));
+        QCOMPARE(a.doc->m_strPhotoRoot, base + QStringLiteral("Photo/Y/"));
+        QCOMPARE(a.doc->m_strAlbumTitle, QStringLiteral("新"));
+        QCOMPARE(a.doc->m_strKoujiInfo[4], QStringLiteral("箇所"));
+        QCOMPARE(a.doc->FindCategory(a.root())->m_strName, QStringLiteral("Y"));
+        QVERIFY(!QFileInfo::exists(oldLock));
+        QVERIFY(QFileInfo::exists(base + QStringLiteral("Y.lck")));
+        QCOMPARE(readAll(base + QStringLiteral("Photo/Y/工程1/r.dpx")), readAll(record));
+        // The old album stays as it was; the new one opens with the new names.
+        QCOMPARE(readAll(oldPath), oldFile);
+        CRuvo11Doc reopened;
+        reopened.m_bAutoDelete = false;
+        QFile::remove(base + QStringLiteral("Y.lck"));
+        QVERIFY(reopened.OnOpenDocument(base + QStringLiteral("Y.dpa")));
+        QCOMPARE(reopened.m_strAlbumFolder, QStringLiteral("Y"));
+        QCOMPARE(reopened.m_strAlbumTitle, QStringLiteral("新"));
+        reopened.OnCloseDocument();
+    }
+
 };
 
 QTEST_MAIN(TestAlbumCommands)

@@ -7,7 +7,9 @@
 #include "support/testfiles.h"
 
 #include "shell/albumcommands.h"
+#include "shell/bulksettinghook.h"
 #include "shell/createalbumdlg.h"
+#include "shell/exportoriginal.h"
 #include "shell/filedialogex.h"
 #include "shell/folderdialog.h"
 #include "shell/resourceids.h"
@@ -18,7 +20,10 @@
 #include "framework/strings.h"
 #include "model/foldercopy.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QtTest>
 
 using namespace AlbumRecords;
@@ -46,7 +51,45 @@ private slots:
     void cleanup() {
         CFolderDialog::setHook({});
         CFileDialogEx::setHook({});
+        CAlbumCommands::s_albumDialogSeam = {};
         FolderCopy::setFileCopier({});
+        BulkSettingHook::photoInfo() = {};
+        BulkSettingHook::xmlInfo() = {};
+    }
+
+    void saveAsReopensEveryPaneOnTheNewTree() {
+        AlbumWindow w;
+        const QString record = addRecord(*w.doc, w.idOf(QStringLiteral("工程1")), QStringLiteral("r.dpx"));
+        w.open();
+        theApp.m_strBaseFolder = w.env.work() + u'/';
+        CAlbumCommands::s_albumDialogSeam = [](CCreateAlbumDlg& dlg) {
+            if (dlg.m_nMode != 2) return int(CCreateAlbumDlg::IDCANCEL);
+            dlg.m_strKoujiMei = QStringLiteral("Y");
+            return int(CCreateAlbumDlg::IDOK);
+        };
+
+        // Cancelled while the photo folder is copied: said so, and nothing changed.
+        QTimer::singleShot(0, [] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<QProgressDialog*>(top); p && p->objectName() == u"copyProgress") p->cancel();
+        });
+        w.doc->OnCmdMsg(ID_FILE_SAVE_AS);
+        QCOMPARE(w.env.prompt.lastText(), Strings::get(11901));
+        QCOMPARE(w.doc->GetPathName(), w.albumPath);
+        QVERIFY(!QFileInfo::exists(w.env.path(QStringLiteral("Photo/Y"))));
+
+        w.env.prompt.clear();
+        QPointer<CCategoryListView> oldPane = w.list();
+        w.doc->OnCmdMsg(ID_FILE_SAVE_AS);
+        QVERIFY(w.env.prompt.texts().isEmpty());
+        QCOMPARE(w.doc->GetPathName(), w.env.path(QStringLiteral("Y.dpa")));
+        QTRY_VERIFY(!oldPane);
+        QVERIFY(w.list()->GetFolderList());
+        QCOMPARE(w.list()->GetFolderList()->GetFolder(), w.env.path(QStringLiteral("Photo/Y/")));
+        QCOMPARE(w.tree()->GetRootItem()->text(0), QStringLiteral("Y"));
+        QCOMPARE(w.frame->windowTitle(), QStringLiteral("Y.dpa"));
+        QCOMPARE(DocManager::instance().recentFiles().files().value(0), w.env.path(QStringLiteral("Y.dpa")));
+        QCOMPARE(readAll(w.env.path(QStringLiteral("Photo/Y/工程1/r.dpx"))), readAll(record));
     }
 
     void backupRefusesThenWorksAndRecordsTheAlbum() {
@@ -132,6 +175,87 @@ private slots:
         w.frame = nullptr;
     }
 
+    void exportUsesTheStoredNameAsDataOnly() {
+        AlbumWindow w;
+        const quint32 root = rootOf(*w.doc);
+        const QString a = addRecord(*w.doc, root, QStringLiteral("a.dpx"));
+        const QString b = addRecord(*w.doc, root, QStringLiteral("b.dpx"));
+        const QString evil = addRecord(*w.doc, root, QStringLiteral("c.dpx"));
+        QVERIFY(editRecord(evil, [](CDpxFile& r) { r.m_strPictureName = QStringLiteral("../../evil.jpg"); }));
+        const QString out = w.env.path(QStringLiteral("deep/out"));
+        QDir().mkpath(out);
+        w.open();
+        QVERIFY(update(w.tree(), ID_EXPORT_ORIGINAL).enabled);
+
+        answerFolders({out});
+        w.tree()->OnExportOriginal();
+        QCOMPARE(FileUtil::listFolder(out), (QStringList{"evil.jpg", "IMG_0001.JPG", "IMG_0001～(1).JPG"}));
+        QVERIFY(!QFileInfo::exists(w.env.work() + QStringLiteral("/evil.jpg")));
+        QVERIFY(w.env.prompt.texts().isEmpty());
+
+        // The list exports its selected rows; the thumbnail pane one record.
+        const QString out2 = w.env.path(QStringLiteral("out2"));
+        QDir().mkpath(out2);
+        w.list()->GetListCtrl()->topLevelItem(1)->setSelected(true);
+        answerFolders({out2});
+        w.list()->OnExportOriginal();
+        QCOMPARE(FileUtil::listFolder(out2), QStringList{"IMG_0001.JPG"});
+        answerFolders({out2});
+        QVERIFY(ExportOriginalOfRecord(w.list(), a));
+        QCOMPARE(FileUtil::listFolder(out2), (QStringList{"IMG_0001.JPG", "IMG_0001～(1).JPG"}));
+        QVERIFY(writeAll(b, "broken"));
+        answerFolders({out2});
+        QVERIFY(!ExportOriginalOfRecord(w.list(), b));
+        QCOMPARE(w.env.prompt.lastText(), QStringLiteral("DPXファイルのオープンに失敗しました。"));
+    }
+
+    void bulkSettingRecords() {
+        AlbumWindow w;
+        const quint32 k1 = w.idOf(QStringLiteral("工程1"));
+        const CCategoryItem* sub = w.doc->AddCategory(k1, QStringLiteral("下"));
+        addEntry(*w.doc, k1, QStringLiteral("a.dpx"), 1);
+        addEntry(*w.doc, k1, QStringLiteral("b.DPX"), 2);
+        addEntry(*w.doc, k1, QStringLiteral("c.dpd"), 3);
+        addEntry(*w.doc, sub->m_nId, QStringLiteral("d.dpx"), 4);
+        w.open();
+        w.tree()->OnAddXmlFolder();
+        const quint32 xml = w.idOf(QStringLiteral("XML"));
+        const CCategoryItem* xmlSub = w.doc->AddCategory(xml, QStringLiteral("下"));
+        addEntry(*w.doc, xml, QStringLiteral("x.dpd"), 5);
+        addEntry(*w.doc, xmlSub->m_nId, QStringLiteral("y.dpd"), 6);
+
+        auto names = [](const QStringList& paths) {
+            QStringList out;
+            for (const QString& p : paths) out << QFileInfo(p).fileName();
+            return out;
+        };
+        QStringList paths;
+        theApp.m_bSelectSubFolder = false;
+        w.tree()->CollectRecordPaths(k1, &paths, QStringLiteral(".dpx"));
+        QCOMPARE(names(paths), (QStringList{"a.dpx", "b.DPX"}));
+        paths.clear();
+        theApp.m_bSelectSubFolder = true;
+        w.tree()->CollectRecordPaths(k1, &paths, QStringLiteral(".dpx"));
+        QCOMPARE(names(paths), (QStringList{"a.dpx", "b.DPX", "d.dpx"}));
+        paths.clear();
+        theApp.m_bSelectSubFolder = false;
+        w.tree()->CollectRecordPaths(xml, &paths, QStringLiteral(".dpd"));
+        QCOMPARE(names(paths), (QStringList{"x.dpd", "y.dpd"}));
+
+        // 32920 asks the dialog of the folder's kind, and is off while that dialog is missing.
+        w.select(QStringLiteral("工程1"));
+        QTRY_COMPARE(w.doc->m_nCurCategory, k1);
+        QVERIFY(!update(w.tree(), ID_BULK_SETTING).enabled);
+        QStringList given;
+        BulkSettingHook::photoInfo() = [&](QWidget*, const QStringList& p) { given = names(p); };
+        QVERIFY(update(w.tree(), ID_BULK_SETTING).enabled);
+        w.tree()->OnCmdMsg(ID_BULK_SETTING);
+        QCOMPARE(given, (QStringList{"a.dpx", "b.DPX"}));
+        w.tree()->GetTreeCtrl()->setCurrentItem(w.tree()->FindItem(xml));
+        QTRY_VERIFY(w.doc->m_bXmlFolder);
+        QVERIFY(!update(w.tree(), ID_BULK_SETTING).enabled);
+        QVERIFY(!update(w.tree(), ID_EXPORT_ORIGINAL).enabled);
+    }
 };
 
 QTEST_MAIN(TestAlbumWindowCommands)

@@ -1,6 +1,7 @@
 // The album-page view on a record made by the test: opening, the page's text layout (font height
 // fixed at 125 units), saving, the photo's rotation, the export of the stored picture, keys and
 // menus, closing with the album, and the text input dialog with its stored place.
+#include "pagewindow.h"
 #include "panesfixture.h"
 
 #include "shell/photo/bitmapview.h"
@@ -14,6 +15,10 @@
 
 #include "framework/archive.h"
 #include "framework/doctemplate.h"
+#include "framework/printinfo.h"
+#include "framework/printjob.h"
+#include "framework/printpreview.h"
+#include "output/printsettings.h"
 #include "framework/paintmap.h"
 #include "framework/recordingdevice.h"
 #include "framework/registrystore.h"
@@ -33,34 +38,6 @@ namespace {
 
 const TextMeasure::Fixed kMetrics{125, 0, 50};
 
-// A record "p.dpx" made from a 40 x 30 JPEG, with its reserve texts, a card shape and the texts of
-// items 55 to 63.
-QString makeRecord(TestEnv& env, const QString& name = QStringLiteral("p.dpx"))
-{
-    const QString jpeg = env.path(QStringLiteral("src.jpg"));
-    Fixtures::writeJpeg(jpeg, 40, 30, 3, JCS_RGB, JCS_YCbCr, [](int x, int y, uchar* p) {
-        p[0] = uchar(x * 6);
-        p[1] = uchar(y * 8);
-        p[2] = 90;
-    });
-    const QString path = env.path(name);
-    CDpxFile rec;
-    if (!rec.Create(path, jpeg)) return QString();
-    CDpxFile edit;
-    if (!edit.Open(path)) return QString();
-    for (int t = 55; t <= 62; ++t) edit.SetTextItem(quint16(t), QStringLiteral("項目%1").arg(t));
-    edit.SetTextItem(63, QStringLiteral("説明文"));
-    edit.m_strReserve[1] = QStringLiteral("予備");
-    edit.m_strReserve[3] = QStringLiteral("メモ");
-    auto* card = new CStroke;
-    card->m_wType = STROKE_ELLIPSE;
-    card->m_rect = {10, -10, 500, -400};
-    edit.m_cardStrokes.append(card);
-    const bool ok = edit.Save();
-    edit.Close();
-    return ok ? path : QString();
-}
-
 // The bytes behind the record: the stored picture.
 QByteArray storedPicture(const QString& path)
 {
@@ -68,56 +45,6 @@ QByteArray storedPicture(const QString& path)
     const qint64 n = CDpxFile::StoredPictureLength(path);
     return n < 0 ? QByteArray("<unreadable>") : all.right(n);
 }
-
-struct PageWindow {
-    TestEnv env;
-    CRuvo11Doc* doc = new CRuvo11Doc;
-    DocTemplate tmpl{IDR_BITMAPTYPE, [] { return nullptr; }, [] { return new CSimpleChildWnd; },
-                     [] { return new CBitmapView; }};
-    ChildFrameBase* frame = nullptr;
-    CBitmapView* view = nullptr;
-
-    PageWindow()
-    {
-        doc->m_bAutoDelete = false;
-        theApp.LoadSettings();
-        theApp.InitDrawingDefaults();
-        theApp.m_nPaperSize = 0;
-    }
-    ~PageWindow()
-    {
-        delete frame;
-        delete doc;
-    }
-    void open(const QString& path)
-    {
-        doc->m_szItemPath = path;
-        frame = tmpl.CreateNewFrame(doc);
-        tmpl.InitialUpdateFrame(frame, doc, true);
-        view = qobject_cast<CBitmapView*>(frame->GetActiveView());
-    }
-    CStroke* addRect(StrokeRect r)
-    {
-        view->editor().SetTool(ID_TOOL_RECT);
-        view->editor().OnLButtonDown(QPoint(r.left, r.top));
-        view->editor().OnMouseMove(QPoint(r.right, r.bottom));
-        view->editor().OnLButtonUp(QPoint(r.right, r.bottom));
-        return view->editor().strokes().last();
-    }
-    QList<CStroke*> recordShapes(const QString& path)
-    {
-        QList<CStroke*> out;
-        CDpxFile rec;
-        if (!rec.Load(path)) return out;
-        for (CStroke* s : rec.m_pageStrokes) {
-            if (s->type() >= 51) continue;
-            auto* c = new CStroke;
-            c->Copy(*s);
-            out.append(c);
-        }
-        return out;
-    }
-};
 
 // The page of a view drawn on a device where one drawing unit is one pixel.
 QList<Item> drawPage(CBitmapView* view)
@@ -159,6 +86,7 @@ private slots:
     void commandsAndMenus();
     void keysThroughTheWindow();
     void closingTheAlbumSavesThePage();
+    void printsItsAlbumPage();
     void textDialog();
     void textDialogPlacement();
 };
@@ -202,6 +130,11 @@ void TstBitmapView::opensRecordAsPage()
     QString text;
     QVERIFY(w.view->GetItemText(63, &text));
     QCOMPARE(text, QStringLiteral("説明文"));
+    // Another page layout (the options): the page follows.
+    theApp.m_nPaperSize = 1;
+    w.doc->UpdateAllViews(nullptr);
+    QCOMPARE(w.view->GetTotalSize(), QSize(7020, 3900));
+    QCOMPARE(w.view->editor().pageSize(), QSize(7020, 3900));
     // A thumbnail rebuild waits for the window (message 2147).
     QVERIFY(!w.doc->CanRebuildAlbum(CRuvo11Doc::RebuildThumbnails));
     QCOMPARE(w.env.prompt.lastText(), FormatText(Strings::get(2147), {QStringLiteral("サムネイルの再読込み")}));
@@ -402,8 +335,7 @@ void TstBitmapView::commandsAndMenus()
     QVERIFY(w.view->OnUpdateCmdUI(line));
     QVERIFY(line.radio && line.check == 1);
     // Commands that belong to later parts stay unanswered here (disabled).
-    for (int id : {int(ID_SHAPE_ATTRIBUTES), int(ID_PART_REGISTER), int(ID_PART_CALL), int(ID_PARTIAL_ZOOM), int(ID_SHAPE_ALIGN_LEFT),
-                   int(ID_PHOTO_INFO), int(ID_VIEW_CARD), int(ID_PRINT_SNAP), int(ID_PRINT_COMPLETION)})
+    for (int id : {int(ID_PHOTO_INFO), int(ID_VIEW_CARD), int(ID_PRINT_SNAP), int(ID_PRINT_COMPLETION)})
         QVERIFY2(!w.view->HasCommand(id), qPrintable(QString::number(id)));
 
     // The right-button menu: the selection's commands greyed exactly when nothing is selected.
@@ -497,6 +429,43 @@ void TstBitmapView::closingTheAlbumSavesThePage()
     QCOMPARE(saved.size(), 1);
     QCOMPARE(saved[0]->m_rect, (StrokeRect{500, -500, 900, -900}));
     qDeleteAll(saved);
+}
+
+void TstBitmapView::printsItsAlbumPage()
+{
+    PageWindow w;
+    const QString path = makeRecord(w.env);
+    w.open(path);
+    // A shape drawn just now is printed too: the changed page is saved before the engine reads it.
+    w.addRect({1000, -1000, 3000, -2000});
+    PrintJob::setShowProgress(false);
+    for (int cover : {1, 0}) {
+        theApp.m_nCoverPage = qint16(cover);
+        theApp.m_nPaperSize = 0;
+        theApp.SetPrinterPaper(9, 1);
+        CPrintInfo info;
+        info.m_bPreview = true;
+        QVERIFY(w.view->OnPreparePrinting(&info));
+        QCOMPARE(theApp.m_printList.size(), 1);
+        QCOMPARE(theApp.m_printList[0]->m_strPath, path);
+        QCOMPARE(theApp.m_nPrintKind, int(PRINT_ALBUM));
+        const int page = cover ? 2 : 1;  // never the cover
+        QCOMPARE(info.GetMinPage(), page);
+        QCOMPARE(info.GetMaxPage(), page);
+        QCOMPARE(theApp.m_nPrinterPaper, 9);  // the layout's paper: A4 landscape for layout 0
+        QCOMPARE(theApp.m_nPrinterOrientation, 2);
+        // The page shows the photo in its box (the middle of the box, at 100 pixels per inch).
+        const QImage shown = CPrintPreviewWnd::RenderPage(w.view, &info, theApp.GetPrinter(), page, 100);
+        w.view->OnEndPrinting(nullptr, &info);
+        const QColor middle = shown.pixelColor(584, 292);
+        QVERIFY2(middle.blue() < 150 && middle.red() > 60, qPrintable(middle.name()));
+    }
+    QVERIFY(!w.view->editor().m_bModified);
+    const QList<CStroke*> shapes = w.recordShapes(path);
+    QCOMPARE(shapes.size(), 1);
+    qDeleteAll(shapes);
+    theApp.m_nCoverPage = 1;
+    theApp.m_print.FreePrintList();
 }
 
 void TstBitmapView::textDialog()

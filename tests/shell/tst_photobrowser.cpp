@@ -1,6 +1,8 @@
 // The photo browser: its folder choice and title, the grid and selection rules, the drag's file
 // list, and the worker with its cache: one cache per browser, thumbnails of the right pictures, no
 // decode when a thumbnail comes back from its cache file, and a clean end while a decode runs.
+#include "dropfixture.h"
+
 #include "shell/browserworker.h"
 #include "shell/dirfiledialog.h"
 #include "shell/photobrowser.h"
@@ -97,6 +99,7 @@ private slots:
     void rubberBand();
     void dragCarriesTheSelectedFiles();
     void dropsAreRefusedWithABeep();
+    void draggedPicturesAreImportedAsCopies();
     void samePictureNamesGetTheirOwnThumbnails();
     void secondPassDecodesNothing();
     void cachePerBrowserAndFolderVisit();
@@ -154,6 +157,11 @@ void TstPhotoBrowser::folderChoiceScanTitleAndSetting() {
     CDirFileDialog::setHook({});
     QCOMPARE(b.view->EntryCount(), 1);
     QVERIFY(b.view->windowTitle().endsWith("  画像枚数：1"));
+    // One picture needs no horizontal scrolling, even where a second column would be cut.
+    b.view->resize(300, 252);
+    QCoreApplication::processEvents();
+    QCOMPARE(b.view->Columns(), 2);
+    QCOMPARE(b.view->ScrollArea()->horizontalScrollBar()->maximum(), 0);
 }
 
 void TstPhotoBrowser::noFolderNoWindow() {
@@ -360,6 +368,42 @@ void TstPhotoBrowser::dropsAreRefusedWithABeep() {
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(b.view->Viewport(), &drop);
     QCOMPARE(env.prompt.beeps, 1);
+    // The browser's frame refuses them the same way.
+    CPhotoChildWnd frame;
+    QDragEnterEvent frameEnter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &frameEnter);
+    QVERIFY(frameEnter.isAccepted());
+    QDropEvent frameDrop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &frameDrop);
+    QCOMPARE(env.prompt.beeps, 2);
+    QVERIFY(!QFileInfo::exists(folder + "/x.jpg"));
+}
+
+void TstPhotoBrowser::draggedPicturesAreImportedAsCopies() {
+    // The browser's drag dropped on a folder of an album window, then on the list pane of another
+    // folder: the pictures are imported as records, and the browsed pictures stay where they are.
+    DropAlbum w;
+    const QString folder = w.env.path("camera");
+    QDir().mkpath(folder);
+    const QStringList pictures{writePicture(folder + "/IMG_0001.JPG", Qt::red), writePicture(folder + "/IMG_0002.JPG", Qt::blue),
+                               writePicture(folder + "/IMG_0003.JPG", Qt::green)};
+    Browser b(folder);
+    b.view->OnLButtonDown(b.view->CellRect(0).center(), Qt::NoModifier);
+    b.view->OnLButtonUp(b.view->CellRect(0).center());
+    b.view->OnLButtonDown(b.view->CellRect(2).center(), Qt::ShiftModifier);
+    b.view->OnLButtonUp(b.view->CellRect(2).center());
+    std::unique_ptr<QMimeData> data(b.view->CreateDragData());
+    QCOMPARE(data->urls().size(), 3);
+
+    QCOMPARE(dropOn(w.tree(), data.get(), w.pointOf("工程2"), true), int(DROPEFFECT_COPY));
+    QCoreApplication::processEvents();
+    QCOMPARE(w.listed("工程2"), (QStringList{"IMG_0001.dpx", "IMG_0002.dpx", "IMG_0003.dpx"}));
+    w.select("工程3");
+    QCOMPARE(dropOn(w.list(), data.get(), QPoint(10, 10), true), int(DROPEFFECT_COPY));
+    QCoreApplication::processEvents();
+    QCOMPARE(w.listed("工程3"), (QStringList{"IMG_0001.dpx", "IMG_0002.dpx", "IMG_0003.dpx"}));
+    for (const QString& picture : pictures) QVERIFY(QFileInfo::exists(picture));
+    QCOMPARE(b.view->EntryCount(), 3);
 }
 
 void TstPhotoBrowser::samePictureNamesGetTheirOwnThumbnails() {

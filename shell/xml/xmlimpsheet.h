@@ -1,0 +1,34 @@
+#pragma once
+// CXmlImpSheet: the import wizard of a delivery (command 32917 "XMLのｲﾝﾎﾟｰﾄ"). Its pages ask for the
+// first medium's PHOTO.XML (276), describe the new album and create it (275), and import the medium
+// into the album's XML folder with a log (277); then, medium after medium, they ask for the next
+// medium's PHOTO.XML and import it, up to the number of media the first PHOTO.XML names.
+//
+// The sheet holds what its pages and the import engine share (XmlImportSession): the medium and
+// its PHOTO.XML, the loaded text, the album made for the import and the counts. The album stays
+// open with what was imported when the wizard is cancelled or a medium fails.
+#include "xmlimpcreatealbum.h"
+#include "xmlimpprogress.h"
+#include "xmlimpselectfile.h"
+
+#include "framework/wizardsheet.h"
+#include "xmlstd/xmlimportsession.h"
+
+class CXmlImpSheet : public WizardSheet, public XmlImportSession {
+    Q_OBJECT
+public:
+    CXmlImpSheet(int captionId, QWidget* parent = nullptr, int firstPage = 0);
+    CXmlImpSheet(const QString& caption, QWidget* parent = nullptr, int firstPage = 0);
+    ~CXmlImpSheet() override;
+
+    // The PHOTO.XML the wizard starts with: the setting "XmlImportFile", else PHOTO.XML in the base
+    // folder.
+    static QString InitialPath();
+
+    CXmlImpSelectFile m_pageFile;
+    CXmlImpCreateAlbum m_pageAlbum;
+    CXmlImpProgress m_pageProgress;
+
+private:
+    void addPages();
+};

@@ -1,0 +1,288 @@
+// The import wizard driven as a user drives it: the file page, the album page that creates the
+// album, and the progress page medium after medium; the command's preset path.
+#include "support/deliveryfixture.h"
+#include "support/testenv.h"
+
+#include "framework/doctemplate.h"
+#include "framework/registrystore.h"
+#include "model/fileinfoitem2.h"
+#include "model/ruvo11doc.h"
+#include "model/ruvofileinfodoc.h"
+#include "shell/filedialogex.h"
+#include "shell/historycombobox.h"
+#include "shell/ruvo11app.h"
+#include "shell/xml/xmlimpsheet.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+// theApp started as far as albums need it, in the test's folders; ended with the test.
+struct App {
+    TestEnv env;
+    App() {
+        theApp.m_strBaseFolder = env.work() + u'/';
+        theApp.LoadXmlTagTables();
+        theApp.RegisterTemplates();
+        theApp.CreateMainFrame(false);
+    }
+    ~App() {
+        DocManager::instance().CloseAllDocuments();
+        theApp.ExitInstance();
+    }
+};
+
+// Three photos of the 2010 issue on media 1, 2 and 3 (or without their メディア番号).
+QList<Delivery::Photo> threePhotos() {
+    QList<Delivery::Photo> photos;
+    for (int i = 1; i <= 3; ++i) {
+        Delivery::Photo p;
+        p.serial = QString::number(i);
+        p.file = QStringLiteral("P000000%1.JPG").arg(i);
+        p.media = QString::number(i);
+        photos << p;
+    }
+    return photos;
+}
+
+QString buttonText(WizardSheet& s, int id) { return s.GetButton(id)->text(); }
+bool shown(WizardSheet& s, int id) { return s.GetButton(id)->isVisibleTo(&s); }
+
+} // namespace
+
+class TestXmlImportWizard : public QObject {
+    Q_OBJECT
+private slots:
+    void importsThreeMedia() {
+        App app;
+        const QList<Delivery::Photo> photos = threePhotos();
+        const QByteArray xml = Delivery::photoXml(Delivery::Options{}, photos);
+        QStringList paths;
+        for (int m = 1; m <= 3; ++m) {
+            const QString folder = app.env.path(QStringLiteral("DISK%1/PHOTO").arg(m));
+            QVERIFY(Delivery::writeDelivery(folder, xml, {photos[m - 1]}));
+            paths << folder + QStringLiteral("/PHOTO.XML");
+        }
+        CXmlImpSheet sheet(QStringLiteral("Ruvo11"));
+        sheet.m_strPath = paths[0];
+        sheet.Start();
+        auto* path = static_cast<QLineEdit*>(sheet.m_pageFile.GetDlgItem(CXmlImpSelectFile::IDC_PATH));
+        QCOMPARE(path->text(), paths[0]);
+        QVERIFY(!shown(sheet, WizardSheet::IDHELP));
+        QVERIFY(!sheet.GetButton(WizardSheet::ID_WIZBACK)->isEnabled());
+        path->clear();
+        QVERIFY(!sheet.GetButton(WizardSheet::ID_WIZNEXT)->isEnabled());  // Next only with a path
+        path->setText(paths[0]);
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+        QCOMPARE(sheet.GetActivePage(), &sheet.m_pageAlbum);
+        QCOMPARE(RegistryStore::instance().string(QString(), QStringLiteral("XmlImportFile")).value_or(QString()), paths[0]);
+
+        // The album page: a name, then the album.
+        static_cast<CHistoryComboBox*>(sheet.m_pageAlbum.GetDlgItem(1004))->setCurrentText(QStringLiteral("三枚"));
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+        QCOMPARE(sheet.GetActivePage(), &sheet.m_pageProgress);
+        QVERIFY(sheet.m_pNewDoc);
+        QCOMPARE(buttonText(sheet, WizardSheet::ID_WIZFINISH), QStringLiteral("XML読込み"));
+
+        const QString expected[3] = {QStringLiteral("次の媒体"), QStringLiteral("次の媒体"), QStringLiteral("閉じる")};
+        auto* count = static_cast<QLabel*>(sheet.m_pageProgress.GetDlgItem(CXmlImpProgress::IDC_MEDIA_COUNT));
+        for (int m = 1; m <= 3; ++m) {
+            QVERIFY(sheet.PressButton(WizardSheet::ID_WIZFINISH));
+            QCOMPARE(count->text(), QStringLiteral("%1/3").arg(m));
+            QCOMPARE(buttonText(sheet, WizardSheet::ID_WIZFINISH), expected[m - 1]);
+            QVERIFY(sheet.m_pageProgress.Log().endsWith(QStringLiteral("XMLの読み出しは、正常終了しました。\r\n")));
+            QVERIFY(shown(sheet, WizardSheet::IDCANCEL));
+            QVERIFY(!shown(sheet, WizardSheet::ID_WIZBACK));
+            if (m == 3) break;
+            QVERIFY(sheet.PressButton(WizardSheet::ID_WIZFINISH));  // the next medium's file
+            QCOMPARE(sheet.GetActivePage(), &sheet.m_pageFile);
+            QCOMPARE(sheet.m_nMedium, m + 1);
+            QVERIFY(static_cast<QLabel*>(sheet.m_pageFile.GetDlgItem(CXmlImpSelectFile::IDC_EXPLANATION))
+                        ->text()
+                        .startsWith(QStringLiteral("%1 枚目の媒体のPHOTO.XMLファイルのパスを設定してください。").arg(m + 1)));
+            path->setText(paths[m]);
+            QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+            QCOMPARE(sheet.GetActivePage(), &sheet.m_pageProgress);  // the album exists: no album page
+        }
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZFINISH));
+        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+        CRuvoFileInfoDoc* list = sheet.m_pNewDoc->m_pCurFileInfoDoc;
+        QVERIFY(list);
+        QCOMPARE(list->m_itemList.size(), 3);
+        QCOMPARE(app.env.prompt.texts(), QStringList());
+    }
+
+    void mediaCountUnknown() {
+        App app;
+        Delivery::Photo p;
+        const QString xml = Delivery::photoXmlText(Delivery::Options{}, {p}).remove(QStringLiteral("<メディア番号>1</メディア番号>\r\n"));
+        const QString folder = app.env.path(QStringLiteral("D/PHOTO"));
+        QVERIFY(Delivery::writeDelivery(folder, Cp932::fromUnicode(xml), {p}));
+        CXmlImpSheet sheet(QStringLiteral("Ruvo11"));
+        sheet.m_strPath = folder + QStringLiteral("/PHOTO.XML");
+        sheet.Start();
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+        static_cast<CHistoryComboBox*>(sheet.m_pageAlbum.GetDlgItem(1004))->setCurrentText(QStringLiteral("不明"));
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZFINISH));
+        QCOMPARE(static_cast<QLabel*>(sheet.m_pageProgress.GetDlgItem(CXmlImpProgress::IDC_MEDIA_COUNT))->text(), QStringLiteral("1/?"));
+        QCOMPARE(buttonText(sheet, WizardSheet::ID_WIZFINISH), QStringLiteral("閉じる"));
+    }
+
+    void failedMediumOffersBack() {
+        App app;
+        Delivery::Options o;
+        o.version = 3;
+        const QString xml = Delivery::photoXmlText(o, {Delivery::Photo{}})
+                                .replace(QStringLiteral("</写真ファイル情報>"), QStringLiteral("<不明>x</不明></写真ファイル情報>"));
+        const QString folder = app.env.path(QStringLiteral("D/PHOTO"));
+        QVERIFY(Delivery::writeDelivery(folder, Cp932::fromUnicode(xml), {Delivery::Photo{}}));
+        CXmlImpSheet sheet(QStringLiteral("Ruvo11"));
+        sheet.m_strPath = folder + QStringLiteral("/PHOTO.XML");
+        sheet.Start();
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+        static_cast<CHistoryComboBox*>(sheet.m_pageAlbum.GetDlgItem(1004))->setCurrentText(QStringLiteral("失敗"));
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZFINISH));
+        QVERIFY(sheet.m_pageProgress.Log().endsWith(QStringLiteral("XMLの読み出しは中断されました。\r\n")));
+        QCOMPARE(app.env.prompt.texts().size(), 1);
+        QVERIFY(app.env.prompt.texts().first().startsWith(QStringLiteral("XMLの書式が、不正です。(")));
+        QVERIFY(shown(sheet, WizardSheet::ID_WIZBACK));
+        QCOMPARE(buttonText(sheet, WizardSheet::ID_WIZFINISH), QStringLiteral("閉じる"));
+        // The photo read before the stop stays in the album.
+        QCOMPARE(sheet.m_pNewDoc->m_pCurFileInfoDoc->m_itemList.size(), 1);
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZBACK));
+        QCOMPARE(sheet.GetActivePage(), &sheet.m_pageFile);
+        QCOMPARE(buttonText(sheet, WizardSheet::ID_WIZFINISH), QStringLiteral("完了"));  // its own caption back
+    }
+
+    void albumPageRefusesNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("slash") << QStringLiteral("a/b") << QStringLiteral("工事名称に次の文字は利用できません。\n          : * ? \" < > | \\ /");
+        QTest::newRow("existing album") << QStringLiteral("既存")
+                                        << QStringLiteral("既に同じ名前の工事名称が存在するか、システム予約されている名前です。名前を変更して再入力してください。");
+        QTest::newRow("empty") << QString() << QStringLiteral("工事名称を入力してください。");
+    }
+    void albumPageRefusesNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        App app;
+        writeAll(app.env.path(QStringLiteral("既存.dpa")), QByteArray());
+        const QString folder = app.env.path(QStringLiteral("D/PHOTO"));
+        QVERIFY(Delivery::writeDelivery(folder, Delivery::Options{}, {Delivery::Photo{}}));
+        CXmlImpSheet sheet(QStringLiteral("Ruvo11"));
+        sheet.m_strPath = folder + QStringLiteral("/PHOTO.XML");
+        sheet.Start();
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+        static_cast<CHistoryComboBox*>(sheet.m_pageAlbum.GetDlgItem(1004))->setCurrentText(name);
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+        QCOMPARE(sheet.GetActivePage(), &sheet.m_pageAlbum);
+        QCOMPARE(app.env.prompt.texts(), QStringList{message});
+        QVERIFY(!sheet.m_pNewDoc);
+    }
+
+    void version2FillsTheAlbumPageAndBackLeadsToTheFilePage() {
+        App app;
+        Delivery::Options o;
+        o.version = 2;
+        const QString folder = app.env.path(QStringLiteral("D/PHOTO"));
+        QVERIFY(Delivery::writeDelivery(folder, o, {Delivery::Photo{}}));
+        CXmlImpSheet sheet(QStringLiteral("Ruvo11"));
+        sheet.m_strPath = folder + QStringLiteral("/PHOTO.XML");
+        sheet.Start();
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+        auto text = [&](int id) {
+            QWidget* w = sheet.m_pageAlbum.GetDlgItem(id);
+            if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+            return static_cast<QLineEdit*>(w)->text();
+        };
+        QCOMPARE(text(1000), QStringLiteral("工事用ｱﾙﾊﾞﾑ"));
+        QCOMPARE(text(1004), QStringLiteral("橋梁補修工事"));
+        QCOMPARE(text(1029), QStringLiteral("2010"));
+        QCOMPARE(text(1007), QStringLiteral("04"));
+        QCOMPARE(text(1112), QStringLiteral("山田建設"));
+        QCOMPARE(static_cast<QLabel*>(sheet.m_pageAlbum.GetDlgItem(1155))->text(), QStringLiteral("工事名称："));
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+        QCOMPARE(sheet.m_pNewDoc->m_strKoujiInfo[3], QStringLiteral("橋梁補修工事"));
+        QCOMPARE(sheet.m_pNewDoc->m_strKoujiInfo[15], QStringLiteral("山田建設"));
+        QCOMPARE(sheet.m_pNewDoc->m_strAlbumTitle, QStringLiteral("工事用ｱﾙﾊﾞﾑ"));
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZBACK));
+        QCOMPARE(sheet.GetActivePage(), &sheet.m_pageFile);
+    }
+
+    void filePageRefusals_data() {
+        QTest::addColumn<QByteArray>("bytes");   // empty: no file
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("missing") << QByteArray()
+                                 << QStringList{QStringLiteral("指定されたファイルは、存在しないか、または、読み出しアクセスできません。")};
+        QTest::newRow("UTF-8") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><photodata DTD_version=\"05\"></photodata>")
+                               << QStringList{QStringLiteral("PHOTO.XMLの文字コード（UTF-8）には対応していません。\nShift_JISで記述されたPHOTO.XMLを指定してください。")};
+        QTest::newRow("no photodata") << QByteArray("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n")
+                                      << QStringList{QStringLiteral("DTDのバージョンの取得に失敗しました。"),
+                                                     QStringLiteral("PHOTO.XMLの書式が不正です。")};
+    }
+    void filePageRefusals() {
+        QFETCH(QByteArray, bytes);
+        App app;
+        const QString path = app.env.path(QStringLiteral("PHOTO.XML"));
+        if (!bytes.isEmpty()) writeAll(path, bytes);
+        CXmlImpSheet sheet(QStringLiteral("Ruvo11"));
+        sheet.m_strPath = path;
+        sheet.Start();
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+        QCOMPARE(sheet.GetActivePage(), &sheet.m_pageFile);
+        QTEST(app.env.prompt.texts(), "messages");
+        // The controls are back.
+        QVERIFY(sheet.GetButton(WizardSheet::ID_WIZNEXT)->isEnabled());
+        QVERIFY(sheet.GetButton(WizardSheet::IDCANCEL)->isEnabled());
+        QVERIFY(sheet.IsCloseEnabled());
+        QVERIFY(!RegistryStore::instance().string(QString(), QStringLiteral("XmlImportFile")));
+    }
+
+    void browseOffersPhotoXml() {
+        App app;
+        CXmlImpSheet sheet(QStringLiteral("Ruvo11"));
+        sheet.m_strPath = app.env.path(QStringLiteral("x/PHOTO.XML"));
+        sheet.Start();
+        QString filter, ext;
+        quint32 flags = 0;
+        CFileDialogEx::setHook([&](const CFileDialogEx& d) {
+            filter = d.m_strFilter;
+            ext = d.m_strDefExt;
+            flags = d.m_dwFlags;
+            return QStringList{QStringLiteral("/media/cd/PHOTO/photo.xml")};
+        });
+        sheet.m_pageFile.OnBrowse();
+        CFileDialogEx::setHook(nullptr);
+        QCOMPARE(filter, QStringLiteral("写真情報管理ﾌｧｲﾙ (PHOTO.XML)|PHOTO.XML||"));
+        QCOMPARE(ext, QStringLiteral(".XML"));
+        QCOMPARE(flags, quint32(OFN_HIDEREADONLY | OFN_FILEMUSTEXIST));
+        QCOMPARE(static_cast<QLineEdit*>(sheet.m_pageFile.GetDlgItem(CXmlImpSelectFile::IDC_PATH))->text(),
+                 QStringLiteral("/media/cd/PHOTO/photo.xml"));
+    }
+
+    void initialPath_data() {
+        QTest::addColumn<QString>("stored");  // null: no setting
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("setting") << QStringLiteral("/d/PHOTO.XML") << QStringLiteral("/b/") << QStringLiteral("/d/PHOTO.XML");
+        QTest::newRow("base with /") << QString() << QStringLiteral("/b/") << QStringLiteral("/b/PHOTO.XML");
+        QTest::newRow("base without /") << QString() << QStringLiteral("/b") << QStringLiteral("/b/PHOTO.XML");
+    }
+    void initialPath() {
+        QFETCH(QString, stored);
+        QFETCH(QString, base);
+        TestEnv env;
+        if (!stored.isNull()) RegistryStore::instance().setString(QString(), QStringLiteral("XmlImportFile"), stored);
+        theApp.m_strBaseFolder = base;
+        QTEST(CXmlImpSheet::InitialPath(), "expected");
+    }
+};
+
+QTEST_MAIN(TestXmlImportWizard)
+#include "tst_xmlimportwizard.moc"
