@@ -63,6 +63,8 @@ inline bool writeProgressiveJpeg(const QImage& img, const QString& path) {
     w.setQuality(90);
     w.setProgressiveScanWrite(true);
     return w.write(img);
+}
+
 // A site photograph: sky gradient, buildings with windows, a road, poles and wires, gravel.
 inline QImage cameraLike(int w, int h) {
     QImage img(w, h, QImage::Format_RGB888);
