@@ -34,24 +34,6 @@
 
 namespace {
 
-bool writeBaseline(const QImage& img, const QString& path)
-{
-    const QImage rgb = img.convertToFormat(QImage::Format_BGR888);
-    QByteArray jpeg;
-    if (!CJpegFile::Encode(rgb.constBits(), rgb.width(), rgb.height(), int(rgb.bytesPerLine()), false, 90, &jpeg))
-        return false;
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(jpeg) == jpeg.size();
-}
-
-bool writeProgressive(const QImage& img, const QString& path)
-{
-    QImageWriter w(path, "JPG");
-    w.setQuality(90);
-    w.setProgressiveScanWrite(true);
-    return w.write(img);
-}
-
 // The view a print job needs: every page is the engine's.
 class AlbumView : public View {
 public:
@@ -80,7 +62,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 4; ++i) {
         const QString path = dir.path() + QStringLiteral("/IMG_%1.JPG").arg(i);
         const QImage img = photoLike(4000, 3000, 7 + i);
-        if (!(i == 3 ? writeProgressive(img, path) : writeBaseline(img, path))) {
+        if (!(i == 3 ? writeProgressiveJpeg(img, path) : writeBaselineJpeg(img, path))) {
             std::fprintf(stderr, "cannot write the test pictures\n");
             return 1;
         }

@@ -438,7 +438,10 @@ void CRuvo11Doc::OnFileRebuildAlbum() {
 
 bool CRuvo11Doc::CanRebuildAlbum(int flags) {
     if (!(flags & RebuildThumbnails)) return true;
-    for (DocView* view : views()) {
+    QList<DocView*> windows = views();
+    // A full-screen slide show keeps records open without being a window of the album's frames.
+    if (m_pSlideShowView && !windows.contains(m_pSlideShowView)) windows.append(m_pSlideShowView);
+    for (DocView* view : windows) {
         auto* window = dynamic_cast<RecordWindow*>(view);
         if (!window) continue;
         window->activateRecordWindow();

@@ -3,7 +3,6 @@
 #include "output/albumprintengine.h"
 
 #include "drawing/stroke.h"
-#include "framework/archive.h"
 #include "framework/paintmap.h"
 #include "framework/printinfo.h"
 #include "framework/strings.h"
@@ -38,13 +37,6 @@ LayoutGroup groupOf(int layout)
 bool halfWidthClip(int layout)
 {
     return groupOf(layout) == LayoutGroup::TwoColumns || layout == 18;
-}
-
-QPen framePen()
-{
-    QPen pen(Qt::black, kFrameWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    pen.setCosmetic(false);
-    return pen;
 }
 
 } // namespace
@@ -151,12 +143,7 @@ void CAlbumPrintEngine::DrawAlbumCell(QPainter* dc, CPrintInfo* pInfo, int nReco
 
     // A record that cannot be read still gets its frame and number: the page shows where it belongs.
     CDpxFile record;
-    bool opened = false;
-    try {
-        opened = record.Open(path);
-    } catch (const ArchiveException&) {
-        opened = false;
-    }
+    const bool opened = OpenRecordQuietly(&record, path);
 
     dc->save();
     SetAlbumCellClip(dc, pInfo);
@@ -177,7 +164,7 @@ void CAlbumPrintEngine::DrawAlbumCell(QPainter* dc, CPrintInfo* pInfo, int nReco
     if (group == LayoutGroup::OnePhoto) tw = (F - 156) / 2;
     else if (group == LayoutGroup::Grid) tw = cell.width() - 78;
     const int xr = x + F, yb = y - cell.height();
-    dc->setPen(framePen());
+    dc->setPen(PrintText::solidPen(kFrameWidth));
     dc->setBrush(Qt::NoBrush);
     dc->drawRect(QRectF(QPointF(x, y), QPointF(xr, yb)).normalized());
 

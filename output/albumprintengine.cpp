@@ -1,10 +1,12 @@
 #include "output/albumprintengine.h"
 
+#include "framework/archive.h"
 #include "framework/fileutil.h"
 #include "framework/printinfo.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "model/categoryitem.h"
+#include "model/dpxfile.h"
 #include "model/fileinfoitem2.h"
 #include "model/ruvo11doc.h"
 #include "model/ruvofileinfodoc.h"
@@ -77,6 +79,23 @@ bool CAlbumPrintEngine::appendItem(const QString& path, int pageBreak)
     return true;
 }
 
+bool CAlbumPrintEngine::OpenRecordQuietly(CDpxFile* record, const QString& path)
+{
+    try {
+        return record && record->Open(path);
+    } catch (const ArchiveException&) {
+        return false;
+    }
+}
+
+QString CAlbumPrintEngine::PrintRecordPath(int nRecord) const
+{
+    if (!m_pDoc || nRecord < 0 || nRecord >= m_settings.m_printList.size()) return QString();
+    const QString path = m_settings.m_printList[nRecord]->m_strPath;
+    // Records of the XML folder have no card, snap or completion drawing.
+    return path.endsWith(QLatin1String(".DPD"), Qt::CaseInsensitive) ? QString() : path;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Collecting
 
@@ -116,17 +135,23 @@ int CAlbumPrintEngine::CollectPrintItemsFromView(bool bSelectedOnly)
     return count;
 }
 
+void CAlbumPrintEngine::SaveCurrentFolderList(CRuvo11Doc* doc)
+{
+    if (!doc) return;
+    if (CRuvoFileInfoDoc* current = doc->m_pCurFileInfoDoc; current && doc->m_nCurCategory != kNoCategory) {
+        QString file = folderListOf(doc->GetCategoryPath(doc->m_nCurCategory));
+        if (file.isEmpty()) file = current->GetPathName();
+        if (!file.isEmpty()) current->OnSaveDocument(file);
+    }
+}
+
 int CAlbumPrintEngine::CollectPrintItemsFromFolder(int nFilter)
 {
     m_settings.FreePrintList();
     if (!m_pDoc) return 0;
     // The walk reads the folder lists from disk: the pane's list is saved first, so that a sort or
     // a page-break mark just made is printed as shown.
-    if (CRuvoFileInfoDoc* current = m_pDoc->m_pCurFileInfoDoc; current && m_pDoc->m_nCurCategory != kNoCategory) {
-        QString file = folderListOf(m_pDoc->GetCategoryPath(m_pDoc->m_nCurCategory));
-        if (file.isEmpty()) file = current->GetPathName();
-        if (!file.isEmpty()) current->OnSaveDocument(file);
-    }
+    SaveCurrentFolderList(m_pDoc);
     if (m_pDoc->m_nCurCategory == kNoCategory) return 0;
     CollectPrintItemsInTree(m_pDoc->m_nCurCategory, nFilter);
     return int(m_settings.m_printList.size());
@@ -263,9 +288,11 @@ void CAlbumPrintEngine::GetAlbumPageRecords(int page, int* first, int* nextFirst
     }
 }
 
-bool CAlbumPrintEngine::HasIndexPrintPage(QPainter*, CPrintInfo*) const
+bool CAlbumPrintEngine::HasIndexPrintPage(QPainter*, CPrintInfo* pInfo) const
 {
-    // The index pages come with their own page printer; until then an index has no page.
+    if (!pInfo) return false;
+    for (const IndexPlace& place : IndexPlaces(pInfo->m_rectDraw))
+        if (place.page == pInfo->m_nCurPage) return true;
     return false;
 }
 
@@ -278,7 +305,31 @@ void CAlbumPrintEngine::resetTransform()
 
 bool CAlbumPrintEngine::HasPagePrinter(int nKind)
 {
-    return nKind == PRINT_ALBUM || nKind == PRINT_ALBUM_ALL;
+    return nKind >= PRINT_ALBUM && nKind <= PRINT_COMPLETION;
+}
+
+void CAlbumPrintEngine::printRecordAt(QPainter* dc, CPrintInfo* pInfo, QPoint origin,
+                                      void (CAlbumPrintEngine::*draw)(QPainter*, CPrintInfo*, int))
+{
+    m_pDoc->m_nPrintScale = 1;
+    m_pDoc->m_ptPrintOrigin = origin;
+    (this->*draw)(dc, pInfo, pInfo->m_nCurPage - 1);
+    resetTransform();
+}
+
+void CAlbumPrintEngine::PrintCardPage(QPainter* dc, CPrintInfo* pInfo)
+{
+    printRecordAt(dc, pInfo, QPoint(MarginL(), -MarginT()), &CAlbumPrintEngine::DrawCardPage);
+}
+
+void CAlbumPrintEngine::PrintSnapPage(QPainter* dc, CPrintInfo* pInfo)
+{
+    printRecordAt(dc, pInfo, QPoint(0, 0), &CAlbumPrintEngine::DrawSnapPage);
+}
+
+void CAlbumPrintEngine::PrintCompletionDrawingPage(QPainter* dc, CPrintInfo* pInfo)
+{
+    printRecordAt(dc, pInfo, QPoint(0, 0), &CAlbumPrintEngine::DrawCompletionDrawingPage);
 }
 
 void CAlbumPrintEngine::PrintPage(QPainter* dc, CPrintInfo* pInfo)
@@ -296,8 +347,11 @@ void CAlbumPrintEngine::PrintPage(QPainter* dc, CPrintInfo* pInfo)
     switch (kind) {
     case PRINT_ALBUM:
     case PRINT_ALBUM_ALL: PrintAlbumPage(dc, pInfo); break;
-    default:
-        // Cards, snaps, indexes and completion drawings are drawn by their own page printers.
-        break;
+    case PRINT_CARD: PrintCardPage(dc, pInfo); break;
+    case PRINT_SNAP: PrintSnapPage(dc, pInfo); break;
+    case PRINT_INDEX: PrintIndexPage(dc, pInfo); break;
+    case PRINT_INDEX_XML: PrintDrawingIndexPage(dc, pInfo); break;
+    case PRINT_COMPLETION: PrintCompletionDrawingPage(dc, pInfo); break;
+    default: break;
     }
 }

@@ -10,8 +10,12 @@
 // the page's drawing rectangle; margins are millimetres x 39.
 #include "output/printsettings.h"
 
+#include <QList>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 
+class CDpxFile;
 class CPrintInfo;
 class CRuvo11Doc;
 class QPainter;
@@ -34,6 +38,9 @@ public:
     // selected ones when bSelectedOnly and some are selected), or every entry of the current folder
     // list for a thumbnail pane. 0 when the album shows no such pane.
     int CollectPrintItemsFromView(bool bSelectedOnly);
+    // Writes the folder list the album window shows (its current category's), so that walks that read
+    // the lists from disk (folder prints, the slide show) see a sort or mark just made.
+    static void SaveCurrentFolderList(CRuvo11Doc* doc);
     // Saves the current folder list, then collects the current category and every category below it.
     int CollectPrintItemsFromFolder(int nFilter);
     // Appends the records of one category, then of its sub-categories (depth first, in the album's
@@ -53,6 +60,9 @@ public:
     void GetAlbumPageRecords(int page, int* first, int* nextFirst) const;
     // True while page m_nCurPage of an index print holds a record.
     bool HasIndexPrintPage(QPainter* dc, CPrintInfo* pInfo) const;
+
+    // Opens a record to print or show it: false, quietly, when it cannot be read (a damaged record too).
+    static bool OpenRecordQuietly(CDpxFile* record, const QString& path);
 
     // Whether the engine has the page printer of a kind (kinds without one stay off in the windows).
     static bool HasPagePrinter(int nKind);
@@ -74,6 +84,41 @@ public:
     // ---- the cover page (coverpage.cpp) ----
     void PrintCoverPage(QPainter* dc, CPrintInfo* pInfo);
 
+    // ---- cards, snaps and completion drawings (photopages.cpp) ----
+    // Each prints record m_nCurPage - 1 of the print list: its page printer sets the print origin and
+    // draws the body there. A record that cannot be read prints what remains (frames, item lines,
+    // rules), quietly; an XML record (.dpd) or an index past the list prints nothing.
+    void PrintCardPage(QPainter* dc, CPrintInfo* pInfo);
+    // The card: picture, memo box with the card memo, the photo items and the description beside the
+    // picture, and the card drawings.
+    void DrawCardPage(QPainter* dc, CPrintInfo* pInfo, int nRecord);
+    // Clips to the card (print origin to the lower-right margin corner) and stores it as the drawing area.
+    void SetCardClip(QPainter* dc, CPrintInfo* pInfo);
+    void PrintSnapPage(QPainter* dc, CPrintInfo* pInfo);
+    // The picture alone, filling the page inside the margins.
+    void DrawSnapPage(QPainter* dc, CPrintInfo* pInfo, int nRecord);
+    void PrintCompletionDrawingPage(QPainter* dc, CPrintInfo* pInfo);
+    // "工事完成図": the picture, its title, and the comment in a ruled column to its right.
+    void DrawCompletionDrawingPage(QPainter* dc, CPrintInfo* pInfo, int nRecord);
+
+    // ---- index pages (indexpage.cpp) ----
+    // Stored thumbnails with their names in a grid of 1520 x 1350 cells; each folder starts a page.
+    void PrintIndexPage(QPainter* dc, CPrintInfo* pInfo);          // .dpx records
+    void PrintDrawingIndexPage(QPainter* dc, CPrintInfo* pInfo);   // .dpd records (the XML folder)
+    // The index grid of a drawing rectangle: columns and rows (0 when the margins leave no room).
+    QSize IndexGrid(const PrintRect& draw) const;
+    // The page (from 1) and cell (from 1) of every record of the print list in an index print.
+    struct IndexPlace {
+        int page = 0;
+        int cell = 0;
+    };
+    // skip: records passed over (given page 0): none, the .dpd records or all others.
+    enum IndexSkip { SkipNone, SkipXmlRecords, SkipOtherRecords };
+    QList<IndexPlace> IndexPlaces(const PrintRect& draw, IndexSkip skip = SkipNone) const;
+    // The header of an index page: the record's folder below the album's own photo folder
+    // (".../Photo/"), empty for a folder outside it.
+    QString IndexHeaderFolder(int nRecord) const;
+
     // The margins in 0.001 inch (millimetres x 39): left, right, top, bottom.
     int MarginL() const;
     int MarginR() const;
@@ -87,6 +132,12 @@ protected:
 
 private:
     bool appendItem(const QString& path, int pageBreak);
+    // The path of print item nRecord for the photo printers: empty past the list and for .dpd records.
+    QString PrintRecordPath(int nRecord) const;
+    void printIndex(QPainter* dc, CPrintInfo* pInfo, bool xmlRecords);
+    // Runs one record printer at a print origin, then puts the origin back.
+    void printRecordAt(QPainter* dc, CPrintInfo* pInfo, QPoint origin,
+                       void (CAlbumPrintEngine::*draw)(QPainter*, CPrintInfo*, int));
     bool collectInTree(quint32 id, int nFilter, QList<quint32>* visited);
     void resetTransform();
 

@@ -59,9 +59,7 @@ void CAlbumPrintEngine::PrintCoverPage(QPainter* dc, CPrintInfo* pInfo)
     // Coordinates from the corner inside the margins.
     dc->translate(L, -T);
     dc->setClipping(false);
-    QPen pen(Qt::black, 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    pen.setCosmetic(false);
-    dc->setPen(pen);
+    dc->setPen(PrintText::solidPen(9));
     dc->setBrush(Qt::NoBrush);
     dc->setBackgroundMode(Qt::TransparentMode);
     CoverWriter out(dc);

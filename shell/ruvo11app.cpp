@@ -14,9 +14,12 @@
 #include "photochildwnd.h"
 #include "resourceids.h"
 #include "xml/xmlexpsheet.h"
+#include "xml/bulksetxmlinfodlg.h"
+#include "xml/xmlcheckresultview.h"
 #include "xml/xmlkoujiinfodlg.h"
 #include "simplechildwnd.h"
 #include "photo/bitmapview.h"
+#include "print/slideshowview.h"
 
 #include "framework/clock.h"
 #include "framework/doctemplate.h"
@@ -99,6 +102,9 @@ bool CRuvo11App::InitInstance(const QStringList& files) {
     // The album's XML commands open windows of the shell.
     CXmlExpSheet::Install();
     CXmlKoujiInfoDlg::Install();
+    CXMLCheckResultView::Install();
+    CBulkSetXmlInfoDlg::Install();
+    CSlideShowView::Install();
     if (!CreateMainFrame(false)) return false;
     RegisterShellFileTypes();
     ReadDragScrollMetrics();
@@ -174,6 +180,12 @@ void CRuvo11App::RegisterTemplates() {
     m_pBitmapTemplate = new DocTemplate(IDR_BITMAPTYPE, album, [] { return new CSimpleChildWnd; },
                                         [] { return new CBitmapView; });
     docs.AddDocTemplate(m_pBitmapTemplate);
+    m_pXmlCheckTemplate = new DocTemplate(IDR_XMLCHECKTYPE, album, [] { return new CSimpleChildWnd; },
+                                          [] { return new CXMLCheckResultView; });
+    docs.AddDocTemplate(m_pXmlCheckTemplate);
+    m_pSlideShowTemplate = new DocTemplate(IDR_LISTTYPE, album, [] { return new CSimpleChildWnd; },
+                                           [] { return new CSlideShowView; });
+    docs.AddDocTemplate(m_pSlideShowTemplate);
 }
 
 bool CRuvo11App::CreateMainFrame(bool show) {

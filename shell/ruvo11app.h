@@ -174,7 +174,7 @@ public:
     bool m_bSearchSubFolder = true;
     bool m_bUseBGM = false;
     QString m_strBGMPath;
-    qint16 m_nDisplayTime = 2;
+    quint16 m_nDisplayTime = 2;   // seconds, 0 to 65535
     bool m_bRepeat = false;
     qint16 m_nScreenStyle = 0;
     bool m_bAutoPage = true;

@@ -165,7 +165,8 @@ void CRuvo11App::LoadSettings() {
         if (i < t.size() && (t[i] == '-' || t[i] == '+')) neg = t[i++] == '-';
         qint64 n = 0;
         while (i < t.size() && t[i] >= '0' && t[i] <= '9' && n < 0x7FFFFFFF) n = n * 10 + (t[i++] - '0');
-        m_nDisplayTime = qint16(neg ? -n : n);
+        // Seconds from 0 to 65535: a stored value outside is held at the nearer end, never wrapped.
+        m_nDisplayTime = quint16(neg ? 0 : qMin<qint64>(n, 65535));
     }
     readFlag(kSlideShow, "Repeat", &m_bRepeat);
     readFlag(kSlideShow, "AutoPage", &m_bAutoPage);

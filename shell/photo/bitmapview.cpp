@@ -26,6 +26,7 @@
 #include "model/textmeasure.h"
 #include "output/albumprintengine.h"
 #include "output/layouttables.h"
+#include "output/printsettings.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -122,6 +123,8 @@ void CBitmapView::registerCommands()
     addCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
     addCommand(ID_PHOTO_ROTATE_LEFT, [this] { OnPhotoRotateLeft(); });
     addCommand(ID_PHOTO_ROTATE_RIGHT, [this] { OnPhotoRotateRight(); });
+    addCommand(ID_PRINT_SNAP, [this] { m_printing.OnPrintKind(this, PRINT_SNAP); });
+    addCommand(ID_PRINT_COMPLETION, [this] { m_printing.OnPrintKind(this, PRINT_COMPLETION); });
 
     addCommand(ID_TOOL_ZOOM, [this] { runMenu(CreateZoomMenu()); });
     addUpdate(ID_TOOL_ZOOM, [this](CmdUI& ui) { ui.SetRadio(m_editor.IsToolChecked(ID_TOOL_ZOOM)); });
@@ -326,16 +329,11 @@ bool CBitmapView::OnPreparePrinting(CPrintInfo* pInfo)
     // The engine draws the record as stored: a changed page is saved first, so the print shows what
     // the window shows (a failed save has been reported; the stored page is printed).
     if (m_editor.m_bModified) SaveDrawing();
+    // The snap and completion-drawing commands chose their kind: this photo alone, on page 1.
+    if (m_printing.m_bPrintPreset) return m_printing.PrepareRecord(this, doc, m_strItemPath, pInfo);
     // This photo's album page, on the paper of the page layout.
     theApp.m_nPrintKind = PRINT_ALBUM;
-    theApp.m_nPrintItemCount = 0;
-    theApp.m_print.FreePrintList();
-    auto* item = new CPrintFileItem;
-    item->m_strPath = m_strItemPath;
-    if (CRuvoFileInfoDoc* list = doc->m_pCurFileInfoDoc)
-        if (const CFileInfoItem2* entry = list->FindItemByPath(m_strItemPath)) item->m_bPageBreak = entry->m_bPageBreak;
-    theApp.m_printList.append(item);
-    theApp.m_nPrintItemCount = 1;
+    CPhotoPrinting::SetSingleRecord(doc, m_strItemPath);
     const int layout = theApp.m_print.layout();
     theApp.SetPrinterPaper(g_layoutPaperSize[layout], g_layoutOrientation[layout]);
     CAlbumPrintEngine engine(doc, theApp.m_print);
@@ -373,6 +371,13 @@ void CBitmapView::OnPrepareDC(QPainter* dc, CPrintInfo* pInfo)
 void CBitmapView::OnPrint(QPainter* dc, CPrintInfo* pInfo)
 {
     CAlbumPrintEngine(GetDocument(), theApp.m_print).PrintPage(dc, pInfo);
+}
+
+void CBitmapView::OnPreviewPrint()
+{
+    // Printing from the preview prints the kind that was previewed.
+    if (theApp.m_nPrintKind != PRINT_ALBUM) m_printing.m_bPrintPreset = true;
+    OnFilePrint();
 }
 
 void CBitmapView::OnEndPrinting(QPainter*, CPrintInfo*)

@@ -10,6 +10,7 @@
 // never written.
 #include "drawingeditview.h"
 
+#include "shell/print/photoprinting.h"
 #include "model/dibimage.h"
 #include "model/ruvo11doc.h"
 
@@ -67,11 +68,14 @@ public:
     // The page (the album cell of the current layout) in stroke units.
     static QSize PageSize();
 
-    // ---- printing: this photo's album page, one page ----
+    // ---- printing: this photo's album page (57607-57609), one page; its snap (32874) and
+    // completion drawing (32905) ----
     bool OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnPrepareDC(QPainter* dc, CPrintInfo* pInfo = nullptr) override;
     void OnPrint(QPainter* dc, CPrintInfo* pInfo) override;
     void OnEndPrinting(QPainter* dc, CPrintInfo* pInfo) override;
+    void OnPreviewPrint() override;
+    CPhotoPrinting m_printing;   // the snap and completion-drawing commands
 
     // ---- the attribute sheet, parts, close-ups, alignment ----
     QString closeUpRecordPath() const override { return m_strItemPath; }

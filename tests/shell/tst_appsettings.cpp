@@ -44,7 +44,7 @@ void TestAppSettings::emptyStoreGivesDefaults() {
     QCOMPARE(app.m_bSearchSubFolder, true);
     QCOMPARE(app.m_bUseBGM, false);
     QVERIFY(app.m_strBGMPath.isEmpty());
-    QCOMPARE(app.m_nDisplayTime, qint16(2));
+    QCOMPARE(app.m_nDisplayTime, quint16(2));
     QCOMPARE(app.m_bRepeat, false);
     QCOMPARE(app.m_bAutoPage, true);
     QCOMPARE(app.m_nScreenStyle, qint16(0));
@@ -95,6 +95,9 @@ void TestAppSettings::loadingRules_data() {
     QTest::newRow("empty base folder is the program folder") << "" << "BaseFolder" << sz << QByteArray() << "base" << "<program>/";
     QTest::newRow("display time 10") << "SLIDESHOW" << "DisplayTime" << sz << QByteArray("10") << "displayTime" << "10";
     QTest::newRow("display time not a number") << "SLIDESHOW" << "DisplayTime" << sz << QByteArray("x") << "displayTime" << "0";
+    // 0 to 65535, never wrapped (70000 is not 4464) and never negative.
+    QTest::newRow("display time 70000") << "SLIDESHOW" << "DisplayTime" << sz << QByteArray("70000") << "displayTime" << "65535";
+    QTest::newRow("display time -5") << "SLIDESHOW" << "DisplayTime" << sz << QByteArray("-5") << "displayTime" << "0";
     QTest::newRow("screen style 1") << "SLIDESHOW" << "ScreenStyle" << bin << QByteArray("\x01", 1) << "screenStyle" << "1";
     QTest::newRow("screen style 2 keeps default") << "SLIDESHOW" << "ScreenStyle" << bin << QByteArray("\x02", 1) << "screenStyle" << "0";
     QTest::newRow("music path") << "SLIDESHOW" << "BGMPath" << sz << QByteArray("/m/a.wav") << "bgm" << "/m/a.wav";
@@ -208,7 +211,7 @@ void TestAppSettings::saveWritesEveryValueWithItsKind() {
     QCOMPARE(again.m_bPrintItem[10], false);
     QCOMPARE(again.m_nMargin[2], qint16(33));
     QCOMPARE(again.m_bPrintHeader, true);
-    QCOMPARE(again.m_nDisplayTime, qint16(10));
+    QCOMPARE(again.m_nDisplayTime, quint16(10));
     QCOMPARE(again.m_nScreenStyle, qint16(1));
     QCOMPARE(again.m_strBGMPath, QStringLiteral("/music/曲.wav"));
     QCOMPARE(again.m_szTitleItem[5], QStringLiteral("期間"));

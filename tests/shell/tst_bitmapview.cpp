@@ -29,6 +29,8 @@
 #include "testenv.h"
 
 #include <QMenu>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QPainter>
 #include <QtTest>
 
@@ -89,6 +91,8 @@ private slots:
     void printsItsAlbumPage();
     void textDialog();
     void textDialogPlacement();
+    void printsThePhotoShown_data();
+    void printsThePhotoShown();
 };
 
 void TstBitmapView::textLayout_data()
@@ -335,8 +339,10 @@ void TstBitmapView::commandsAndMenus()
     QVERIFY(w.view->OnUpdateCmdUI(line));
     QVERIFY(line.radio && line.check == 1);
     // Commands that belong to later parts stay unanswered here (disabled).
-    for (int id : {int(ID_PHOTO_INFO), int(ID_VIEW_CARD), int(ID_PRINT_SNAP), int(ID_PRINT_COMPLETION)})
+    for (int id : {int(ID_PHOTO_INFO), int(ID_VIEW_CARD)})
         QVERIFY2(!w.view->HasCommand(id), qPrintable(QString::number(id)));
+    for (int id : {int(ID_FILE_PRINT), int(ID_FILE_PRINT_PREVIEW), int(ID_PRINT_SNAP), int(ID_PRINT_COMPLETION)})
+        QVERIFY2(w.view->HasCommand(id), qPrintable(QString::number(id)));
 
     // The right-button menu: the selection's commands greyed exactly when nothing is selected.
     auto stateOf = [](QMenu* m, const QString& text) {
@@ -540,6 +546,50 @@ void TstBitmapView::textDialogPlacement()
     dlg.exec();
     QVERIFY(shown.x() < 90000);
     Q_UNUSED(before);
+}
+
+void TstBitmapView::printsThePhotoShown_data()
+{
+    QTest::addColumn<int>("kind");
+    // The snap and completion-drawing commands print this photo alone as page 1 on A4 landscape,
+    // with the cover on or not (the album page is printsItsAlbumPage's).
+    QTest::newRow("snap") << int(PRINT_SNAP);
+    QTest::newRow("completion") << int(PRINT_COMPLETION);
+}
+
+void TstBitmapView::printsThePhotoShown()
+{
+    QFETCH(int, kind);
+    PageWindow w;
+    const QString path = makeRecord(w.env);
+    QVERIFY(!path.isEmpty());
+    w.open(path);
+    theApp.m_nPaperSize = 2;
+    theApp.m_nCoverPage = 1;
+    w.view->m_printing.m_bPrintPreset = true;
+    theApp.m_nPrintKind = kind;
+    CPrintInfo info;
+    info.m_bPreview = true;
+    QVERIFY(w.view->OnPreparePrinting(&info));
+    QCOMPARE(theApp.m_nPrintKind, kind);
+    QVERIFY(!w.view->m_printing.m_bPrintPreset);
+    QCOMPARE(theApp.m_printList.size(), 1);
+    QCOMPARE(theApp.m_printList[0]->m_strPath, path);
+    QCOMPARE(info.GetMinPage(), 1);
+    QCOMPARE(info.GetMaxPage(), 1);
+    QCOMPARE(theApp.GetPrinter()->pageLayout().orientation(), QPageLayout::Landscape);
+
+    // The page holds the photo.
+    RecordingDevice dev(QSize(17000, 17000), 1000);
+    dev.setPrinting(true);
+    QPainter p(&dev);
+    info.m_nCurPage = 1;
+    info.m_rectDraw = PrintJob::drawRectFor(theApp.GetPrinter());
+    w.view->OnPrepareDC(&p, &info);
+    QVERIFY(info.m_bContinuePrinting);
+    w.view->OnPrint(&p, &info);
+    p.end();
+    QCOMPARE(dev.items(Item::Image).size(), 1);
 }
 
 QTEST_MAIN(TstBitmapView)

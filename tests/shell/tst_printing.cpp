@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(dlg.m_nFormat, 4);
         QVERIFY(dlg.GetDlgItem(1119)->isChecked());
         for (int id : {1115, 1116, 1117, 1118, 1120}) QVERIFY(!dlg.GetDlgItem(id)->isEnabled());
-        QCOMPARE(dlg.GetDlgItem(1119)->isEnabled(), CAlbumPrintEngine::HasPagePrinter(PRINT_INDEX));
+        QVERIFY(dlg.GetDlgItem(1119)->isEnabled());
     }
 
     void formatDialogChoices()
@@ -124,10 +124,8 @@ private slots:
         // The completion drawing is print kind 6; the others keep their number.
         const int kinds[6] = {0, 1, 2, 3, 4, 6};
         for (int f = 0; f < 6; ++f) QCOMPARE(CPrintFormatDlg::KindFromFormat(f), kinds[f]);
-        // Forms without their page printer cannot be chosen.
-        for (int f = 0; f < 6; ++f)
-            QCOMPARE(dlg.GetDlgItem(1115 + f)->isEnabled(),
-                     CAlbumPrintEngine::HasPagePrinter(CPrintFormatDlg::KindFromFormat(f)));
+        // Every form has its page printer.
+        for (int f = 0; f < 6; ++f) QVERIFY(dlg.GetDlgItem(1115 + f)->isEnabled());
     }
 
     void coverItemDialog()
@@ -258,6 +256,34 @@ private slots:
             QVERIFY(isDark(page.pixelColor(600, 370)) || isDark(page.pixelColor(600, 371)) || isDark(page.pixelColor(600, 369)));  // the bottom of the first cell
             QVERIFY(!isDark(page.pixelColor(760, 200)));
         }
+        QVERIFY(w.env.prompt.entries.isEmpty());
+    }
+
+    void cardsSnapsAndIndexToPdf()
+    {
+        AlbumWindow w;
+        w.open();
+        for (int i = 0; i < 3; ++i) {
+            const QString path = AddTestRecord(w.env, w.folder(QStringLiteral("工程1")), QStringLiteral("c%1.dpx").arg(i));
+            QVERIFY(!path.isEmpty());
+            CDpxFile r;
+            QVERIFY(r.Open(path));
+            r.m_strReserve[3] = QStringLiteral("メモ%1").arg(i);
+            QVERIFY(r.Save());
+            r.Close();
+        }
+        w.select(QStringLiteral("工程1"));
+        PdfDialog dialog(w.env.path(QStringLiteral("cards.pdf")));
+        w.list()->OnPrintKind(PRINT_CARD);
+        QCOMPARE(pdfPages(dialog.path), 3);
+        QVERIFY(run(QStringLiteral("pdfinfo"), {dialog.path}).contains(QStringLiteral("842 x 595")));
+        QVERIFY2(pdfText(dialog.path, 2).contains(QStringLiteral("メモ1")), qPrintable(pdfText(dialog.path, 2)));
+
+        // The index of the folder: one portrait page, ended by the engine.
+        w.list()->OnPrintKind(PRINT_INDEX);
+        QCOMPARE(pdfPages(dialog.path), 1);
+        QVERIFY(run(QStringLiteral("pdfinfo"), {dialog.path}).contains(QStringLiteral("595 x 842")));
+        QVERIFY(pdfText(dialog.path, 1).contains(QStringLiteral("c2")));
         QVERIFY(w.env.prompt.entries.isEmpty());
     }
 };
