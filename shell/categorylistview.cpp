@@ -3,6 +3,7 @@
 #include "categorytreeview.h"
 #include "exportoriginal.h"
 #include "labeleditdelegate.h"
+#include "photoinfocommand.h"
 #include "recordwindows.h"
 #include "ruvo11app.h"
 
@@ -121,8 +122,9 @@ CCategoryListView::CCategoryListView(QWidget* parent)
     addUpdate(ID_PHOTO_INFO, [this](CmdUI& ui) {
         const CRuvo11Doc* doc = GetDocument();
         ui.SetText(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける") : QStringLiteral("写真情報を付ける"));
-        ui.Enable(false);  // until the photo-information dialogs are connected
+        ui.Enable(CPhotoInfoCommand::CanRun(SelectedRecordPaths()));
     });
+    addCommand(ID_PHOTO_INFO, [this] { OnPhotoInfo(); });
 }
 
 CCategoryListView::~CCategoryListView() {
@@ -397,6 +399,17 @@ void CCategoryListView::OnItemOpen() {
     }
 }
 
+QStringList CCategoryListView::SelectedRecordPaths() const {
+    QStringList paths;
+    if (CRuvoFileInfoDoc* list = GetFolderList())
+        for (int row : SelectedRows()) paths << list->GetItemPath(rowId(row));
+    return paths;
+}
+
+void CCategoryListView::OnPhotoInfo() {
+    CPhotoInfoCommand::Run(this, SelectedRecordPaths());
+}
+
 bool CCategoryListView::OpenRecordWindow(const QString& path) {
     return ::OpenRecordWindow(GetDocument(), path);
 }
@@ -426,7 +439,7 @@ QMenu* CCategoryListView::CreateContextMenu() {
     QAction* info = menu->addAction(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける")
                                                              : QStringLiteral("写真情報を付ける"));
     info->setData(int(ID_PHOTO_INFO));
-    info->setEnabled(false);
+    info->setEnabled(CPhotoInfoCommand::CanRun(SelectedRecordPaths()));
     return menu;
 }
 

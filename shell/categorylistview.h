@@ -92,8 +92,11 @@ public:
     bool OnEndLabelEdit(int row, const QString* text);
     void EditLabel(int row);
 
-    // Selected rows in row order.
+    // Selected rows in row order, and their records' paths.
     QList<int> SelectedRows() const;
+    QStringList SelectedRecordPaths() const;
+    // Command 32847: the photo information of the selected records (the first row decides).
+    void OnPhotoInfo();
 
     // What printing reads of the pane: its rows, their selection and entry ids.
     Kind printSourceKind() const override { return ListSource; }

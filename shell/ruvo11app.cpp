@@ -3,6 +3,7 @@
 #include "model/dpdfile.h"
 #include "aboutdlg.h"
 #include "albumcommands.h"
+#include "bulksetphotoinfodlg.h"
 #include "categorylistview.h"
 #include "categorytreeview.h"
 #include "childframe.h"
@@ -71,6 +72,7 @@ CRuvo11App::CRuvo11App() {
 
     CCreateAlbumDlg::InstallNewAlbumDialog(*this);
     CAlbumCommands::Install();
+    CBulkSetPhotoInfoDlg::Install();
     addCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     addUpdate(ID_FILE_NEW, [this](CmdUI& ui) { ui.Enable(bool(m_runNewAlbumDialog)); });
     addCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
