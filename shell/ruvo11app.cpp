@@ -18,6 +18,7 @@
 #include "xml/xmlkoujiinfodlg.h"
 #include "simplechildwnd.h"
 #include "photo/bitmapview.h"
+#include "photo/cardview.h"
 
 #include "framework/clock.h"
 #include "framework/doctemplate.h"
@@ -176,6 +177,9 @@ void CRuvo11App::RegisterTemplates() {
     m_pBitmapTemplate = new DocTemplate(IDR_BITMAPTYPE, album, [] { return new CSimpleChildWnd; },
                                         [] { return new CBitmapView; });
     docs.AddDocTemplate(m_pBitmapTemplate);
+    m_pCardTemplate = new DocTemplate(IDR_CARDTYPE, album, [] { return new CSimpleChildWnd; },
+                                      [] { return new CCardView; });
+    docs.AddDocTemplate(m_pCardTemplate);
 }
 
 bool CRuvo11App::CreateMainFrame(bool show) {

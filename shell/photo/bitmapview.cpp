@@ -59,6 +59,8 @@ void CBitmapView::registerCommands()
 {
     addCommand(ID_VIEW_ALBUM, [] {});
     addUpdate(ID_VIEW_ALBUM, [](CmdUI& ui) { ui.SetCheck(1); });
+    addCommand(ID_VIEW_CARD, [this] { OnCardView(); });
+    addUpdate(ID_VIEW_CARD, [](CmdUI& ui) { ui.SetCheck(0); });
     addCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
     addCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
     addCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
@@ -72,6 +74,11 @@ void CBitmapView::registerCommands()
 QMenu* CBitmapView::CreateContextMenu()
 {
     return BuildShapeContextMenu(this, !m_editor.m_selection.isEmpty(), true);
+}
+
+void CBitmapView::OnCardView()
+{
+    SwitchTo(theApp.m_pCardTemplate);
 }
 
 // ---------------------------------------------------------------------------------------------

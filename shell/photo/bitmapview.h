@@ -3,7 +3,7 @@
 // of an album page of the chosen layout: the picture fitted into its box, the photo-information items
 // beside or below it as the album print has them, and the annotation shapes over the page. The user
 // draws and edits shapes (the drawing editor), turns the photo by quarter turns, zooms, exports the
-// stored picture, edits the photo information and saves; closing
+// stored picture, edits the photo information, switches to the photo's card and saves; closing
 // saves a changed page without asking.
 //
 // The view works on deep copies of the record's album-page list (information items, shapes and the
@@ -64,6 +64,8 @@ public:
     // ---- commands ----
     void OnPhotoRotateLeft() { rotatePhoto(-1); }
     void OnPhotoRotateRight() { rotatePhoto(1); }
+    // 32852 ｶｰﾄﾞ表示: the card of this record replaces this window.
+    void OnCardView();
 
 private:
     void registerCommands();

@@ -318,7 +318,7 @@ void TstBitmapView::commandsAndMenus()
     QVERIFY(w.view->OnUpdateCmdUI(line));
     QVERIFY(line.radio && line.check == 1);
     // Commands that belong to later parts stay unanswered here (disabled).
-    for (int id : {int(ID_VIEW_CARD), int(ID_PRINT_SNAP), int(ID_PRINT_COMPLETION)})
+    for (int id : {int(ID_PRINT_SNAP), int(ID_PRINT_COMPLETION)})
         QVERIFY2(!w.view->HasCommand(id), qPrintable(QString::number(id)));
 
     // The right-button menu: the selection's commands greyed exactly when nothing is selected.
