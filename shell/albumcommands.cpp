@@ -5,9 +5,11 @@
 #include "filedialogex.h"
 #include "folderdialog.h"
 #include "mainframe.h"
+#include "optionpropertysheet.h"
 #include "photobrowser.h"
 #include "resourceids.h"
 #include "ruvo11app.h"
+#include "searchdlg.h"
 
 #include "framework/childframebase.h"
 #include "framework/doctemplate.h"
@@ -155,6 +157,10 @@ void CAlbumCommands::AddTo(CRuvo11Doc& album) {
         ui.SetCheck(0);
     });
 
+    command(ID_SEARCH, OnToolSearch);
+    always(ID_SEARCH);
+    command(ID_ALBUM_OPTIONS, OnToolOption);
+    always(ID_ALBUM_OPTIONS);
     command(ID_VIEW_LIST, OnViewList);
     a->AddUpdate(ID_VIEW_LIST, [a](CmdUI& ui) {
         ui.Enable(true);
@@ -197,6 +203,14 @@ void CAlbumCommands::SetViewMode(CRuvo11Doc& album, quint16 mode) {
     const quint32 id = CCategoryTreeView::ItemId(tree->GetSelectedItem());
     if (id != kNoCategory && album.FindCategory(id)) tree->PostSelectCategory(id);
 }
+
+void CAlbumCommands::OnToolSearch(CRuvo11Doc& album) {
+    CSearchDlg dlg(mainWindow());
+    dlg.m_pDoc = &album;
+    dlg.DoModal();
+}
+
+void CAlbumCommands::OnToolOption(CRuvo11Doc& album) { COptionPropertySheet::RunForAlbum(album, mainWindow()); }
 
 void CAlbumCommands::OnViewList(CRuvo11Doc& album) { SetViewMode(album, 0); }
 

@@ -20,6 +20,8 @@ public:
     // Registers the commands and their update handlers into album.
     static void AddTo(CRuvo11Doc& album);
 
+    static void OnToolSearch(CRuvo11Doc& album);
+    static void OnToolOption(CRuvo11Doc& album);
     static void OnViewList(CRuvo11Doc& album);
     static void OnViewThumbnail(CRuvo11Doc& album);
     static void OnFileSaveAs(CRuvo11Doc& album);

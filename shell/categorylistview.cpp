@@ -1,6 +1,7 @@
 #include "categorylistview.h"
 
 #include "categorytreeview.h"
+#include "exportoriginal.h"
 #include "xml/xmlphotoinfodlg.h"
 #include "labeleditdelegate.h"
 #include "recordwindows.h"
@@ -113,6 +114,11 @@ CCategoryListView::CCategoryListView(QWidget* parent)
     addCommand(ID_ITEM_OPEN, [this] { OnItemOpen(); });
     addUpdate(ID_ITEM_OPEN, [this](CmdUI& ui) { ui.Enable(canOpenRecords() && !SelectedRows().isEmpty()); });
     for (const auto& [id, kind] : PaneFolderList::SortCommands()) addCommand(id, [this, kind] { SortBy(kind); });
+    addCommand(ID_EXPORT_ORIGINAL, [this] { OnExportOriginal(); });
+    addUpdate(ID_EXPORT_ORIGINAL, [this](CmdUI& ui) {
+        const CRuvo11Doc* doc = GetDocument();
+        ui.Enable(doc && !doc->m_bXmlFolder);
+    });
     addUpdate(ID_PHOTO_INFO, [this](CmdUI& ui) {
         const CRuvo11Doc* doc = GetDocument();
         ui.SetText(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける") : QStringLiteral("写真情報を付ける"));
@@ -406,6 +412,17 @@ void CCategoryListView::OnItemOpen() {
 
 bool CCategoryListView::OpenRecordWindow(const QString& path) {
     return ::OpenRecordWindow(GetDocument(), path);
+}
+
+void CCategoryListView::OnExportOriginal() {
+    const CRuvo11Doc* doc = GetDocument();
+    const CRuvoFileInfoDoc* list = GetFolderList();
+    if (!doc || doc->m_bXmlFolder || !list) return;
+    const QString folder = ChooseOriginalExportFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isReadable()) return;
+    QList<quint32> ids;
+    for (int row : SelectedRows()) ids << rowId(row);
+    ExportOriginals(this, folder, OriginalExportEntries(*list, &ids), QStringLiteral("ルボ"));
 }
 
 QMenu* CCategoryListView::CreateContextMenu() {

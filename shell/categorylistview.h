@@ -43,6 +43,7 @@ public:
         ID_ITEM_OPEN = 32860,
         ID_SORT_TYPE = 32861,
         ID_ITEM_RENAME = 32880,
+        ID_EXPORT_ORIGINAL = 32901,
     };
     enum { IdRole = Qt::UserRole };
 
@@ -82,6 +83,8 @@ public:
     void OpenItem(int row);
     // Activates the window that shows path, else opens a new one; false when none could be made.
     bool OpenRecordWindow(const QString& path);
+    // Command 32901: the original pictures of the selected rows into a chosen folder.
+    void OnExportOriginal();
     // Menu 160 with its states (the caller owns it).
     QMenu* CreateContextMenu();
 

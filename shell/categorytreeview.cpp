@@ -1,7 +1,11 @@
 #include "categorytreeview.h"
 
+#include "bulksettinghook.h"
 #include "categorylistview.h"
+#include "exportoriginal.h"
 #include "labeleditdelegate.h"
+#include "mainframe.h"
+#include "ruvo11app.h"
 #include "samnaleiconview.h"
 #include "simplechildwnd.h"
 #include "splitteclient.h"
@@ -104,6 +108,16 @@ CCategoryTreeView::CCategoryTreeView(QWidget* parent)
         addUpdate(id, [this](CmdUI& ui) {
             ui.Enable(!PrintContextIsXml() || CAlbumPrintEngine::HasPagePrinter(PRINT_INDEX));
         });
+    addCommand(ID_BULK_SETTING, [this] { OnBulkSetting(); });
+    addUpdate(ID_BULK_SETTING, [this](CmdUI& ui) {
+        const CRuvo11Doc* doc = GetDocument();
+        ui.Enable(doc && bool(doc->m_bXmlFolder ? BulkSettingHook::xmlInfo() : BulkSettingHook::photoInfo()));
+    });
+    addCommand(ID_EXPORT_ORIGINAL, [this] { OnExportOriginal(); });
+    addUpdate(ID_EXPORT_ORIGINAL, [this](CmdUI& ui) {
+        const CRuvo11Doc* doc = GetDocument();
+        ui.Enable(doc && !doc->m_bXmlFolder);
+    });
     addUpdate(ID_PHOTO_INFO, [this](CmdUI& ui) {
         const CRuvo11Doc* doc = GetDocument();
         ui.SetText(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける") : QStringLiteral("写真情報を付ける"));
@@ -507,4 +521,41 @@ bool CCategoryTreeView::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return View::eventFilter(watched, event);
+}
+
+bool CCategoryTreeView::CollectRecordPaths(quint32 id, QStringList* paths, const QString& extension) const {
+    const CRuvo11Doc* doc = GetDocument();
+    if (!doc || !paths) return false;
+    // Bulk setting in the XML folder always takes the folders below; elsewhere only when asked to.
+    const bool below = extension.compare(QStringLiteral(".dpd"), Qt::CaseInsensitive) == 0 || theApp.m_bSelectSubFolder;
+    const QList<quint32> ids = below ? doc->CategoriesDepthFirst(id) : QList<quint32>{id};
+    for (quint32 category : ids)
+        for (const QString& path : doc->RecordPathsOf(category))
+            if (path.endsWith(extension, Qt::CaseInsensitive)) paths->append(path);
+    return true;
+}
+
+void CCategoryTreeView::OnBulkSetting() {
+    const CRuvo11Doc* doc = GetDocument();
+    if (!doc) return;
+    const bool xml = doc->m_bXmlFolder;
+    const auto& dialog = xml ? BulkSettingHook::xmlInfo() : BulkSettingHook::photoInfo();
+    if (!dialog) return;
+    QStringList paths;
+    CollectRecordPaths(doc->m_nCurCategory, &paths, xml ? QStringLiteral(".dpd") : QStringLiteral(".dpx"));
+    dialog(theApp.m_pMainWnd, paths);
+}
+
+void CCategoryTreeView::OnExportOriginal() {
+    CRuvo11Doc* doc = GetDocument();
+    if (!doc || doc->m_bXmlFolder) return;
+    const QString folder = ChooseOriginalExportFolder();
+    if (folder.isEmpty()) return;
+    if (!GetSelectedItem()) {
+        Prompt::instance().message(nullptr, QStringLiteral("ツリービューのアイテムの取得に失敗しました。"),
+                                   AppCaption(), Prompt::Warning, Prompt::Ok);
+        return;
+    }
+    const CRuvoFileInfoDoc* list = doc->m_pCurFileInfoDoc;
+    ExportOriginals(this, folder, list ? OriginalExportEntries(*list) : QList<OriginalExportEntry>(), AppCaption());
 }

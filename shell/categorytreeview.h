@@ -14,6 +14,7 @@
 
 #include <QPixmap>
 #include <QSet>
+#include <QStringList>
 #include <functional>
 
 class CRuvo11Doc;
@@ -31,7 +32,9 @@ public:
         ID_FOLDER_NEW = 32777,
         ID_PHOTO_INFO = 32847,
         ID_XML_ADD_FOLDER = 32889,
+        ID_EXPORT_ORIGINAL = 32901,
         ID_FOLDER_SORT = 32918,
+        ID_BULK_SETTING = 32920,
     };
     // Images of the tree strip.
     enum { ImageFolder = 0, ImageFolderOpen, ImageRecord, ImageXml, ImageXmlOpen };
@@ -75,6 +78,15 @@ public:
     bool SortChildCategories(quint32 id);
     void SortFolder();
     void OnAddXmlFolder();
+    // The record paths of category id's folder list that end in extension (".dpx" or ".dpd"), then
+    // those of the categories below it: always for ".dpd", for ".dpx" while the application's
+    // m_bSelectSubFolder is set. Depth first, sub-categories in list order.
+    bool CollectRecordPaths(quint32 id, QStringList* paths, const QString& extension) const;
+    // Command 32920: the bulk setting of the selected folder's records (XML or ordinary), through
+    // the entry point of the folder's kind (BulkSettingHook).
+    void OnBulkSetting();
+    // Command 32901: the original pictures of the selected folder's records into a chosen folder.
+    void OnExportOriginal();
     // Menus 137's commands on the context item.
     void OnFolderCommand(int id);
     // Menu 137 for item with its states (the caller owns it).

@@ -1,4 +1,6 @@
 #include "mainframe.h"
+
+#include "optionpropertysheet.h"
 #include "resourceids.h"
 #include "ruvo11app.h"
 
@@ -212,7 +214,7 @@ void CMainFrame::registerCommands() {
     addCommand(ID_VIEW_PALETTEBAR, [this] { ShowControlBar(m_wndPaletteBar, m_wndPaletteBar->isHidden()); });
     addUpdate(ID_VIEW_PALETTEBAR, [this](CmdUI& ui) { ui.SetCheck(!m_wndPaletteBar->isHidden()); });
     addCommand(ID_FILE_DELETE_ALBUM, [this] { OnFileDeleteAlbum(); });
-    // ID_OPTIONS (32888) is answered once the options sheet exists; until then it stays disabled.
+    addCommand(ID_OPTIONS, [this] { COptionPropertySheet::RunGeneral(this); });
     addCommand(ID_APP_EXIT, [this] { close(); });
     addCommand(ID_WINDOW_CASCADE, [this] { mdiArea()->cascadeSubWindows(); });
     addCommand(ID_WINDOW_TILE_HORZ, [this] { mdiArea()->tileSubWindows(); });

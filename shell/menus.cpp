@@ -36,8 +36,12 @@ const Command kCommands[] = {
     {ID_FILE_IMPORT_IMAGES, u"画像を取り込む", nullptr},
     {ID_EXPORT_KOUJI_CSV, u"工事情報のエクスポート...", nullptr},
     {ID_EXPORT_PHOTO_CSV, u"写真情報のエクスポート...", nullptr},
-    {ID_XML_IMPORT, u"XMLのｲﾝﾎﾟｰﾄ(&I)", nullptr},
+    {ID_EXPORT_ORIGINAL, u"ｵﾘｼﾞﾅﾙ画像ﾌｧｲﾙのｴｸｽﾎﾟｰﾄ...", nullptr},
+    {ID_PHOTO_INFO, u"写真情報を付ける", nullptr},
+    {ID_BULK_SETTING, u"一括設定", nullptr},
     {ID_XML_ADD_FOLDER, u"XMLフォルダの追加", nullptr},
+    {ID_FOLDER_SORT, u"選択ﾌｫﾙﾀﾞ内を名前順に並び替える", nullptr},
+    {ID_XML_IMPORT, u"XMLのｲﾝﾎﾟｰﾄ(&I)", nullptr},
     {ID_XML_KOUJI_INFO, u"XML工事情報の編集(&E)", nullptr},
     // Not X and C: in the album's File menu those are the exit and close commands' keys.
     {ID_XML_EXPORT, u"XML情報のエクスポート(&T)", nullptr},
@@ -65,7 +69,6 @@ const Command kCommands[] = {
     {ID_PRINT_INDEX, u"ｲﾝﾃﾞｯｸｽ印刷", "print-index"},
     {ID_PRINT_COMPLETION, u"完成図印刷", "print-completion"},
     {ID_SEARCH, u"検索", nullptr},
-    {ID_BULK_SETTING, u"一括設定", nullptr},
     {ID_ALBUM_OPTIONS, u"ｵﾌﾟｼｮﾝ...", nullptr},
     {ID_OPTIONS, u"ｵﾌﾟｼｮﾝ...", nullptr},
     {ID_SLIDESHOW_SETTING, u"ｽﾗｲﾄﾞｼｮｰの設定...", nullptr},
@@ -145,9 +148,10 @@ void buildAlbumMenu(CMainFrame* f, QMenuBar* bar) {
     file->addSeparator();
     for (int id : {ID_FILE_BACKUP, ID_FILE_REBUILD_ALBUM, ID_FILE_DELETE_ALBUM}) f->addItem(file, id);
     file->addSeparator();
-    for (int id : {ID_FILE_IMPORT_IMAGES, ID_EXPORT_KOUJI_CSV, ID_EXPORT_PHOTO_CSV}) f->addItem(file, id);
+    for (int id : {ID_FILE_IMPORT_IMAGES, ID_EXPORT_KOUJI_CSV, ID_EXPORT_PHOTO_CSV, ID_EXPORT_ORIGINAL})
+        f->addItem(file, id);
     file->addSeparator();
-    for (int id : {ID_XML_IMPORT, ID_XML_ADD_FOLDER, ID_XML_KOUJI_INFO, ID_XML_EXPORT, ID_XML_CHECK}) f->addItem(file, id);
+    for (int id : {ID_XML_IMPORT, ID_XML_KOUJI_INFO, ID_XML_EXPORT, ID_XML_CHECK}) f->addItem(file, id);
     file->addSeparator();
     for (int id : {ID_PRINT_ALBUM, ID_PRINT_ALBUM_ALL, ID_PRINT_CARD, ID_PRINT_SNAP, ID_PRINT_INDEX, ID_PRINT_COMPLETION})
         f->addItem(file, id);
@@ -166,12 +170,14 @@ void buildAlbumMenu(CMainFrame* f, QMenuBar* bar) {
     view->addSeparator();
     for (int id : {ID_VIEW_THUMBNAIL, ID_VIEW_LIST}) f->addItem(view, id);
     view->addSeparator();
-    for (int id : {ID_SORT_NAME, ID_SORT_SIZE, ID_SORT_DATE, ID_SORT_TYPE}) f->addItem(view, id);
+    for (int id : {ID_SORT_NAME, ID_SORT_SIZE, ID_SORT_DATE, ID_SORT_TYPE, ID_FOLDER_SORT}) f->addItem(view, id);
     view->addSeparator();
     f->addItem(view, ID_VIEW_BROWSER);
 
     QMenu* tools = f->addPopup(bar, QStringLiteral("ﾂｰﾙ(&T)"));
-    for (int id : {ID_SEARCH, ID_BULK_SETTING}) f->addItem(tools, id);
+    f->addItem(tools, ID_SEARCH);
+    tools->addSeparator();
+    for (int id : {ID_PHOTO_INFO, ID_BULK_SETTING, ID_XML_ADD_FOLDER}) f->addItem(tools, id);
     tools->addSeparator();
     for (int id : {ID_SLIDESHOW_SETTING, ID_SLIDESHOW_START}) f->addItem(tools, id);
     tools->addSeparator();

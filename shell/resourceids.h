@@ -103,11 +103,13 @@ enum : int {
     ID_XML_KOUJI_INFO = 32891,
     ID_XML_CHECK = 32892,
     ID_XML_EXPORT = 32893,
-    ID_BULK_SETTING = 32920,       // 一括設定 (the XML folder's: CBulkSetXmlInfoDlg)
     ID_FILE_BACKUP = 32894,
+    ID_EXPORT_ORIGINAL = 32901,
     ID_FILE_DELETE_ALBUM = 32904,
     ID_PRINT_COMPLETION = 32905,
     ID_XML_IMPORT = 32917,
+    ID_FOLDER_SORT = 32918,
+    ID_BULK_SETTING = 32920,
 };
 
 // WinHelp requests.

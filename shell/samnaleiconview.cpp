@@ -2,6 +2,7 @@
 
 #include "categorylistview.h"
 #include "changenamedlg.h"
+#include "exportoriginal.h"
 #include "recordwindows.h"
 #include "ruvo11app.h"
 #include "thumbnailcache.h"
@@ -112,6 +113,11 @@ CSamnaleIconView::CSamnaleIconView(QWidget* parent)
     addCommand(Ids::ID_ITEM_OPEN, [this] { OnItemOpen(); });
     addUpdate(Ids::ID_ITEM_OPEN, [this](CmdUI& ui) { ui.Enable(canOpenRecords() && m_dwFocusId != kNoEntry); });
     for (const auto& [id, kind] : PaneFolderList::SortCommands()) addCommand(id, [this, kind] { SortBy(kind); });
+    addCommand(ID_EXPORT_ORIGINAL, [this] { OnExportOriginal(); });
+    addUpdate(ID_EXPORT_ORIGINAL, [this](CmdUI& ui) {
+        const CRuvo11Doc* doc = GetDocument();
+        ui.Enable(doc && !doc->m_bXmlFolder);
+    });
     addUpdate(Ids::ID_PHOTO_INFO, [this](CmdUI& ui) {
         const CRuvo11Doc* doc = GetDocument();
         ui.SetText(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける") : QStringLiteral("写真情報を付ける"));
@@ -484,6 +490,13 @@ void CSamnaleIconView::OnItemOpen() {
     list->m_dwOpenItemId = m_dwFocusId;
     doc->m_szItemPath = list->GetItemPath(m_dwFocusId);
     OpenPhoto(doc->m_szItemPath);
+}
+
+void CSamnaleIconView::OnExportOriginal() {
+    const CRuvo11Doc* doc = GetDocument();
+    CRuvoFileInfoDoc* list = GetFolderList();
+    if (!doc || doc->m_bXmlFolder || !list || m_dwFocusId == kNoEntry) return;
+    ExportOriginalOfRecord(this, list->GetItemPath(m_dwFocusId));
 }
 
 void CSamnaleIconView::SortBy(quint16 kind) {

@@ -76,6 +76,8 @@ public:
     // ---- commands ----
     void MoveFocus(int index);
     void SortBy(quint16 kind);
+    // Command 32901: the focus entry's original picture into a chosen folder.
+    void OnExportOriginal();
     bool OnRefreshList();
     void OnItemDelete();
     void OnItemRename();

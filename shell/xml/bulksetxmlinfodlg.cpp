@@ -2,18 +2,15 @@
 
 #include "xmlphotoinfoform.h"
 
+#include "shell/bulksettinghook.h"
 #include "shell/mainframe.h"
-#include "shell/resourceids.h"
 #include "shell/ruvo11app.h"
 
 #include "framework/archive.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "framework/cmdtarget.h"
 #include "model/dpdfile.h"
-#include "model/ruvo11doc.h"
 #include "xmlstd/xmlphotoinfo.h"
-#include "xmlstd/xmlrecordwalk.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -185,17 +182,5 @@ int CBulkSetXmlInfoDlg::BulkSet(QWidget* parent, const QStringList& paths) {
 }
 
 void CBulkSetXmlInfoDlg::Install() {
-    const auto previous = CRuvo11Doc::ShellCommandInstaller();
-    CRuvo11Doc::ShellCommandInstaller() = [previous](CRuvo11Doc& album) {
-        if (previous) previous(album);
-        AddTo(album);
-    };
-}
-
-void CBulkSetXmlInfoDlg::AddTo(CRuvo11Doc& album) {
-    CRuvo11Doc* a = &album;
-    a->AddCommand(ID_BULK_SETTING, [a] {
-        if (a->m_bXmlFolder) BulkSet(nullptr, XmlSubtreeRecordPaths(*a, a->m_nCurCategory));
-    });
-    a->AddUpdate(ID_BULK_SETTING, [a](CmdUI& ui) { ui.Enable(a->m_bXmlFolder); });
+    BulkSettingHook::xmlInfo() = [](QWidget* parent, const QStringList& paths) { BulkSet(parent, paths); };
 }

@@ -10,7 +10,6 @@
 #include <QSet>
 #include <QStringList>
 
-class CRuvo11Doc;
 class CXmlPhotoInfoForm;
 class QPushButton;
 
@@ -39,11 +38,8 @@ public:
 
     // The bulk setting of the XML folder: the records of the selected folder and below.
     static int BulkSet(QWidget* parent, const QStringList& paths);
-    // Command 32920 "一括設定" of every album made from now on, while the XML folder (or a folder
-    // below it) is selected: BulkSet on the records of the selected folder and every folder below.
-    // The album tree's own 32920, where it answers first, hands the XML folder's records to BulkSet.
+    // Hands the album tree's 32920 in the XML folder to BulkSet.
     static void Install();
-    static void AddTo(CRuvo11Doc& album);
 
     QStringList m_pathList;
 

@@ -7,7 +7,9 @@
 #include "support/testfiles.h"
 
 #include "shell/albumcommands.h"
+#include "shell/bulksettinghook.h"
 #include "shell/createalbumdlg.h"
+#include "shell/exportoriginal.h"
 #include "shell/filedialogex.h"
 #include "shell/folderdialog.h"
 #include "shell/resourceids.h"
@@ -51,6 +53,8 @@ private slots:
         CFileDialogEx::setHook({});
         CAlbumCommands::s_albumDialogSeam = {};
         FolderCopy::setFileCopier({});
+        BulkSettingHook::photoInfo() = {};
+        BulkSettingHook::xmlInfo() = {};
     }
 
     void saveAsReopensEveryPaneOnTheNewTree() {
@@ -171,6 +175,87 @@ private slots:
         w.frame = nullptr;
     }
 
+    void exportUsesTheStoredNameAsDataOnly() {
+        AlbumWindow w;
+        const quint32 root = rootOf(*w.doc);
+        const QString a = addRecord(*w.doc, root, QStringLiteral("a.dpx"));
+        const QString b = addRecord(*w.doc, root, QStringLiteral("b.dpx"));
+        const QString evil = addRecord(*w.doc, root, QStringLiteral("c.dpx"));
+        QVERIFY(editRecord(evil, [](CDpxFile& r) { r.m_strPictureName = QStringLiteral("../../evil.jpg"); }));
+        const QString out = w.env.path(QStringLiteral("deep/out"));
+        QDir().mkpath(out);
+        w.open();
+        QVERIFY(update(w.tree(), ID_EXPORT_ORIGINAL).enabled);
+
+        answerFolders({out});
+        w.tree()->OnExportOriginal();
+        QCOMPARE(FileUtil::listFolder(out), (QStringList{"evil.jpg", "IMG_0001.JPG", "IMG_0001～(1).JPG"}));
+        QVERIFY(!QFileInfo::exists(w.env.work() + QStringLiteral("/evil.jpg")));
+        QVERIFY(w.env.prompt.texts().isEmpty());
+
+        // The list exports its selected rows; the thumbnail pane one record.
+        const QString out2 = w.env.path(QStringLiteral("out2"));
+        QDir().mkpath(out2);
+        w.list()->GetListCtrl()->topLevelItem(1)->setSelected(true);
+        answerFolders({out2});
+        w.list()->OnExportOriginal();
+        QCOMPARE(FileUtil::listFolder(out2), QStringList{"IMG_0001.JPG"});
+        answerFolders({out2});
+        QVERIFY(ExportOriginalOfRecord(w.list(), a));
+        QCOMPARE(FileUtil::listFolder(out2), (QStringList{"IMG_0001.JPG", "IMG_0001～(1).JPG"}));
+        QVERIFY(writeAll(b, "broken"));
+        answerFolders({out2});
+        QVERIFY(!ExportOriginalOfRecord(w.list(), b));
+        QCOMPARE(w.env.prompt.lastText(), QStringLiteral("DPXファイルのオープンに失敗しました。"));
+    }
+
+    void bulkSettingRecords() {
+        AlbumWindow w;
+        const quint32 k1 = w.idOf(QStringLiteral("工程1"));
+        const CCategoryItem* sub = w.doc->AddCategory(k1, QStringLiteral("下"));
+        addEntry(*w.doc, k1, QStringLiteral("a.dpx"), 1);
+        addEntry(*w.doc, k1, QStringLiteral("b.DPX"), 2);
+        addEntry(*w.doc, k1, QStringLiteral("c.dpd"), 3);
+        addEntry(*w.doc, sub->m_nId, QStringLiteral("d.dpx"), 4);
+        w.open();
+        w.tree()->OnAddXmlFolder();
+        const quint32 xml = w.idOf(QStringLiteral("XML"));
+        const CCategoryItem* xmlSub = w.doc->AddCategory(xml, QStringLiteral("下"));
+        addEntry(*w.doc, xml, QStringLiteral("x.dpd"), 5);
+        addEntry(*w.doc, xmlSub->m_nId, QStringLiteral("y.dpd"), 6);
+
+        auto names = [](const QStringList& paths) {
+            QStringList out;
+            for (const QString& p : paths) out << QFileInfo(p).fileName();
+            return out;
+        };
+        QStringList paths;
+        theApp.m_bSelectSubFolder = false;
+        w.tree()->CollectRecordPaths(k1, &paths, QStringLiteral(".dpx"));
+        QCOMPARE(names(paths), (QStringList{"a.dpx", "b.DPX"}));
+        paths.clear();
+        theApp.m_bSelectSubFolder = true;
+        w.tree()->CollectRecordPaths(k1, &paths, QStringLiteral(".dpx"));
+        QCOMPARE(names(paths), (QStringList{"a.dpx", "b.DPX", "d.dpx"}));
+        paths.clear();
+        theApp.m_bSelectSubFolder = false;
+        w.tree()->CollectRecordPaths(xml, &paths, QStringLiteral(".dpd"));
+        QCOMPARE(names(paths), (QStringList{"x.dpd", "y.dpd"}));
+
+        // 32920 asks the dialog of the folder's kind, and is off while that dialog is missing.
+        w.select(QStringLiteral("工程1"));
+        QTRY_COMPARE(w.doc->m_nCurCategory, k1);
+        QVERIFY(!update(w.tree(), ID_BULK_SETTING).enabled);
+        QStringList given;
+        BulkSettingHook::photoInfo() = [&](QWidget*, const QStringList& p) { given = names(p); };
+        QVERIFY(update(w.tree(), ID_BULK_SETTING).enabled);
+        w.tree()->OnCmdMsg(ID_BULK_SETTING);
+        QCOMPARE(given, (QStringList{"a.dpx", "b.DPX"}));
+        w.tree()->GetTreeCtrl()->setCurrentItem(w.tree()->FindItem(xml));
+        QTRY_VERIFY(w.doc->m_bXmlFolder);
+        QVERIFY(!update(w.tree(), ID_BULK_SETTING).enabled);
+        QVERIFY(!update(w.tree(), ID_EXPORT_ORIGINAL).enabled);
+    }
 };
 
 QTEST_MAIN(TestAlbumWindowCommands)

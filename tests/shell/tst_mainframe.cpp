@@ -128,7 +128,7 @@ void TestMainFrame::commandsWithoutHandlerAreDisabled() {
     AppRun run;
     QVERIFY(theApp.CreateMainFrame(false));
     CMainFrame* f = theApp.m_pMainWnd;
-    QVERIFY(!f->UpdateCommand(ID_OPTIONS).enabled);          // waits for the options sheet
+    QVERIFY(f->UpdateCommand(ID_OPTIONS).enabled);           // the options sheet, general page
     QVERIFY(!f->UpdateCommand(ID_TOOL_LINE).enabled);        // no drawing view is active
     QVERIFY(f->UpdateCommand(ID_APP_ABOUT).enabled);
     QVERIFY(f->UpdateCommand(ID_FILE_OPEN).enabled);

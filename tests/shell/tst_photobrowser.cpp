@@ -368,6 +368,15 @@ void TstPhotoBrowser::dropsAreRefusedWithABeep() {
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(b.view->Viewport(), &drop);
     QCOMPARE(env.prompt.beeps, 1);
+    // The browser's frame refuses them the same way.
+    CPhotoChildWnd frame;
+    QDragEnterEvent frameEnter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &frameEnter);
+    QVERIFY(frameEnter.isAccepted());
+    QDropEvent frameDrop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &frameDrop);
+    QCOMPARE(env.prompt.beeps, 2);
+    QVERIFY(!QFileInfo::exists(folder + "/x.jpg"));
 }
 
 void TstPhotoBrowser::draggedPicturesAreImportedAsCopies() {
