@@ -3,6 +3,7 @@
 #include "categorytreeview.h"
 #include "exportoriginal.h"
 #include "labeleditdelegate.h"
+#include "panekeys.h"
 #include "recordwindows.h"
 #include "ruvo11app.h"
 
@@ -441,6 +442,9 @@ void CCategoryListView::onContextMenu(const QPoint& pos) {
 
 bool CCategoryListView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_list->viewport() && DispatchDragEvent(this, m_list, event)) return true;
+    if (watched == m_list && !m_list->isEditing() &&
+        ClaimPaneKeys(event, {Qt::Key_Delete, Qt::Key_Return, Qt::Key_Enter}))
+        return true;
     if (watched == m_list && event->type() == QEvent::KeyPress && !m_list->isEditing()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Delete) {
