@@ -5,6 +5,7 @@
 #include "xml/xmlphotoinfodlg.h"
 #include "labeleditdelegate.h"
 #include "photoinfocommand.h"
+#include "panekeys.h"
 #include "recordwindows.h"
 #include "ruvo11app.h"
 
@@ -455,6 +456,9 @@ void CCategoryListView::onContextMenu(const QPoint& pos) {
 
 bool CCategoryListView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_list->viewport() && DispatchDragEvent(this, m_list, event)) return true;
+    if (watched == m_list && !m_list->isEditing() &&
+        ClaimPaneKeys(event, {Qt::Key_Delete, Qt::Key_Return, Qt::Key_Enter}))
+        return true;
     if (watched == m_list && event->type() == QEvent::KeyPress && !m_list->isEditing()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Delete) {

@@ -1,6 +1,7 @@
 #include "samnaleiconview.h"
 
 #include "categorylistview.h"
+#include "panekeys.h"
 #include "changenamedlg.h"
 #include "exportoriginal.h"
 #include "photoinfocommand.h"
@@ -444,6 +445,9 @@ bool CSamnaleIconView::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == m_area) {
+        if (ClaimPaneKeys(event, {Qt::Key_Delete, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Left, Qt::Key_Right,
+                                  Qt::Key_Up, Qt::Key_Down}))
+            return true;
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             switch (key) {
