@@ -1,68 +1,100 @@
-// Imports photo-like 4000 x 3000 JPEGs into one folder list through ImportImageFiles and compares
-// the time with plain full-size decodes of the same files in the same run.
-// Target: the import costs at most 1.3 times the plain decodes (the picture's bytes are copied and
-// only the thumbnail is decoded, at 1/8).
-// Usage: bench_import [count=200]
-#include "model/importimagefiles.h"
-#include "model/jpegfile.h"
-#include "model/ruvofileinfodoc.h"
+// Imports 4000 x 3000 JPEGs into one folder list through ImportImageFiles and compares the time
+// with the codec's own decodes of the same files in the same run: the plain full-size decodes and,
+// as the limit, the 1/8-scale decodes (an import copies the picture's bytes and decodes only the
+// thumbnail, at 1/8). Three sets: camera-like photos, the same stored progressive, and noise.
+// Target: an import costs at most 1.3 times the plain full-size decodes.
+// Usage: bench_import [count per set=100]
+#include "benchjpeg.h"
 #include "benchpictures.h"
+#include "model/importimagefiles.h"
+#include "model/ruvofileinfodoc.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr double kTarget = 1.30;
+
+QByteArray readFile(const QString& path) {
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+double timeMs(const std::function<void()>& work) {
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
+    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100;
     QTemporaryDir dir;
     qputenv("TMPDIR", dir.path().toLocal8Bit());
-    const QString src = dir.path() + "/src";
-    const QString album = dir.path() + "/album";
-    QDir().mkpath(src);
-    QDir().mkpath(album);
 
-    const QString first = src + "/IMG_0000.JPG";
-    if (!photoLike(4000, 3000).save(first, "JPG", 90)) {
-        std::fprintf(stderr, "cannot write the test picture\n");
-        return 1;
-    }
-    QStringList sources{first};
-    for (int i = 1; i < count; ++i) {
-        const QString path = src + QString::asprintf("/IMG_%04d.JPG", i);
-        QFile::copy(first, path);
-        sources << path;
-    }
+    const QImage camera = cameraLike(4000, 3000);
+    struct Set {
+        const char* name;
+        QByteArray jpeg;
+    };
+    const Set sets[] = {
+        {"camera-like photos, baseline", encode(camera, 92, false)},
+        {"camera-like photos, progressive", encode(camera, 92, true)},
+        {"noise over gradients", encode(noise(4000, 3000), 92, false)},
+    };
 
-    QElapsedTimer t;
-    t.start();
-    for (const QString& s : sources) {
-        CJpegFile jpeg;
-        jpeg.SetQuiet(true);
-        if (!jpeg.Load(s)) {
-            std::fprintf(stderr, "decode failed: %s\n", qPrintable(jpeg.GetError()));
-            return 1;
+    bool allMet = true;
+    int setNo = 0;
+    for (const Set& set : sets) {
+        const QString src = dir.path() + QStringLiteral("/src%1").arg(setNo);
+        const QString album = dir.path() + QStringLiteral("/album%1").arg(setNo);
+        ++setNo;
+        QDir().mkpath(src);
+        QDir().mkpath(album);
+        QStringList sources;
+        for (int i = 0; i < count; ++i) {
+            const QString path = src + QString::asprintf("/IMG_%04d.JPG", i);
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(set.jpeg) != set.jpeg.size()) {
+                std::fprintf(stderr, "cannot write the test pictures\n");
+                return 2;
+            }
+            sources << path;
         }
+
+        const double fullMs = timeMs([&] {
+            for (const QString& s : sources) plainDecode(readFile(s));
+        });
+        const double eighthMs = timeMs([&] {
+            for (const QString& s : sources) scaledDecode(readFile(s), 8);
+        });
+        auto* list = new CRuvoFileInfoDoc;
+        list->SetFolder(album, 1);
+        const double importMs = timeMs([&] { ImportImageFiles(sources, list, nullptr, false); });
+        const int imported = int(list->m_itemList.size());
+        list->OnCloseDocument();
+
+        const double ratio = importMs / fullMs;
+        allMet = allMet && ratio <= kTarget && imported == count;
+        std::printf("%s: %d photos (imported %d), %.2f MB each\n", set.name, count, imported,
+                    double(set.jpeg.size()) / 1e6);
+        std::printf("  codec: full-size decodes         %8.0f ms, %6.1f photos/s\n", fullMs, count * 1000.0 / fullMs);
+        std::printf("  codec: 1/8-scale decodes (limit) %8.0f ms, %6.1f photos/s\n", eighthMs, count * 1000.0 / eighthMs);
+        std::printf("  import                           %8.0f ms, %6.1f photos/s\n", importMs, count * 1000.0 / importMs);
+        std::printf("  import / full-size decodes       %8.2f  (target <= %.2f) %s\n", ratio, kTarget,
+                    ratio <= kTarget ? "ok" : "MISSED");
+        std::printf("  import / 1/8-scale decodes       %8.2f\n\n", importMs / eighthMs);
     }
-    const double decodeMs = double(t.nsecsElapsed()) / 1e6;
-
-    auto* list = new CRuvoFileInfoDoc;
-    list->SetFolder(album, 1);
-    t.restart();
-    ImportImageFiles(sources, list, nullptr, false);
-    const double importMs = double(t.nsecsElapsed()) / 1e6;
-    const int imported = int(list->m_itemList.size());
-    list->OnCloseDocument();
-
-    std::printf("photos:          %d (imported %d), %.1f MB each\n", count, imported,
-                double(QFileInfo(first).size()) / 1e6);
-    std::printf("plain decodes:   %.0f ms, %.1f photos/s\n", decodeMs, count * 1000.0 / decodeMs);
-    std::printf("import:          %.0f ms, %.1f photos/s\n", importMs, count * 1000.0 / importMs);
-    std::printf("import / decode: %.2f (target <= 1.30)\n", importMs / decodeMs);
-    return imported == count ? 0 : 1;
+    return allMet ? 0 : 1;
 }

@@ -25,8 +25,12 @@ inline bool scaledDecode(const QByteArray& data, unsigned scaleDenom)
     const size_t stride = (size_t(d.output_width) * 3 + 3) & ~size_t(3);
     std::vector<uchar> rows(stride * d.output_height);
     while (d.output_scanline < d.output_height) {
-        JSAMPROW r = rows.data() + stride * d.output_scanline;
-        jpeg_read_scanlines(&d, &r, 1);
+        JSAMPROW r[8];
+        const unsigned left = d.output_height - d.output_scanline;
+        const unsigned k = left < 8 ? left : 8;
+        for (unsigned i = 0; i < k; ++i)
+            r[i] = rows.data() + stride * (d.output_scanline + i);
+        jpeg_read_scanlines(&d, r, k);
     }
     jpeg_finish_decompress(&d);
     jpeg_destroy_decompress(&d);

@@ -27,5 +27,14 @@ qint64 size(const QString& type, unsigned id) {
 
 bool ExtractResourceToFile(const QString& path, unsigned id, const QString& type) {
     if (!QFileInfo::exists(resourcePath(type, id))) return false;
-    return FileUtil::writeFileSafely(path, Resources::load(type, id));
+    const QByteArray bytes = Resources::load(type, id);
+    if (QFileInfo(path).isFile()) FileUtil::clearReadOnly(path);
+    QFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+    const bool opened = file.isOpen();
+    file.close();
+    ok = ok && file.error() == QFileDevice::NoError;
+    // A file that could not be written whole is not left behind.
+    if (!ok && opened) QFile::remove(path);
+    return ok;
 }

@@ -14,7 +14,6 @@ qint64 size(const QString& type, unsigned id);
 
 } // namespace Resources
 
-// Writes the raw bytes of resource id of type to path, replacing the file (through a temporary
-// file and a rename, so a failed write leaves no half file). False when the resource is missing or
-// the file cannot be written.
+// Writes the raw bytes of resource id of type to path, replacing the file; a file that could not
+// be written whole is removed. False when the resource is missing or the file cannot be written.
 bool ExtractResourceToFile(const QString& path, unsigned id, const QString& type);

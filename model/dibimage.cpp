@@ -1,5 +1,6 @@
 #include "dibimage.h"
 
+#include "areareducer.h"
 #include "drawhelpers.h"
 #include "jpegfile.h"
 #include "framework/strings.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -53,92 +55,6 @@ void writeHeader(uchar* p, int width, int height, quint32 imageSize)
     qToLittleEndian<quint16>(24, p + 14);        // bits per pixel; compression 0 = BI_RGB
     qToLittleEndian<quint32>(imageSize, p + 20);
 }
-
-// Area-average reduction of 3-byte pixels from sw x sh to dw x dh (never larger), reading each
-// source row once in order and writing each destination row once when it is complete, so that
-// neither side needs to be held whole in another form. Weights are 12-bit fixed point whose
-// cumulative rounding makes every destination pixel's weights add up to exactly 1.
-class AreaReducer {
-public:
-    struct Tap {
-        int first;        // the destination index the source index adds to
-        quint32 w0, w1;   // its weight there and in first + 1
-    };
-
-    static std::vector<Tap> taps(int n, int m)
-    {
-        std::vector<Tap> t(static_cast<size_t>(n));
-        auto cum = [n](qint64 p) { return quint32((p * kOne + n / 2) / n); };
-        for (int i = 0; i < n; ++i) {
-            const qint64 s = qint64(i) * m;
-            const qint64 e = s + m;
-            const int j = int(s / n);
-            const qint64 base = qint64(j) * n;
-            if (e <= base + n)
-                t[size_t(i)] = {j, cum(e - base) - cum(s - base), 0};
-            else
-                t[size_t(i)] = {j, kOne - cum(s - base), cum(e - base - n)};
-        }
-        return t;
-    }
-
-    template <typename SrcRow, typename DstRow>
-    static bool run(int sw, int sh, SrcRow srcRow, int dw, int dh, DstRow dstRow)
-    {
-        if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || dw > sw || dh > sh)
-            return false;
-        const size_t rowBytes = size_t(dw) * 3;
-        if (sw == dw && sh == dh) {
-            for (int y = 0; y < sh; ++y)
-                std::memcpy(dstRow(y), srcRow(y), rowBytes);
-            return true;
-        }
-        const std::vector<Tap> tx = taps(sw, dw);
-        const std::vector<Tap> ty = taps(sh, dh);
-        std::vector<quint32> h(rowBytes + 3);     // one spare pixel for the last tap's w1 of 0
-        std::vector<quint64> acc0(rowBytes), acc1(rowBytes);
-        int current = 0;
-        for (int y = 0; y < sh; ++y) {
-            std::fill(h.begin(), h.end(), 0u);
-            const uchar* s = srcRow(y);
-            for (int x = 0; x < sw; ++x, s += 3) {
-                const Tap& t = tx[size_t(x)];
-                quint32* o = h.data() + size_t(t.first) * 3;
-                o[0] += t.w0 * s[0];
-                o[1] += t.w0 * s[1];
-                o[2] += t.w0 * s[2];
-                o[3] += t.w1 * s[0];
-                o[4] += t.w1 * s[1];
-                o[5] += t.w1 * s[2];
-            }
-            const Tap& t = ty[size_t(y)];
-            if (t.first > current) {
-                flush(acc0, dstRow(current));
-                std::swap(acc0, acc1);
-                std::fill(acc1.begin(), acc1.end(), 0u);
-                current = t.first;
-            }
-            for (size_t k = 0; k < rowBytes; ++k)
-                acc0[k] += quint64(t.w0) * h[k];
-            if (t.w1)
-                for (size_t k = 0; k < rowBytes; ++k)
-                    acc1[k] += quint64(t.w1) * h[k];
-        }
-        flush(acc0, dstRow(current));
-        return true;
-    }
-
-private:
-    static constexpr quint32 kOne = 1u << 12;
-
-    static void flush(const std::vector<quint64>& acc, uchar* out)
-    {
-        for (size_t k = 0; k < acc.size(); ++k) {
-            const quint64 v = (acc[k] + (quint64(1) << 23)) >> 24;
-            out[k] = uchar(v > 255 ? 255 : v);
-        }
-    }
-};
 
 // Checks a whole BMP file's headers against its length before any decoder sees it, so that a
 // damaged or crafted file can never make the reader go past its end.
@@ -261,6 +177,26 @@ bool CDibImage::allocate(int width, int height, qsizetype imageSize)
         return false;
     }
     writeHeader(reinterpret_cast<uchar*>(m_hDib.data()), width, height, quint32(imageSize));
+    return true;
+}
+
+bool CDibImage::allocateRows(int width, int height)
+{
+    const int stride = Stride(width);
+    const qsizetype imageSize = qsizetype(stride) * height;
+    try {
+        m_hDib = QByteArray(kHeaderSize + imageSize + kSpareBytes, Qt::Uninitialized);
+    } catch (const std::bad_alloc&) {
+        m_hDib = QByteArray();
+        return false;
+    }
+    auto* p = reinterpret_cast<uchar*>(m_hDib.data());
+    writeHeader(p, width, height, quint32(imageSize));
+    const int pad = stride - width * 3;
+    if (pad > 0)
+        for (int y = 0; y < height; ++y)
+            std::memset(p + kHeaderSize + qsizetype(y) * stride + width * 3, 0, size_t(pad));
+    std::memset(p + kHeaderSize + imageSize, 0, kSpareBytes);
     return true;
 }
 
@@ -402,26 +338,30 @@ short CDibImage::loadJpeg(const QString& path, int cxMax, int cyMax, bool bQuiet
     Clear();
     CJpegFile jpeg;
     jpeg.SetQuiet(bQuiet);
-    if (!jpeg.Load(path, cxMax, cyMax) || !jpeg.MakeDib())
-        return DIBERR_FAILED;
-
-    // Decoded at the smallest DCT scale that still covers the fitted size; the rest is an area
-    // reduction straight into the bottom-up rows.
-    const QSize fitted = jpeg.GetFittedSize();
-    const QSize decoded = jpeg.GetSize();
-    const int stride = Stride(fitted.width());
-    if (!allocate(fitted.width(), fitted.height(), qsizetype(stride) * fitted.height()))
-        return DIBERR_FAILED;
-    uchar* dst = bits();
-    const uchar* src = jpeg.GetRows();
-    const int srcStride = jpeg.GetStride();
-    const int h = fitted.height();
-    if (!AreaReducer::run(
-            decoded.width(), decoded.height(), [&](int y) { return src + qsizetype(y) * srcStride; },
-            fitted.width(), h, [&](int y) { return dst + qsizetype(h - 1 - y) * stride; })) {
+    // Decoded at the smallest DCT scale that still covers the fitted size, each row going straight
+    // into the area reduction while it is fresh: the picture is never held at the decoded size.
+    std::optional<AreaReducer> reducer;
+    QSize fitted;
+    const bool ok = jpeg.LoadRows(
+        path, cxMax, cyMax,
+        [&](const QSize& decoded, const QSize& fit) {
+            fitted = fit;
+            const int stride = Stride(fit.width());
+            const int h = fit.height();
+            // The reducer writes every row (zeros where a short picture ends).
+            if (!allocateRows(fit.width(), h))
+                return false;
+            uchar* dst = bits();
+            reducer.emplace(decoded.width(), decoded.height(), fit.width(), h,
+                            [dst, stride, h](int y) { return dst + qsizetype(h - 1 - y) * stride; });
+            return reducer->valid();
+        },
+        [&](const uchar* row) { reducer->push(row); });
+    if (!ok || !reducer) {
         Clear();
         return DIBERR_FAILED;
     }
+    reducer->finish();
     setSizes(fitted.width(), fitted.height());
     m_bLoaded = true;
     return 0;

@@ -117,6 +117,9 @@ private:
     short loadBitmap(const QString& path, int cxMax, int cyMax, bool bQuiet);
     short loadJpeg(const QString& path, int cxMax, int cyMax, bool bQuiet);
     bool allocate(int width, int height, qsizetype imageSize);
+    // The same for a 24-bit picture whose caller writes every row's pixels: only the header, the
+    // rows' padding and the spare bytes are cleared, not the whole picture first.
+    bool allocateRows(int width, int height);
     void setSizes(int width, int height);
     uchar* bits();
     QImage bitsView() const;

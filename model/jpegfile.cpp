@@ -11,6 +11,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -57,7 +58,12 @@ struct DecodeJob {
     bool created = false;
     bool unsupported = false;   // a channel count no colour conversion exists for
 
-    // Results, owned by the caller's CJpegFile once decoding succeeded.
+    // Rows handed over as they are made (both set) instead of kept.
+    const CJpegFile::BeginRows* begin = nullptr;
+    const CJpegFile::TakeRow* take = nullptr;
+
+    // Results, owned by the caller's CJpegFile once decoding succeeded. When rows are handed over,
+    // rows holds only the strip being decoded.
     uchar* rows = nullptr;
     size_t rowsSize = 0;
     uchar* line = nullptr;      // one CMYK scanline
@@ -134,11 +140,16 @@ bool runDecode(DecodeJob* job)
     job->width = int(cinfo->output_width);
     job->height = int(cinfo->output_height);
     const size_t stride = size_t(CJpegFile::Stride(job->width, 3));
-    job->rowsSize = stride * size_t(job->height);
-    if (job->rowsSize == 0 || job->rowsSize > size_t(std::numeric_limits<int>::max()))
+    const bool handOver = job->begin && job->take;
+    // Handed over, the rows pass through a strip of 16 rows, decoded while the strip is in cache.
+    const size_t keptRows = handOver ? size_t(16) : size_t(job->height);
+    if (stride * size_t(job->height) == 0 || stride * size_t(job->height) > size_t(std::numeric_limits<int>::max()))
         return false;
+    job->rowsSize = stride * std::min(keptRows, size_t(job->height));
     job->rows = new (std::nothrow) uchar[job->rowsSize];
     if (!job->rows)
+        return false;
+    if (handOver && !(*job->begin)(QSize(job->width, job->height), job->fitted))
         return false;
     if (cmyk) {
         job->line = new (std::nothrow) uchar[size_t(job->width) * 4];
@@ -147,26 +158,35 @@ bool runDecode(DecodeJob* job)
     }
 
     const bool inverted = cinfo->saw_Adobe_marker;
+    const size_t strip = job->rowsSize / stride;
     while (cinfo->output_scanline < cinfo->output_height) {
-        uchar* row = job->rows + stride * cinfo->output_scanline;
+        const JDIMENSION first = cinfo->output_scanline;
+        uchar* row = job->rows + stride * (handOver ? 0 : first);
         if (!cmyk) {
-            JSAMPROW rows[8];
-            const unsigned left = cinfo->output_height - cinfo->output_scanline;
-            const unsigned n = left < 8 ? left : 8;
+            JSAMPROW rows[16];
+            const unsigned left = cinfo->output_height - first;
+            const unsigned room = unsigned(std::min<size_t>(handOver ? strip : 16, 16));
+            const unsigned n = std::min(left, room);
             for (unsigned k = 0; k < n; ++k)
                 rows[k] = row + stride * k;
-            jpeg_read_scanlines(cinfo, rows, n);
+            const JDIMENSION got = jpeg_read_scanlines(cinfo, rows, n);
+            if (handOver)
+                for (JDIMENSION k = 0; k < got; ++k)
+                    (*job->take)(row + stride * k);
             continue;
         }
         JSAMPROW line = job->line;
         if (jpeg_read_scanlines(cinfo, &line, 1) != 1)
             break;
         const uchar* s = job->line;
-        for (int x = 0; x < job->width; ++x, s += 4, row += 3) {
-            row[0] = inkToColour(s[2], s[3], inverted);   // yellow -> blue
-            row[1] = inkToColour(s[1], s[3], inverted);   // magenta -> green
-            row[2] = inkToColour(s[0], s[3], inverted);   // cyan -> red
+        uchar* out = row;
+        for (int x = 0; x < job->width; ++x, s += 4, out += 3) {
+            out[0] = inkToColour(s[2], s[3], inverted);   // yellow -> blue
+            out[1] = inkToColour(s[1], s[3], inverted);   // magenta -> green
+            out[2] = inkToColour(s[0], s[3], inverted);   // cyan -> red
         }
+        if (handOver)
+            (*job->take)(row);
     }
     jpeg_finish_decompress(cinfo);
     return true;
@@ -245,9 +265,8 @@ bool CJpegFile::Load(const QString& pszPath)
     return Load(pszPath, 0, 0);
 }
 
-bool CJpegFile::Load(const QString& pszPath, int cxMax, int cyMax)
+bool CJpegFile::readFile(const QString& pszPath, QByteArray* bytes)
 {
-    reset();
     QFile file(pszPath);
     if (!file.open(QIODevice::ReadOnly)) {
         m_strError = file.errorString();
@@ -260,19 +279,47 @@ bool CJpegFile::Load(const QString& pszPath, int cxMax, int cyMax)
     }
     // Read, not mapped: a file that another program shortens while it is decoded (a camera card
     // being written, a browsed folder) must not take the process down with it.
-    QByteArray bytes;
     try {
-        bytes = file.readAll();
+        *bytes = file.readAll();
     } catch (const std::bad_alloc&) {
         ShowMessage(m_bQuiet, Strings::get(11112), Strings::get(11111));
         return false;
     }
-    if (bytes.size() != size) {
+    if (bytes->size() != size) {
         m_strError = file.errorString();
         return false;
     }
+    return true;
+}
+
+bool CJpegFile::Load(const QString& pszPath, int cxMax, int cyMax)
+{
+    reset();
+    QByteArray bytes;
+    if (!readFile(pszPath, &bytes))
+        return false;
     return LoadFromMemory(reinterpret_cast<const uchar*>(bytes.constData()), size_t(bytes.size()),
                           cxMax, cyMax);
+}
+
+bool CJpegFile::LoadRows(const QString& pszPath, int cxMax, int cyMax, const BeginRows& begin,
+                         const TakeRow& row)
+{
+    reset();
+    QByteArray bytes;
+    if (!begin || !row || !readFile(pszPath, &bytes))
+        return false;
+    try {
+        const bool ok = decode(reinterpret_cast<const uchar*>(bytes.constData()), size_t(bytes.size()), cxMax,
+                               cyMax, &begin, &row);
+        m_pRows.reset();   // only the last strip: nothing to draw from
+        m_nChannels = 0;
+        return ok;
+    } catch (const std::exception&) {
+        reset();
+        ShowMessage(m_bQuiet, Strings::get(11112), Strings::get(11111));
+        return false;
+    }
 }
 
 bool CJpegFile::LoadFromMemory(const uchar* data, size_t size, int cxMax, int cyMax)
@@ -288,13 +335,16 @@ bool CJpegFile::LoadFromMemory(const uchar* data, size_t size, int cxMax, int cy
     }
 }
 
-bool CJpegFile::decode(const uchar* data, size_t size, int cxMax, int cyMax)
+bool CJpegFile::decode(const uchar* data, size_t size, int cxMax, int cyMax, const BeginRows* begin,
+                       const TakeRow* row)
 {
     DecodeJob job;
     job.data = data;
     job.size = size;
     job.cxMax = cxMax;
     job.cyMax = cyMax;
+    job.begin = begin;
+    job.take = row;
     if (!runDecode(&job)) {
         m_strError = QString::fromLocal8Bit(job.err.text);
         if (job.unsupported) {

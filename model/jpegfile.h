@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -25,6 +26,14 @@ public:
     bool Load(const QString& pszPath, int cxMax, int cyMax);
     // Decodes JPEG bytes held in memory (same rules as Load).
     bool LoadFromMemory(const uchar* data, size_t size, int cxMax = 0, int cyMax = 0);
+
+    // Decodes as Load(path, cxMax, cyMax) does, but hands the rows over as they are made instead of
+    // keeping them: begin hears the decoded size and the fitted size first (false stops the
+    // decode), then row hears each decoded row, top-down, blue-green-red, 3 bytes a pixel. Nothing
+    // is kept for MakeDib or Draw. False when the file cannot be read or decoded.
+    using BeginRows = std::function<bool(const QSize& decoded, const QSize& fitted)>;
+    using TakeRow = std::function<void(const uchar* row)>;
+    bool LoadRows(const QString& pszPath, int cxMax, int cyMax, const BeginRows& begin, const TakeRow& row);
 
     // Prepares the rows for Draw. False when nothing is decoded.
     bool MakeDib();
@@ -57,7 +66,9 @@ public:
     static void ShowMessage(bool bQuiet, const QString& text, const QString& caption);
 
 private:
-    bool decode(const uchar* data, size_t size, int cxMax, int cyMax);
+    bool decode(const uchar* data, size_t size, int cxMax, int cyMax, const BeginRows* begin = nullptr,
+                const TakeRow* row = nullptr);
+    bool readFile(const QString& path, QByteArray* bytes);
     void reset();
 
     std::unique_ptr<uchar[]> m_pRows;   // decoded rows, top-down, m_nChannels bytes per pixel

@@ -37,6 +37,8 @@ CRuvo11Doc::CRuvo11Doc()
     addUpdate(ID_FILE_REBUILD_ALBUM, [this](CmdUI& ui) { ui.Enable(OnUpdateFileRebuildAlbum()); });
     addCommand(ID_XML_EXPORT, [this] { OnXmlExport(); });
     addUpdate(ID_XML_EXPORT, [this](CmdUI& ui) { ui.Enable(OnUpdateXmlExport()); });
+    addCommand(ID_XML_CHECK, [this] { OnXmlCheck(); });
+    addUpdate(ID_XML_CHECK, [this](CmdUI& ui) { ui.Enable(OnUpdateXmlCheck()); });
     if (const auto& install = ShellCommandInstaller()) install(*this);
 }
 
@@ -49,6 +51,12 @@ std::function<void(CRuvo11Doc*)> CRuvo11Doc::s_runXmlExport;
 
 void CRuvo11Doc::OnXmlExport() {
     if (OnUpdateXmlExport()) s_runXmlExport(this);
+}
+
+std::function<void(CRuvo11Doc*)> CRuvo11Doc::s_runXmlCheck;
+
+void CRuvo11Doc::OnXmlCheck() {
+    if (OnUpdateXmlCheck()) s_runXmlCheck(this);
 }
 
 void CRuvo11Doc::InitXmlKoujiInfo() {

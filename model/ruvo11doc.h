@@ -26,7 +26,7 @@ struct EdgeRect;
 class CRuvo11Doc : public Document {
 public:
     // Command ids the document answers.
-    enum { ID_FILE_REBUILD_ALBUM = 32879, ID_XML_EXPORT = 32893 };
+    enum { ID_FILE_REBUILD_ALBUM = 32879, ID_XML_CHECK = 32892, ID_XML_EXPORT = 32893 };
     // Flags of the tree rebuild.
     enum RebuildFlags { RebuildThumbnails = 1, ConvertOldLists = 2 };
 
@@ -187,6 +187,11 @@ public:
     void OnXmlExport();
     bool OnUpdateXmlExport() const { return m_bXmlFolder && bool(s_runXmlExport); }
     static std::function<void(CRuvo11Doc* album)> s_runXmlExport;
+    // Command 32892 "XML情報の検査": asks for the issue and reports the records breaking its rules,
+    // enabled only while the XML folder (or a folder below it) is selected; installed by the shell.
+    void OnXmlCheck();
+    bool OnUpdateXmlCheck() const { return m_bXmlFolder && bool(s_runXmlCheck); }
+    static std::function<void(CRuvo11Doc* album)> s_runXmlCheck;
 
     // ---- members (stored ones are marked) ----
     QString m_strAlbumTitle;         // stored: cover title

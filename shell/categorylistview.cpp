@@ -2,6 +2,7 @@
 
 #include "categorytreeview.h"
 #include "exportoriginal.h"
+#include "xml/xmlphotoinfodlg.h"
 #include "labeleditdelegate.h"
 #include "recordwindows.h"
 #include "ruvo11app.h"
@@ -121,8 +122,20 @@ CCategoryListView::CCategoryListView(QWidget* parent)
     addUpdate(ID_PHOTO_INFO, [this](CmdUI& ui) {
         const CRuvo11Doc* doc = GetDocument();
         ui.SetText(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける") : QStringLiteral("写真情報を付ける"));
-        ui.Enable(false);  // until the photo-information dialogs are connected
+        // The XML records' dialog; the ordinary records' one comes with the photo-information dialogs.
+        ui.Enable(!xmlInfoRecord().isEmpty());
     });
+    addCommand(ID_PHOTO_INFO, [this] {
+        if (const QString record = xmlInfoRecord(); !record.isEmpty()) CXmlPhotoInfoDlg::EditRecord(this, record);
+    });
+}
+
+QString CCategoryListView::xmlInfoRecord() const {
+    const QList<int> rows = SelectedRows();
+    const CRuvoFileInfoDoc* list = GetFolderList();
+    if (rows.isEmpty() || !list) return {};
+    const QString path = list->GetItemPath(rowId(rows.first()));
+    return path.endsWith(QStringLiteral(".dpd"), Qt::CaseInsensitive) ? path : QString();
 }
 
 CCategoryListView::~CCategoryListView() {
@@ -426,7 +439,7 @@ QMenu* CCategoryListView::CreateContextMenu() {
     QAction* info = menu->addAction(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける")
                                                              : QStringLiteral("写真情報を付ける"));
     info->setData(int(ID_PHOTO_INFO));
-    info->setEnabled(false);
+    info->setEnabled(!xmlInfoRecord().isEmpty());
     return menu;
 }
 

@@ -131,6 +131,9 @@ private:
     void onContextMenu(const QPoint& pos);
     quint32 rowId(int row) const;
     bool canOpenRecords() const;
+    // The record 32847 edits with the XML photo-information dialog: the first selected entry when it
+    // is a .dpd record; empty otherwise.
+    QString xmlInfoRecord() const;
 
     int dropEffectAt(const PaneDrop& drop) const;
 

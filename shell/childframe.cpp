@@ -28,6 +28,14 @@ CChildFrame::CChildFrame(QWidget* parent) : ChildFrameBase(parent) {
     nextPane->setContext(Qt::WidgetWithChildrenShortcut);
     connect(nextPane, &QShortcut::activated, this, [this] { RouteCommand(ID_NEXT_PANE); });
     addCommand(ID_XML_KOUJI_INFO, [this] { OnEditXmlKoujiInfo(); });
+    // "XMLフォルダの追加" is the tree's command; with the right-hand pane active the frame passes it on.
+    addCommand(ID_XML_ADD_FOLDER, [this] {
+        if (CCategoryTreeView* tree = GetTreePane()) tree->OnAddXmlFolder();
+    });
+    addUpdate(ID_XML_ADD_FOLDER, [this](CmdUI& ui) {
+        const CRuvo11Doc* album = GetAlbum();
+        ui.Enable(album && !album->m_bHasXmlFolder);
+    });
     addCommand(ID_FILE_IMPORT_IMAGES, [this] { OnFileImportImages(GetAlbum(), window()); });
 
     // Album-wide prints and the slide show have no meaning for the XML folder's records.

@@ -335,7 +335,9 @@ void CMainFrame::ShowMenu(int resourceId) {
     QMenuBar* bar = menuBar();
     const QList<QMenu*> old = bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
     bar->clear();
-    qDeleteAll(old);
+    // A menu command may be what changed the window (閉じる, ｱﾌﾟﾘｹｰｼｮﾝの終了): its menu is still inside its
+    // own mouse handling, so the old menus go once that has returned.
+    for (QMenu* m : old) m->deleteLater();
     builder(this, bar);
     m_shownMenu = resourceId;
 }

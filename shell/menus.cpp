@@ -239,6 +239,7 @@ QIcon CommandIcon(int id) {
 void RegisterShellMenus() {
     CMainFrame::RegisterMenu(IDR_MAINFRAME, buildMainMenu);
     CMainFrame::RegisterMenu(IDR_ALBUMTYPE, buildAlbumMenu);
+    CMainFrame::RegisterMenu(IDR_XMLCHECKTYPE, buildAlbumMenu);
     // The windowed slide show (template 131) shows the album's menu.
     CMainFrame::RegisterMenu(IDR_LISTTYPE, buildAlbumMenu);
     CMainFrame::RegisterMenu(IDR_BROWSERTYPE, buildBrowserMenu);

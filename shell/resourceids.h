@@ -8,6 +8,7 @@ enum : int {
     IDR_MAINFRAME = 128,       // main menu, main tool bar, accelerators, main caption (string 128)
     IDR_ALBUMTYPE = 129,       // the album template and its menu
     IDR_TREETYPE = 130,
+    IDR_XMLCHECKTYPE = 130,    // the XML check report (shows the album's menu)
     IDR_LISTTYPE = 131,
     IDR_BITMAPTYPE = 133,      // album-page view; also the palette tool bar
     IDR_CARDTYPE = 152,

@@ -14,6 +14,8 @@
 #include "photochildwnd.h"
 #include "resourceids.h"
 #include "xml/xmlexpsheet.h"
+#include "xml/bulksetxmlinfodlg.h"
+#include "xml/xmlcheckresultview.h"
 #include "xml/xmlkoujiinfodlg.h"
 #include "simplechildwnd.h"
 #include "photo/bitmapview.h"
@@ -100,6 +102,8 @@ bool CRuvo11App::InitInstance(const QStringList& files) {
     // The album's XML commands open windows of the shell.
     CXmlExpSheet::Install();
     CXmlKoujiInfoDlg::Install();
+    CXMLCheckResultView::Install();
+    CBulkSetXmlInfoDlg::Install();
     CSlideShowView::Install();
     if (!CreateMainFrame(false)) return false;
     RegisterShellFileTypes();
@@ -176,6 +180,9 @@ void CRuvo11App::RegisterTemplates() {
     m_pBitmapTemplate = new DocTemplate(IDR_BITMAPTYPE, album, [] { return new CSimpleChildWnd; },
                                         [] { return new CBitmapView; });
     docs.AddDocTemplate(m_pBitmapTemplate);
+    m_pXmlCheckTemplate = new DocTemplate(IDR_XMLCHECKTYPE, album, [] { return new CSimpleChildWnd; },
+                                          [] { return new CXMLCheckResultView; });
+    docs.AddDocTemplate(m_pXmlCheckTemplate);
     m_pSlideShowTemplate = new DocTemplate(IDR_LISTTYPE, album, [] { return new CSimpleChildWnd; },
                                            [] { return new CSlideShowView; });
     docs.AddDocTemplate(m_pSlideShowTemplate);

@@ -6,6 +6,7 @@
 #include "recordwindows.h"
 #include "ruvo11app.h"
 #include "thumbnailcache.h"
+#include "xml/xmlphotoinfodlg.h"
 
 #include "framework/fontfaces.h"
 #include "framework/prompt.h"
@@ -120,7 +121,12 @@ CSamnaleIconView::CSamnaleIconView(QWidget* parent)
     addUpdate(Ids::ID_PHOTO_INFO, [this](CmdUI& ui) {
         const CRuvo11Doc* doc = GetDocument();
         ui.SetText(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける") : QStringLiteral("写真情報を付ける"));
-        ui.Enable(false);  // until the photo-information dialogs are connected
+        // The XML records' dialog; the ordinary records' one comes with the photo-information dialogs.
+        ui.Enable(m_dwFocusId != kNoEntry && m_szFocusPath.endsWith(QStringLiteral(".dpd"), Qt::CaseInsensitive));
+    });
+    addCommand(Ids::ID_PHOTO_INFO, [this] {
+        if (m_dwFocusId != kNoEntry && m_szFocusPath.endsWith(QStringLiteral(".dpd"), Qt::CaseInsensitive))
+            CXmlPhotoInfoDlg::EditRecord(this, m_szFocusPath);
     });
 }
 
@@ -246,12 +252,14 @@ void CSamnaleIconView::OnUpdate(DocView*, long, QObject*) {
     m_area->viewport()->update();
 }
 
-void CSamnaleIconView::paintCells(QPainter* painter, const QRect& exposed) {
-    painter->fillRect(exposed, kBackground);
+void CSamnaleIconView::paintCells(QPainter* painter, const QRegion& exposed) {
+    painter->setClipRegion(exposed);
+    for (const QRect& r : exposed) painter->fillRect(r, kBackground);
     const CRuvoFileInfoDoc* list = GetFolderList();
     if (!list) return;
     const QPoint scroll = scrollPosition();
-    const QRect logical = exposed.translated(scroll);
+    const QRect logical = exposed.boundingRect().translated(scroll);
+    const QRegion logicalRegion = exposed.translated(scroll);
     const int cols = columns();
     const int count = int(list->m_itemList.size());
     painter->save();
@@ -263,7 +271,8 @@ void CSamnaleIconView::paintCells(QPainter* painter, const QRect& exposed) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const qint64 index = qint64(row) * cols + column;
             if (index >= count) break;
-            DrawCell(painter, int(index));
+            // Cells updated far apart arrive as one region: those between them are not drawn.
+            if (logicalRegion.intersects(CellRect(int(index), cols))) DrawCell(painter, int(index));
         }
     painter->restore();
 }
@@ -362,7 +371,7 @@ QMenu* CSamnaleIconView::CreateContextMenu() {
     QAction* info = menu->addAction(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける")
                                                              : QStringLiteral("写真情報を付ける"));
     info->setData(int(Ids::ID_PHOTO_INFO));
-    info->setEnabled(false);  // until the photo-information dialogs are connected
+    info->setEnabled(m_dwFocusId != kNoEntry && m_szFocusPath.endsWith(QStringLiteral(".dpd"), Qt::CaseInsensitive));
     return menu;
 }
 
@@ -401,7 +410,7 @@ bool CSamnaleIconView::eventFilter(QObject* watched, QEvent* event) {
         switch (event->type()) {
         case QEvent::Paint: {
             QPainter painter(m_area->viewport());
-            paintCells(&painter, static_cast<QPaintEvent*>(event)->rect());
+            paintCells(&painter, static_cast<QPaintEvent*>(event)->region());
             return true;
         }
         case QEvent::Resize:

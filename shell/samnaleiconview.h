@@ -17,6 +17,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 
 class CFileInfoItem2;
 class CRuvo11Doc;
@@ -117,7 +118,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void paintCells(QPainter* painter, const QRect& exposed);
+    void paintCells(QPainter* painter, const QRegion& exposed);
     void updateScrollSizes();
     void redrawCell(int index);
     void onLeftPress(const QPoint& client);

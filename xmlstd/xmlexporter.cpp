@@ -20,8 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -111,6 +111,46 @@ private:
     quint64 m_bytes = 0;
     bool m_failed = false;
 };
+
+// The PHOTO.XML a pass writes: a unique temporary file beside it that takes the name only when the
+// pass completes, so a failed pass leaves no half file. It is not forced out to the disk: neither
+// are the pictures, and forcing one file out would wait for every picture written before it.
+class CXmlExporter::PendingFile {
+public:
+    explicit PendingFile(const QString& target) : m_target(target) {}
+    ~PendingFile() { discard(); }
+    bool open() {
+        const QString folder = GetParentFolder(m_target);
+        m_file.setFileName(FileUtil::createTempFile(QStringLiteral("PHOTO"), folder));
+        return !m_file.fileName().isEmpty() && m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    QIODevice* device() { return &m_file; }
+    bool commit() {
+        const bool written = m_file.flush() && m_file.error() == QFileDevice::NoError;
+        m_file.close();
+        if (!written || m_file.error() != QFileDevice::NoError) return false;
+        if (QFileInfo::exists(m_target)) FileUtil::clearReadOnly(m_target);
+        // rename() replaces an existing PHOTO.XML in one step.
+        if (std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_target).constData()) != 0)
+            return false;
+        m_file.setFileName(QString());
+        return true;
+    }
+    void discard() {
+        if (m_file.isOpen()) m_file.close();
+        if (!m_file.fileName().isEmpty()) QFile::remove(m_file.fileName());
+        m_file.setFileName(QString());
+    }
+
+private:
+    QString m_target;
+    QFile m_file;
+};
+
+bool CXmlExporter::replaceFile(const QString& target, const QByteArray& bytes) {
+    PendingFile file(target);
+    return file.open() && file.device()->write(bytes) == bytes.size() && file.commit();
+}
 
 // What one pass carries through the walk.
 struct CXmlExporter::PassState {
@@ -268,10 +308,9 @@ quint64 CXmlExporter::EstimateHeaderSize() const {
 bool CXmlExporter::WritePhotoXml(QIODevice* given, quint32 flags, int disk) {
     // The file the pass writes is closed exactly once on every way out: a given file is closed,
     // the pass's own PHOTO.XML is discarded unless the pass completes.
-    std::unique_ptr<QSaveFile> own;
+    std::unique_ptr<PendingFile> own;
     auto closeOutput = [&] {
         if (given && given->isOpen()) given->close();
-        if (own) own->cancelWriting();
         own.reset();
     };
     auto failPass = [&](int stringId) {
@@ -345,7 +384,7 @@ bool CXmlExporter::WritePhotoXml(QIODevice* given, quint32 flags, int disk) {
     // 11: space. A medium's pass does not test again what earlier media took: the whole split
     // delivery was tested once after planning.
     if (!(flags & XMLEXP_THISDISK)) {
-        const quint64 freeBytes = GetDiskFreeSpace64(base + u'/');
+        const quint64 freeBytes = m_freeSpace ? m_freeSpace(base + u'/') : GetDiskFreeSpace64(base + u'/');
         if (folderBytes + dtdBytes + m_nXmlSize > freeBytes) return failPass(IDS_NO_SPACE);
     }
     if ((flags & XMLEXP_DIVIDE) && largest + dtdBytes + m_nXmlSize > m_nDivideSize)
@@ -354,10 +393,9 @@ bool CXmlExporter::WritePhotoXml(QIODevice* given, quint32 flags, int disk) {
     // 12: PHOTO.XML under a temporary name, renamed when the pass completes.
     QIODevice* device = given;
     if ((flags & XMLEXP_WRITEXML) && !given) {
-        own = std::make_unique<QSaveFile>(joinPath(photo, QStringLiteral("PHOTO.XML")));
-        if (QFileInfo::exists(own->fileName())) FileUtil::clearReadOnly(own->fileName());
-        if (!own->open(QIODevice::WriteOnly)) return failPass(IDS_XML_FAILED);
-        device = own.get();
+        own = std::make_unique<PendingFile>(joinPath(photo, QStringLiteral("PHOTO.XML")));
+        if (!own->open()) return failPass(IDS_XML_FAILED);
+        device = own->device();
     }
     Out xml(device);
     Out* out = (flags & XMLEXP_WRITEXML) ? &xml : nullptr;

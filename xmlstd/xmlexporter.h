@@ -24,6 +24,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class CDpdFile;
 class CRuvo11Doc;
@@ -114,6 +115,9 @@ public:
     // The expected size of PHOTO.XML: the header estimate, then the measured size of a split.
     quint64 m_nXmlSize = 0;
 
+    // Bytes free to the user on the volume of a folder (GetDiskFreeSpace64 unless a test sets it).
+    std::function<quint64(const QString& folder)> m_freeSpace;
+
     // ---- paths ----
     // The output folder without a trailing '/'.
     QString OutputFolder() const;
@@ -125,7 +129,11 @@ public:
 
 private:
     class Out;
+    class PendingFile;
     struct PassState;
+
+    // Puts bytes at target under a temporary name first, renamed into place when whole.
+    static bool replaceFile(const QString& target, const QByteArray& bytes);
 
     bool walkCategory(quint32 category, Out* out, PassState& pass);
     bool writeAddedInfo(CDpdFile& rec, int entry, Out* out, PassState& pass, bool photoCopied);

@@ -5,7 +5,6 @@
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "model/filehelpers.h"
-#include "model/recordfileio.h"
 #include "model/ruvo11doc.h"
 
 #include <QFile>
@@ -82,7 +81,8 @@ bool CXmlExporter::ExportDivided() {
     const int disks = qMax(1, m_nDiskCount);
     const quint64 finalXml = quint64(QFileInfo(temp).size());
     const quint64 perMedium = finalXml + (dtd ? DtdSize() : 0);
-    if (m_nPlannedBytes + quint64(disks) * perMedium > GetDiskFreeSpace64(OutputFolder() + u'/'))
+    const QString root = OutputFolder() + u'/';
+    if (m_nPlannedBytes + quint64(disks) * perMedium > (m_freeSpace ? m_freeSpace(root) : GetDiskFreeSpace64(root)))
         return logAndShow(Strings::get(IDS_NO_SPACE));
 
     // 8: one pass per medium, each copying its own pictures, then PHOTO.XML onto the medium. An
@@ -90,7 +90,9 @@ bool CXmlExporter::ExportDivided() {
     for (int n = 1; n <= disks; ++n) {
         if (!WritePhotoXml(nullptr, XMLEXP_PASS_DISK | dtd, n)) return false;
         const QString target = BaseFolder(XMLEXP_DIVIDE, n) + QStringLiteral("/PHOTO/PHOTO.XML");
-        if (!RecordFileIO::copyFileSafely(temp, target)) return logAndShow(Strings::get(IDS_XML_FAILED));
+        QFile text(temp);
+        if (!text.open(QIODevice::ReadOnly) || !replaceFile(target, text.readAll()))
+            return logAndShow(Strings::get(IDS_XML_FAILED));
     }
     return true;
 }

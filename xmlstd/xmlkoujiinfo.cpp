@@ -1,6 +1,7 @@
 #include "xmlkoujiinfo.h"
 
 #include "xmlcharrules.h"
+#include "xmldate.h"
 
 #include "framework/cp932.h"
 #include "framework/strings.h"
@@ -26,16 +27,6 @@ const XmlKoujiField g_xmlKoujiFields[XmlKoujiFieldCount] = {
 
 namespace {
 
-// The leading decimal digits of s as a number (none: 0), as the editors read a date part.
-int leadingNumber(const QString& s) {
-    qint64 n = 0;
-    for (const QChar c : s) {
-        if (c < u'0' || c > u'9') break;
-        n = qMin<qint64>(n * 10 + (c.unicode() - u'0'), 1000000);
-    }
-    return int(n);
-}
-
 struct Checker {
     const QHash<int, QString>& edits;
     bool page;
@@ -60,9 +51,9 @@ struct Checker {
     bool date(const int (&ids)[3], const QString& message, int (&ymd)[3]) {
         for (int i = 0; i < 3; ++i) {
             if (text(ids[i]).isEmpty()) return refuse(message, ids[i], false);
-            ymd[i] = leadingNumber(text(ids[i]));
+            ymd[i] = XmlLeadingNumber(text(ids[i]));
         }
-        if (ymd[0] < 1 || ymd[0] > 9999 || !QDate::isValid(ymd[0], ymd[1], ymd[2])) return refuse(message, ids[2]);
+        if (!IsXmlCalendarDate(ymd[0], ymd[1], ymd[2])) return refuse(message, ids[2]);
         return true;
     }
 };
@@ -75,7 +66,7 @@ QHash<int, QString> XmlKoujiEditTexts(const QString (&stored)[19]) {
         const int parts = f.ids[1] ? 3 : 1;
         for (int i = 0; i < parts; ++i) {
             const QString& value = stored[f.stringIndex + i];
-            texts.insert(f.ids[i], i == 0 ? value : FormatText(QStringLiteral("%02d"), {leadingNumber(value)}));
+            texts.insert(f.ids[i], i == 0 ? value : FormatText(QStringLiteral("%02d"), {XmlLeadingNumber(value)}));
         }
     }
     return texts;

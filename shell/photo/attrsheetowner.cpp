@@ -35,6 +35,12 @@ void CAttrSheetOwner::OnShapeAttributes()
     auto* sheet = new CZokuseiPropertySheet(QStringLiteral("図形の属性"), theApp.m_pMainWnd, 0);
     theApp.m_pZokuseiSheet = sheet;
     sheet->m_pOwnerView = sheetOwnerView();
+    // Beside the drawing rather than over it: at the main window's upper right corner.
+    if (const QWidget* main = theApp.m_pMainWnd) {
+        sheet->adjustSize();
+        const QRect frame = main->frameGeometry();
+        sheet->move(qMax(frame.left(), frame.right() - sheet->width() - 24), frame.top() + 96);
+    }
     sheet->show();
     UpdateAttrSheet();
 }

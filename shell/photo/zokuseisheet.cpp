@@ -466,6 +466,7 @@ void CFontSetPage::OnInitDialog()
     layout->addWidget(new QLabel(QStringLiteral("ｻｲｽﾞ(&S)"), this), 0, 2);
     m_comboFace = makeList(this, 1039);
     m_comboFace->setSortingEnabled(true);
+    m_comboFace->setMinimumWidth(200);
     m_comboFace->addItems(AvailableFaces());
     m_comboStyle = makeList(this, 1040);
     for (int id : kFontStyleCaptions) m_comboStyle->addItem(Strings::get(id));

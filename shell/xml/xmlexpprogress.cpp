@@ -22,8 +22,10 @@ CXmlExpProgress::CXmlExpProgress() : WizardPage(IDD, QStringLiteral("XML出力�
     auto* grid = new QGridLayout(this);
     m_log = new QPlainTextEdit(this);
     m_log->setReadOnly(true);
+    // A multi-line edit with only a vertical scroll bar: long lines wrap.
     m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_log->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     grid->addWidget(m_log, 0, 0, 1, 2);
     const QString initial[2] = {QStringLiteral("全体の進捗"), QStringLiteral("ディレクトリごとの進捗")};
     for (int bar = 0; bar < 2; ++bar) {

@@ -1,6 +1,7 @@
 // Tests of the 24-bit picture: its block layout, the loaders' reduction into 1600 x 1200 (and the
 // small-picture load), BMP reading with damaged and crafted headers, the loader's messages on and
 // off the GUI thread, quarter turns, fitted thumbnail rows, drawing, capture, copies and saving.
+#include "model/areareducer.h"
 #include "model/dibimage.h"
 #include "picturefixtures.h"
 #include "support/testenv.h"
@@ -9,6 +10,11 @@
 #include <QThread>
 #include <QtEndian>
 #include <QtTest>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
 
 using namespace Fixtures;
 
@@ -29,9 +35,9 @@ QImage patternImage(int w, int h)
     return img;
 }
 
-CDibImage* fromImage(const QImage& img)
+std::unique_ptr<CDibImage> fromImage(const QImage& img)
 {
-    auto* dib = new CDibImage;
+    auto dib = std::make_unique<CDibImage>();
     dib->CreateFromDC(img, img.rect());
     return dib;
 }
@@ -104,6 +110,8 @@ private slots:
     void loadSizes();
     void smallPictureLoad();
     void reductionAveragesAreas();
+    void reducerMatchesTheAreaAverage_data();
+    void reducerMatchesTheAreaAverage();
     void bitmapFormats_data();
     void bitmapFormats();
     void compressedBitmaps();
@@ -207,6 +215,63 @@ void TstDibImage::smallPictureLoad()
     for (size_t i = 0; i < a.size(); ++i)
         worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
     QVERIFY2(worst <= 4, qPrintable(QString::number(worst)));
+}
+
+void TstDibImage::reducerMatchesTheAreaAverage_data()
+{
+    QTest::addColumn<QSize>("from");
+    QTest::addColumn<QSize>("to");
+    QTest::addColumn<int>("rowsGiven");   // fewer than the source's height: a picture cut short
+    QTest::newRow("5:4, as a 1/2 decode into 1600 x 1200") << QSize(250, 150) << QSize(200, 120) << 150;
+    QTest::newRow("3.125:1, as a 1/8 decode into a thumbnail") << QSize(500, 375) << QSize(160, 120) << 375;
+    QTest::newRow("odd sizes, wide taps") << QSize(97, 61) << QSize(13, 7) << 61;
+    QTest::newRow("one column") << QSize(40, 9) << QSize(1, 4) << 9;
+    QTest::newRow("same size") << QSize(31, 5) << QSize(31, 5) << 5;
+    QTest::newRow("cut short") << QSize(250, 150) << QSize(200, 120) << 70;
+}
+
+// The streamed reduction against the area average worked out in doubles: every byte within one
+// step of it, and the rows a short source never reached written as black.
+void TstDibImage::reducerMatchesTheAreaAverage()
+{
+    QFETCH(QSize, from);
+    QFETCH(QSize, to);
+    QFETCH(int, rowsGiven);
+    const int sw = from.width(), sh = from.height(), dw = to.width(), dh = to.height();
+    std::mt19937 rng(7);
+    std::vector<uchar> src(size_t(sw) * 3 * sh);
+    for (size_t i = 0; i < src.size(); ++i)
+        src[i] = uchar((i % 3 == 0 ? (i / 3) % sw : i % 3 == 1 ? (i / 3) / sw : 128) + rng() % 40);
+    std::vector<uchar> dst(size_t(dw) * 3 * dh, 0xAB);
+    {
+        // Source rows handed over one at a time from a buffer that ends with the row.
+        AreaReducer reducer(sw, sh, dw, dh, [&](int y) { return dst.data() + size_t(y) * dw * 3; });
+        QVERIFY(reducer.valid());
+        for (int y = 0; y < rowsGiven; ++y) {
+            const std::vector<uchar> row(src.begin() + ptrdiff_t(y) * sw * 3, src.begin() + ptrdiff_t(y + 1) * sw * 3);
+            reducer.push(row.data());
+        }
+        reducer.finish();
+    }
+    auto overlap = [](double a0, double a1, double b0, double b1) { return std::max(0.0, std::min(a1, b1) - std::max(a0, b0)); };
+    const double fx = double(sw) / dw, fy = double(sh) / dh;
+    int worst = 0;
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x)
+            for (int c = 0; c < 3; ++c) {
+                if ((y + 1) * fy > rowsGiven + 1) {   // wholly past the rows given
+                    if (y * fy >= rowsGiven) QCOMPARE(int(dst[(size_t(y) * dw + x) * 3 + c]), 0);
+                    continue;
+                }
+                double sum = 0;
+                for (int sy = int(y * fy); sy < std::min(sh, int(std::ceil((y + 1) * fy))); ++sy)
+                    for (int sx = int(x * fx); sx < std::min(sw, int(std::ceil((x + 1) * fx))); ++sx)
+                        sum += overlap(sx, sx + 1, x * fx, (x + 1) * fx) * overlap(sy, sy + 1, y * fy, (y + 1) * fy) *
+                               src[(size_t(sy) * sw + sx) * 3 + c];
+                const int expected = int(std::lround(sum / (fx * fy)));
+                worst = std::max(worst, std::abs(expected - int(dst[(size_t(y) * dw + x) * 3 + c])));
+            }
+    QVERIFY2(worst <= 1, qPrintable(QString::number(worst)));
 }
 
 void TstDibImage::reductionAveragesAreas()

@@ -172,7 +172,12 @@ private slots:
         QVERIFY(!enabled(w.frame, CChildFrame::ID_XML_CHECK));
         w.tree()->OnAddXmlFolder();
         QVERIFY(enabled(w.frame, CChildFrame::ID_XML_KOUJI_INFO));
+        // The check is the album's own: on while the XML folder is selected, once the shell installed it.
+        CRuvo11Doc::s_runXmlCheck = [](CRuvo11Doc*) {};
+        QVERIFY(!enabled(w.frame, CChildFrame::ID_XML_CHECK));
+        w.select(QStringLiteral("XML"));
         QVERIFY(enabled(w.frame, CChildFrame::ID_XML_CHECK));
+        CRuvo11Doc::s_runXmlCheck = nullptr;
         QVERIFY(w.frame->RouteCommand(CChildFrame::ID_XML_KOUJI_INFO));
         QCOMPARE(edits, 1);
         CChildFrame::s_editXmlKoujiInfo = nullptr;

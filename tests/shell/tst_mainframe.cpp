@@ -36,6 +36,7 @@ private slots:
     void deleteAlbum();
     void menuAccessKeysAreUniqueInEachMenu_data();
     void menuAccessKeysAreUniqueInEachMenu();
+    void menuSwitchFromInsideAMenuCommand();
     void versionBoxHasItsOkButton();
 };
 
@@ -262,6 +263,22 @@ void TestMainFrame::deleteAlbum() {
         QCOMPARE(Profile::getString(QStringLiteral("BackupInfo"), QStringLiteral("Album2"), QStringLiteral("x")), QString());
         QCOMPARE(Profile::getString(QStringLiteral("BackupInfo"), QStringLiteral("Album1")), QStringLiteral("/elsewhere.dpa"));
     }
+}
+
+// A command chosen in a menu can switch the menu bar (closing the last photo window shows the album's
+// menu): the menu whose command runs outlives the switch until its own handling has returned.
+void TestMainFrame::menuSwitchFromInsideAMenuCommand() {
+    TestEnv env;
+    CMainFrame f;
+    QVERIFY(f.Create());
+    f.ShowMenu(IDR_ALBUMTYPE);
+    QPointer<QMenu> file = f.menuBar()->actions().first()->menu();
+    QVERIFY(file);
+    f.ShowMenu(IDR_MAINFRAME);
+    QVERIFY(file);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!file);
+    QCOMPARE(f.menuBar()->actions().first()->menu()->parent(), f.menuBar());
 }
 
 void TestMainFrame::menuAccessKeysAreUniqueInEachMenu_data() {

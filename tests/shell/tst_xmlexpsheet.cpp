@@ -8,6 +8,7 @@
 
 #include "shell/filteredit.h"
 #include "shell/folderdialog.h"
+#include "shell/resourceids.h"
 #include "shell/xml/xmlexpsheet.h"
 
 #include "framework/registrystore.h"
@@ -296,14 +297,24 @@ private slots:
         QCOMPARE(z.sheet.result(), int(QDialog::Accepted));
     }
 
-    // Command 32893 is the album's, enabled only while the XML folder is selected.
+    // "XMLフォルダの追加" from either pane; command 32893 is the album's, enabled only while the XML
+    // folder is selected.
     void commandFollowsTheXmlFolder() {
         CXmlExpSheet::Install();
         AlbumWindow w;
         w.open();
         CmdUI ui(CRuvo11Doc::ID_XML_EXPORT);
         QVERIFY(w.doc->OnUpdateCmdUI(ui) && !ui.enabled);
-        w.tree()->OnAddXmlFolder();
+        w.frame->splitter()->SetActivePane(0, 1);
+        auto addEnabled = [&] {
+            CmdUI add(ID_XML_ADD_FOLDER);
+            bool handled = false;
+            return w.frame->RouteUpdate(add, &handled) && add.enabled;
+        };
+        QVERIFY(addEnabled());
+        QVERIFY(w.frame->RouteCommand(ID_XML_ADD_FOLDER));
+        QVERIFY(w.doc->m_bHasXmlFolder);
+        QVERIFY(!addEnabled());
         w.select(QStringLiteral("XML"));
         CmdUI xml(CRuvo11Doc::ID_XML_EXPORT);
         QVERIFY(w.doc->OnUpdateCmdUI(xml) && xml.enabled);

@@ -183,6 +183,7 @@ private slots:
         QCOMPARE(readAll(out + QStringLiteral("/PHOTO/PHOTO05.DTD")), Resources::load(QStringLiteral("DTD"), 292));
         QCOMPARE(validate(out + QStringLiteral("/PHOTO/PHOTO.XML")), QString());
 
+        QCOMPARE(filesIn(out + QStringLiteral("/PHOTO")), QStringList({"PHOTO.XML", "PHOTO05.DTD"}));  // no temporary left
         const QString pic = out + QStringLiteral("/PHOTO/PIC/");
         const QString dra = out + QStringLiteral("/PHOTO/DRA/");
         QCOMPARE(filesIn(pic), QStringList({"P0000001.JPG", "P0000002.JPG", "P0000003.JPG"}));

@@ -5,6 +5,7 @@
 
 #include "framework/cp932.h"
 #include "framework/resourcefile.h"
+#include "model/filehelpers.h"
 #include "xmlstd/xmlexporter.h"
 
 #include <QRegularExpression>
@@ -181,6 +182,32 @@ private slots:
         QCOMPARE(album.env.prompt.lastText(), QStringLiteral("PHOTO.XMLの作成に失敗しました。"));
         QCOMPARE(foldersIn(out), QStringList{QStringLiteral("DISK2")});
         QCOMPARE(foldersIn(out + QStringLiteral("/DISK2/PHOTO")), QStringList{QStringLiteral("PHOTO.XML")});
+    }
+
+    // The free space is tested against the whole delivery before any medium is written; a medium's
+    // pass does not count again what the media before it took. Too little space refuses with 2133.
+    void spaceIsTestedOnce() {
+        XmlFixture::Album album;
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(!album.addRecord(album.xmlId, QStringLiteral("r%1.dpd").arg(i), {}, {},
+                                     XmlFixture::jpegBytes(i, 600 * KiB)).isEmpty());
+        const QString out = album.env.path(QStringLiteral("out"));
+        const quint64 folderBytes = GetFolderSize(album.folder(album.xmlId));
+        for (const bool enough : {true, false}) {
+            CXmlExporter exporter(&album.doc);
+            exporter.m_strOutputFolder = out;
+            exporter.m_bDivide = true;
+            exporter.m_nDivideSize = 1400 * KiB;
+            // A volume with room for the XML folder, the DTD and a little more; what the export
+            // writes is gone from it.
+            const quint64 volume = enough ? folderBytes + exporter.DtdSize() + 64 * KiB : folderBytes;
+            exporter.m_freeSpace = [&](const QString&) { return volume - qMin(volume, GetFolderSize(out)); };
+            QCOMPARE(exporter.DoExport(), enough);
+            QCOMPARE(exporter.DiskCount(), enough ? 2 : 0);
+            if (!enough) QCOMPARE(album.env.prompt.lastText(), QStringLiteral("空きディスクのサイズよりも大きなデータの作成は行えません。"));
+            QCOMPARE(foldersIn(out), enough ? QStringList({"DISK1", "DISK2"}) : QStringList());
+            QDir(out).removeRecursively();
+        }
     }
 
     // The plan's sums are 64-bit; the first record opens medium 1; serials map to the medium of

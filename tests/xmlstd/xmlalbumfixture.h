@@ -39,6 +39,17 @@ inline QByteArray jpegBytes(int seed, qint64 size = 0) {
     return bytes;
 }
 
+// Photo information that keeps the rules of every issue: a 工事 photo of 施工状況写真 with its title
+// and date (as a new record stores it, with two-digit month and day).
+inline void cleanPhotoInfo(CDpdFile& r) {
+    r.m_strAttr[2] = QStringLiteral("工事");
+    r.m_strAttr[3] = QStringLiteral("施工状況写真");
+    r.m_strAttr[7] = QStringLiteral("床掘り");
+    r.m_strAttr[13] = QStringLiteral("2010");
+    r.m_strAttr[14] = QStringLiteral("04");
+    r.m_strAttr[15] = QStringLiteral("05");
+}
+
 struct Album {
     TestEnv env;
     CRuvo11Doc doc;

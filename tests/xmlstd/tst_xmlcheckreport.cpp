@@ -1,0 +1,98 @@
+// The report of the XML information check: its header per issue, the blocks in walk order (the
+// start folder, then each sub-folder followed by its own), the clean and unreadable records, and
+// a check that writes nothing.
+#include "xmlalbumfixture.h"
+
+#include "xmlstd/xmlcheckreport.h"
+#include "xmlstd/xmlrecordwalk.h"
+
+#include <QFileDevice>
+#include <QtTest>
+
+using XmlFixture::Album;
+using XmlFixture::cleanPhotoInfo;
+
+class TstXmlCheckReport : public QObject {
+    Q_OBJECT
+private slots:
+    void dtdVersions() {
+        const int expected[] = {2, 2, 3, 4, 3, 5, 5};
+        for (int i = 0; i < 7; ++i) QCOMPARE(XmlCheckReport::DtdVersion(i), expected[i]);
+    }
+
+    // Three records of the start folder in list order (one clean), a .dpx entry without a block,
+    // then the sub-folders: start, A, A1, B.
+    void reportInWalkOrder() {
+        Album album;
+        const quint32 a = album.subId;
+        const quint32 a1 = album.doc.AddCategory(a, QStringLiteral("A1"))->m_nId;
+        const quint32 b = album.doc.AddCategory(album.xmlId, QStringLiteral("B"))->m_nId;
+        const QString r1 = album.addRecord(album.xmlId, QStringLiteral("r1.dpd"), [](CDpdFile& r) {
+            cleanPhotoInfo(r);
+            r.m_strAttr[7].clear();
+        });
+        const QString r2 = album.addRecord(album.xmlId, QStringLiteral("r2.dpd"), cleanPhotoInfo);
+        album.addDpxEntry(album.xmlId, QStringLiteral("old.dpx"));
+        const QString r3 = album.addRecord(album.xmlId, QStringLiteral("r3.dpd"), [](CDpdFile& r) {
+            cleanPhotoInfo(r);
+            r.m_strAttr[2] = QStringLiteral("土木");
+            r.m_bRepresentative = 1;
+            r.m_bSubmission = 0;
+        });
+        const QString ra = album.addRecord(a, QStringLiteral("a.dpd"), cleanPhotoInfo);
+        const QString ra1 = album.addRecord(a1, QStringLiteral("a1.dpd"), cleanPhotoInfo);
+        const QString rb = album.addRecord(b, QStringLiteral("b.dpd"), cleanPhotoInfo);
+        QVERIFY(!rb.isEmpty() && !r3.isEmpty());
+
+        const QString ok = QStringLiteral("  異常ありません。\r\n");
+        auto head = [](const QString& path) { return QStringLiteral("写真情報ファイル '") + path + QStringLiteral("'\r\n"); };
+        QString expected = QStringLiteral("平成 22 年 9 月 デジタル写真管理情報基準の写真情報チェック\r\n");
+        expected += head(r1) + QStringLiteral("  写真タイトルが入力されていません。\r\n");
+        expected += head(r2) + ok;
+        expected += head(r3) +
+                    QStringLiteral("  写真-大分類は、「工事」、「測量」、「調査」、「地質」、「広報」、「設計」、「その他」 のいずれかを設定してください。\r\n"
+                                   "  提出頻度写真でないものを、代表写真に設定することはできません。\r\n");
+        expected += head(ra) + ok + head(ra1) + ok + head(rb) + ok;
+        QCOMPARE(XmlCheckReport::Build(album.doc), expected);
+
+        // Another issue: its own header, the same walk.
+        album.setStandard(0);
+        const QString again = XmlCheckReport::Build(album.doc);
+        QVERIFY(again.startsWith(QStringLiteral("平成 14 年 7 月 デジタル写真管理情報基準(案)の写真情報チェック\r\n写真情報ファイル '")));
+        QCOMPARE(again.count(QStringLiteral("平成")), 1);
+    }
+
+    // A record that cannot be read gets one line of its own; the check changes no file, not even
+    // a read-only attribute.
+    void unreadableRecordAndNoWrites() {
+        Album album;
+        const QString good = album.addRecord(album.xmlId, QStringLiteral("g.dpd"), cleanPhotoInfo);
+        const QString bad = album.addRecord(album.xmlId, QStringLiteral("x.dpd"), cleanPhotoInfo);
+        QVERIFY(writeAll(bad, QByteArray("not a record")));
+        const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser;
+        QVERIFY(QFile::setPermissions(good, readOnly));
+        const QByteArray before = readAll(good);
+        const QString report = XmlCheckReport::Build(album.doc);
+        QVERIFY(report.endsWith(QStringLiteral("写真情報ファイル '") + bad +
+                                QStringLiteral("'\r\n  写真情報ファイルを読み込めませんでした。\r\n")));
+        QVERIFY(report.contains(QStringLiteral("写真情報ファイル '") + good + QStringLiteral("'\r\n  異常ありません。\r\n")));
+        QCOMPARE(QFile::permissions(good) & QFileDevice::WriteOwner, QFileDevice::Permissions());
+        QCOMPARE(readAll(good), before);
+        QFile::setPermissions(good, readOnly | QFileDevice::WriteOwner);
+    }
+
+    // A damaged album whose ids repeat and whose parents loop: every category once, and the walk ends.
+    void damagedTreeWalkedOnce() {
+        Album album;
+        CRuvo11Doc& doc = album.doc;
+        const quint32 a1 = doc.AddCategory(album.subId, QStringLiteral("A1"))->m_nId;
+        doc.m_categoryList.append(new CCategoryItem(album.subId, album.xmlId, QStringLiteral("工程")));  // repeated id
+        doc.m_categoryList.append(new CCategoryItem(album.xmlId, a1, QStringLiteral("XML")));           // loops back
+        QCOMPARE(XmlSubtreeCategories(doc, album.xmlId), QList<quint32>({album.xmlId, album.subId, a1}));
+        album.addRecord(a1, QStringLiteral("r.dpd"), cleanPhotoInfo);
+        QCOMPARE(XmlSubtreeRecordPaths(doc, album.xmlId).size(), 1);
+    }
+};
+
+QTEST_MAIN(TstXmlCheckReport)
+#include "tst_xmlcheckreport.moc"
