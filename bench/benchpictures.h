@@ -3,13 +3,10 @@
 // decoding cost. cameraLike is a site photograph (smooth sky and walls, hard edges of buildings
 // and poles, fine texture of gravel), encode stores a picture as a camera does (4:2:0, baseline or
 // progressive), noise is the noise picture the benchmarks used first.
-#include "model/jpegfile.h"
-
 #include <QByteArray>
 #include <QColor>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -169,4 +166,11 @@ inline QByteArray encode(const QImage& rgb, int quality, bool progressive) {
     jpeg_destroy_compress(&c);
     free(out);
     return bytes;
+}
+
+// A picture written as a camera writes it (encode, quality 90), baseline or progressive.
+inline bool writeCameraJpeg(const QImage& img, const QString& path, bool progressive) {
+    const QByteArray jpeg = encode(img.convertToFormat(QImage::Format_RGB888), 90, progressive);
+    QFile f(path);
+    return !jpeg.isEmpty() && f.open(QIODevice::WriteOnly) && f.write(jpeg) == jpeg.size();
 }
