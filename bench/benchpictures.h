@@ -44,24 +44,6 @@ inline QImage photoLike(int w, int h, quint32 seed = 7) {
     return img;
 }
 
-// A baseline JPEG (4:2:0, quality 90) written by the program's own encoder, as a camera writes one.
-inline bool writeBaselineJpeg(const QImage& img, const QString& path) {
-    const QImage rgb = img.convertToFormat(QImage::Format_BGR888);
-    QByteArray jpeg;
-    if (!CJpegFile::Encode(rgb.constBits(), rgb.width(), rgb.height(), int(rgb.bytesPerLine()), false, 90, &jpeg))
-        return false;
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(jpeg) == jpeg.size();
-}
-
-// A progressive JPEG (quality 90).
-inline bool writeProgressiveJpeg(const QImage& img, const QString& path) {
-    QImageWriter w(path, "JPG");
-    w.setQuality(90);
-    w.setProgressiveScanWrite(true);
-    return w.write(img);
-}
-
 // A site photograph: sky gradient, buildings with windows, a road, poles and wires, gravel.
 inline QImage cameraLike(int w, int h) {
     QImage img(w, h, QImage::Format_RGB888);
