@@ -27,7 +27,7 @@ enum Kind { Edit, Text, History, DateEdits };
 constexpr quint32 kImeOff = 0;
 constexpr quint32 kImeJapanese = IMEMODE_ON | 0x0008;
 
-struct FieldSpec {
+struct FieldRule {
     Field field;
     quint16 item;
     int id;              // the control (the date: the year edit)
@@ -39,7 +39,7 @@ struct FieldSpec {
     const char16_t* name;
 };
 
-const FieldSpec kFields[PhotoInfoTexts::FieldCount] = {
+const FieldRule kFields[PhotoInfoTexts::FieldCount] = {
     {PhotoInfoTexts::Film, 53, 1090, Edit, kImeOff, 256, nullptr, 0, u"フィルム番号："},
     {PhotoInfoTexts::Negative, 54, 1091, Edit, kImeOff, 256, nullptr, 0, u"ネガ番号："},
     {PhotoInfoTexts::Date, 55, 1029, DateEdits, kImeOff, 4, nullptr, 1, u"撮影日"},
@@ -60,7 +60,7 @@ const FieldSpec kFields[PhotoInfoTexts::FieldCount] = {
 constexpr int kMonthControl = 1027;
 constexpr int kDayControl = 1028;
 
-const FieldSpec& spec(Field f) { return kFields[f]; }
+const FieldRule& fieldRule(Field f) { return kFields[f]; }
 
 template <class W>
 W* control(const QHash<int, QWidget*>& controls, int id) { return qobject_cast<W*>(controls.value(id)); }
@@ -70,7 +70,7 @@ W* control(const QHash<int, QWidget*>& controls, int id) { return qobject_cast<W
 // ---------------------------------------------------------------------------------------------
 // PhotoInfoTexts
 
-quint16 PhotoInfoTexts::ItemType(Field f) { return spec(f).item; }
+quint16 PhotoInfoTexts::ItemType(Field f) { return fieldRule(f).item; }
 
 void PhotoInfoTexts::Read(const CDpxFile& record)
 {
@@ -117,7 +117,7 @@ bool PhotoInfoTexts::Same(const PhotoInfoTexts& other, Field f) const
 
 QString PhotoInfoFields::LabelText(Field f)
 {
-    const FieldSpec& s = spec(f);
+    const FieldRule& s = fieldRule(f);
     if (s.caption == 0) return QString::fromUtf16(s.name);
     const QString& caption = theApp.m_szPhotoItem[s.caption];
     // The date group shows its caption as it stands; the classification fields as "%s：".
@@ -127,7 +127,7 @@ QString PhotoInfoFields::LabelText(Field f)
 QList<int> PhotoInfoFields::ControlIds(Field f)
 {
     if (f == PhotoInfoTexts::Date) return {kYearControl, kMonthControl, kDayControl};
-    return {spec(f).id};
+    return {fieldRule(f).id};
 }
 
 int PhotoInfoFields::Build(QDialog* dialog, QGridLayout* grid, int row, QHash<int, QWidget*>& controls,
@@ -136,7 +136,7 @@ int PhotoInfoFields::Build(QDialog* dialog, QGridLayout* grid, int row, QHash<in
     auto* completion = new QGroupBox(QStringLiteral("工事完成図印刷情報"), dialog);
     auto* completionGrid = new QGridLayout(completion);
     int completionRow = 0;
-    for (const FieldSpec& s : kFields) {
+    for (const FieldRule& s : kFields) {
         const bool inGroup = s.field == PhotoInfoTexts::Title || s.field == PhotoInfoTexts::Comment;
         QWidget* parent = inGroup ? static_cast<QWidget*>(completion) : dialog;
         QWidget* field = nullptr;
@@ -185,7 +185,7 @@ int PhotoInfoFields::Build(QDialog* dialog, QGridLayout* grid, int row, QHash<in
 
 void PhotoInfoFields::Setup(const QHash<int, QWidget*>& controls)
 {
-    for (const FieldSpec& s : kFields) {
+    for (const FieldRule& s : kFields) {
         switch (s.kind) {
         case Edit:
             if (auto* e = control<CFilterEdit>(controls, s.id)) {
@@ -223,7 +223,7 @@ void PhotoInfoFields::Setup(const QHash<int, QWidget*>& controls)
 
 void PhotoInfoFields::Put(const QHash<int, QWidget*>& controls, Field f, const PhotoInfoTexts& t)
 {
-    const FieldSpec& s = spec(f);
+    const FieldRule& s = fieldRule(f);
     switch (s.kind) {
     case Edit:
         if (auto* e = control<CFilterEdit>(controls, s.id)) e->setText(t.text[f]);
@@ -247,7 +247,7 @@ void PhotoInfoFields::Put(const QHash<int, QWidget*>& controls, Field f, const P
 
 void PhotoInfoFields::Take(const QHash<int, QWidget*>& controls, Field f, PhotoInfoTexts* t)
 {
-    const FieldSpec& s = spec(f);
+    const FieldRule& s = fieldRule(f);
     switch (s.kind) {
     case Edit:
         if (auto* e = control<CFilterEdit>(controls, s.id)) t->text[f] = e->text();
@@ -270,7 +270,7 @@ void PhotoInfoFields::Take(const QHash<int, QWidget*>& controls, Field f, PhotoI
 
 void PhotoInfoFields::SaveHistories(const QHash<int, QWidget*>& controls)
 {
-    for (const FieldSpec& s : kFields)
+    for (const FieldRule& s : kFields)
         if (s.kind == History)
             if (auto* c = control<CHistoryComboBox>(controls, s.id)) c->SaveHistory();
 }
