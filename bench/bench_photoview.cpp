@@ -1,8 +1,8 @@
 // The album-page view's speed, on camera-like photos (4000 x 3000, 4:2:0, smooth gradients with hard
 // edges, quality 92; one baseline and one progressive JPEG):
-//  - opening a record of the photo as its album page, until it is ready to paint, against
-//    CDibImage::Load of the same picture (target <= 1.2x; libjpeg-turbo's own 1/2-scale decode is
-//    printed beside it as the codec's limit);
+//  - opening a record of the photo as its album page and as its card, until it is ready to paint,
+//    against CDibImage::Load of the same picture (target <= 1.2x each; libjpeg-turbo's own
+//    1/2-scale decode is printed beside it as the codec's limit);
 //  - a page of 200 shapes (50 of them texts) painted again and again: no font made after the first
 //    paint;
 //  - a rubber band dragged over that page: one step's repaint against a full repaint of the window
@@ -10,6 +10,7 @@
 //
 //   bench_photoview [runs]        (default 15 runs; exit code 1 when a target is missed)
 #include "shell/photo/bitmapview.h"
+#include "shell/photo/cardview.h"
 #include "shell/resourceids.h"
 #include "shell/ruvo11app.h"
 #include "shell/simplechildwnd.h"
@@ -181,6 +182,8 @@ int main(int argc, char** argv)
     doc->m_bAutoDelete = false;
     DocTemplate tmpl(IDR_BITMAPTYPE, [] { return nullptr; }, [] { return new CSimpleChildWnd; },
                      [] { return new CBitmapView; });
+    DocTemplate cardTmpl(IDR_CARDTYPE, [] { return nullptr; }, [] { return new CSimpleChildWnd; },
+                         [] { return new CCardView; });
 
     for (bool progressive : {false, true}) {
         const QString jpeg = dir.filePath(progressive ? QStringLiteral("progressive.jpg") : QStringLiteral("baseline.jpg"));
@@ -191,7 +194,7 @@ int main(int argc, char** argv)
             return 2;
         }
         // Measured in turns, so that a busy machine weighs on both alike.
-        std::vector<double> halves, loads, opens;
+        std::vector<double> halves, loads, opens, cards;
         doc->m_szItemPath = record;
         for (int i = 0; i < runs; ++i) {
             halves.push_back(medianMs(1, [&] { return halfScaleDecode(jpeg); }));
@@ -207,13 +210,25 @@ int main(int argc, char** argv)
                 return view && view->m_bImageLoaded;
             }));
             delete frame;
+            cards.push_back(medianMs(1, [&] {
+                frame = cardTmpl.CreateNewFrame(doc);
+                cardTmpl.InitialUpdateFrame(frame, doc, false);
+                auto* view = qobject_cast<CCardView*>(frame->GetActiveView());
+                return view && view->m_bImageLoaded;
+            }));
+            delete frame;
         }
-        const double half = median(halves), load = median(loads), open = median(opens);
+        const double half = median(halves), load = median(loads), open = median(opens), card = median(cards);
         const double ratio = open / load;
         std::printf("%s 4000 x 3000: open as album page %.1f ms, CDibImage::Load %.1f ms: %.2fx (target <= 1.20x); "
                     "libjpeg-turbo 1/2-scale decode %.1f ms (limit)\n",
                     progressive ? "progressive" : "baseline", open, load, ratio, half);
         ok = ok && ratio <= 1.2;
+        const double cardRatio = card / load;
+        std::printf("%s 4000 x 3000: open as card %.1f ms, CDibImage::Load %.1f ms: %.2fx (target <= 1.20x); "
+                    "libjpeg-turbo 1/2-scale decode %.1f ms (limit)\n",
+                    progressive ? "progressive" : "baseline", card, load, cardRatio, half);
+        ok = ok && cardRatio <= 1.2;
     }
 
     // A shown page of 200 shapes.

@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 4; ++i) {
         const QString path = dir.path() + QStringLiteral("/IMG_%1.JPG").arg(i);
         const QImage img = photoLike(4000, 3000, 7 + i);
-        if (!(i == 3 ? writeProgressiveJpeg(img, path) : writeBaselineJpeg(img, path))) {
+        if (!writeCameraJpeg(img, path, i == 3)) {
             std::fprintf(stderr, "cannot write the test pictures\n");
             return 1;
         }

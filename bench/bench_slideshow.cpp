@@ -1,4 +1,4 @@
-// Slide-show speed, offscreen: preparing a photo record of a photo-like 4000 x 3000 JPEG (4:2:0; every
+// Slide-show speed, offscreen: preparing a photo record of a camera-like 4000 x 3000 JPEG (4:2:0; every
 // fourth progressive) for the screen (record opened, picture decoded and turned) against a plain
 // CDibImage::Load of the same picture in the same run; and the dissolve passes on a 1600 x 1200
 // client.
@@ -44,8 +44,8 @@ int main(int argc, char** argv)
     std::vector<QString> pictures, records;
     for (int i = 0; i < count; ++i) {
         const QString jpg = dir.path() + QStringLiteral("/IMG_%1.JPG").arg(i);
-        const QImage img = photoLike(4000, 3000, 11 + i);
-        if (!(i % 4 == 3 ? writeProgressiveJpeg(img, jpg) : writeBaselineJpeg(img, jpg))) {
+        const QImage img = cameraLike(4000, 3000);
+        if (!writeCameraJpeg(img, jpg, i % 4 == 3)) {
             std::fprintf(stderr, "cannot write the test pictures\n");
             return 1;
         }

@@ -3,13 +3,10 @@
 // decoding cost. cameraLike is a site photograph (smooth sky and walls, hard edges of buildings
 // and poles, fine texture of gravel), encode stores a picture as a camera does (4:2:0, baseline or
 // progressive), noise is the noise picture the benchmarks used first.
-#include "model/jpegfile.h"
-
 #include <QByteArray>
 #include <QColor>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -45,24 +42,6 @@ inline QImage photoLike(int w, int h, quint32 seed = 7) {
         }
     }
     return img;
-}
-
-// A baseline JPEG (4:2:0, quality 90) written by the program's own encoder, as a camera writes one.
-inline bool writeBaselineJpeg(const QImage& img, const QString& path) {
-    const QImage rgb = img.convertToFormat(QImage::Format_BGR888);
-    QByteArray jpeg;
-    if (!CJpegFile::Encode(rgb.constBits(), rgb.width(), rgb.height(), int(rgb.bytesPerLine()), false, 90, &jpeg))
-        return false;
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(jpeg) == jpeg.size();
-}
-
-// A progressive JPEG (quality 90).
-inline bool writeProgressiveJpeg(const QImage& img, const QString& path) {
-    QImageWriter w(path, "JPG");
-    w.setQuality(90);
-    w.setProgressiveScanWrite(true);
-    return w.write(img);
 }
 
 // A site photograph: sky gradient, buildings with windows, a road, poles and wires, gravel.
@@ -169,4 +148,11 @@ inline QByteArray encode(const QImage& rgb, int quality, bool progressive) {
     jpeg_destroy_compress(&c);
     free(out);
     return bytes;
+}
+
+// A picture written as a camera writes it (encode, quality 90), baseline or progressive.
+inline bool writeCameraJpeg(const QImage& img, const QString& path, bool progressive) {
+    const QByteArray jpeg = encode(img.convertToFormat(QImage::Format_RGB888), 90, progressive);
+    QFile f(path);
+    return !jpeg.isEmpty() && f.open(QIODevice::WriteOnly) && f.write(jpeg) == jpeg.size();
 }

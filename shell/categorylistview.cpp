@@ -4,6 +4,8 @@
 #include "exportoriginal.h"
 #include "xml/xmlphotoinfodlg.h"
 #include "labeleditdelegate.h"
+#include "photoinfocommand.h"
+#include "panekeys.h"
 #include "recordwindows.h"
 #include "ruvo11app.h"
 
@@ -122,20 +124,9 @@ CCategoryListView::CCategoryListView(QWidget* parent)
     addUpdate(ID_PHOTO_INFO, [this](CmdUI& ui) {
         const CRuvo11Doc* doc = GetDocument();
         ui.SetText(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける") : QStringLiteral("写真情報を付ける"));
-        // The XML records' dialog; the ordinary records' one comes with the photo-information dialogs.
-        ui.Enable(!xmlInfoRecord().isEmpty());
+        ui.Enable(CPhotoInfoCommand::CanRun(SelectedRecordPaths()));
     });
-    addCommand(ID_PHOTO_INFO, [this] {
-        if (const QString record = xmlInfoRecord(); !record.isEmpty()) CXmlPhotoInfoDlg::EditRecord(this, record);
-    });
-}
-
-QString CCategoryListView::xmlInfoRecord() const {
-    const QList<int> rows = SelectedRows();
-    const CRuvoFileInfoDoc* list = GetFolderList();
-    if (rows.isEmpty() || !list) return {};
-    const QString path = list->GetItemPath(rowId(rows.first()));
-    return path.endsWith(QStringLiteral(".dpd"), Qt::CaseInsensitive) ? path : QString();
+    addCommand(ID_PHOTO_INFO, [this] { OnPhotoInfo(); });
 }
 
 CCategoryListView::~CCategoryListView() {
@@ -410,6 +401,17 @@ void CCategoryListView::OnItemOpen() {
     }
 }
 
+QStringList CCategoryListView::SelectedRecordPaths() const {
+    QStringList paths;
+    if (CRuvoFileInfoDoc* list = GetFolderList())
+        for (int row : SelectedRows()) paths << list->GetItemPath(rowId(row));
+    return paths;
+}
+
+void CCategoryListView::OnPhotoInfo() {
+    CPhotoInfoCommand::Run(this, SelectedRecordPaths());
+}
+
 bool CCategoryListView::OpenRecordWindow(const QString& path) {
     return ::OpenRecordWindow(GetDocument(), path);
 }
@@ -439,7 +441,7 @@ QMenu* CCategoryListView::CreateContextMenu() {
     QAction* info = menu->addAction(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける")
                                                              : QStringLiteral("写真情報を付ける"));
     info->setData(int(ID_PHOTO_INFO));
-    info->setEnabled(!xmlInfoRecord().isEmpty());
+    info->setEnabled(CPhotoInfoCommand::CanRun(SelectedRecordPaths()));
     return menu;
 }
 
@@ -454,6 +456,9 @@ void CCategoryListView::onContextMenu(const QPoint& pos) {
 
 bool CCategoryListView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_list->viewport() && DispatchDragEvent(this, m_list, event)) return true;
+    if (watched == m_list && !m_list->isEditing() &&
+        ClaimPaneKeys(event, {Qt::Key_Delete, Qt::Key_Return, Qt::Key_Enter}))
+        return true;
     if (watched == m_list && event->type() == QEvent::KeyPress && !m_list->isEditing()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Delete) {

@@ -92,8 +92,11 @@ public:
     bool OnEndLabelEdit(int row, const QString* text);
     void EditLabel(int row);
 
-    // Selected rows in row order.
+    // Selected rows in row order, and their records' paths.
     QList<int> SelectedRows() const;
+    QStringList SelectedRecordPaths() const;
+    // Command 32847: the photo information of the selected records (the first row decides).
+    void OnPhotoInfo();
 
     // What printing reads of the pane: its rows, their selection and entry ids.
     Kind printSourceKind() const override { return ListSource; }
@@ -131,9 +134,6 @@ private:
     void onContextMenu(const QPoint& pos);
     quint32 rowId(int row) const;
     bool canOpenRecords() const;
-    // The record 32847 edits with the XML photo-information dialog: the first selected entry when it
-    // is a .dpd record; empty otherwise.
-    QString xmlInfoRecord() const;
 
     int dropEffectAt(const PaneDrop& drop) const;
 

@@ -4,6 +4,7 @@
 #include "categorylistview.h"
 #include "exportoriginal.h"
 #include "labeleditdelegate.h"
+#include "panekeys.h"
 #include "mainframe.h"
 #include "ruvo11app.h"
 #include "samnaleiconview.h"
@@ -513,6 +514,7 @@ bool CCategoryTreeView::OnEndLabelEdit(QTreeWidgetItem* item, const QString* tex
 
 bool CCategoryTreeView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_tree->viewport() && viewportEvent(event)) return true;
+    if (watched == m_tree && !m_tree->isEditing() && ClaimPaneKeys(event, {Qt::Key_Delete})) return true;
     if (watched == m_tree && event->type() == QEvent::KeyPress &&
         !m_tree->isEditing()) {
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {

@@ -66,6 +66,11 @@ enum : int {
     ID_PHOTO_INFO = 32847,
     ID_VIEW_ALBUM = 32851,
     ID_VIEW_CARD = 32852,
+    ID_CARD_TEXT_MODE = 32848,     // the card's display modes
+    ID_CARD_DRAW_MODE = 32849,
+    ID_CARD_PREVIEW_MODE = 32850,
+    IDR_POPUP_CARD_MODE = 158,     // 文字, ﾄﾞﾛｰ, ﾌﾟﾚﾋﾞｭｰ
+    IDR_POPUP_CARD_SHAPE = 215,    // right-button menu of the card
     ID_PHOTO_ROTATE_LEFT = 32862,
     ID_PHOTO_ROTATE_RIGHT = 32863,
     IDR_POPUP_SHAPE = 151,         // right-button menu of the album-page view

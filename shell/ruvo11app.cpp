@@ -3,6 +3,7 @@
 #include "model/dpdfile.h"
 #include "aboutdlg.h"
 #include "albumcommands.h"
+#include "bulksetphotoinfodlg.h"
 #include "categorylistview.h"
 #include "categorytreeview.h"
 #include "childframe.h"
@@ -17,9 +18,12 @@
 #include "xml/bulksetxmlinfodlg.h"
 #include "xml/xmlcheckresultview.h"
 #include "xml/xmlkoujiinfodlg.h"
+#include "xml/xmlphotoinfodlg.h"
+#include "photoinfocommand.h"
 #include "simplechildwnd.h"
 #include "photo/bitmapview.h"
 #include "print/slideshowview.h"
+#include "photo/cardview.h"
 
 #include "framework/clock.h"
 #include "framework/doctemplate.h"
@@ -74,6 +78,7 @@ CRuvo11App::CRuvo11App() {
 
     CCreateAlbumDlg::InstallNewAlbumDialog(*this);
     CAlbumCommands::Install();
+    CBulkSetPhotoInfoDlg::Install();
     addCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     addUpdate(ID_FILE_NEW, [this](CmdUI& ui) { ui.Enable(bool(m_runNewAlbumDialog)); });
     addCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
@@ -104,6 +109,10 @@ bool CRuvo11App::InitInstance(const QStringList& files) {
     CXmlKoujiInfoDlg::Install();
     CXMLCheckResultView::Install();
     CBulkSetXmlInfoDlg::Install();
+    // 32847 on a record of the XML folder opens the XML photo-information dialog.
+    CPhotoInfoCommand::s_xmlPhotoInfo = [](QWidget* parent, const QString& path) {
+        CXmlPhotoInfoDlg::EditRecord(parent, path);
+    };
     CSlideShowView::Install();
     if (!CreateMainFrame(false)) return false;
     RegisterShellFileTypes();
@@ -186,6 +195,9 @@ void CRuvo11App::RegisterTemplates() {
     m_pSlideShowTemplate = new DocTemplate(IDR_LISTTYPE, album, [] { return new CSimpleChildWnd; },
                                            [] { return new CSlideShowView; });
     docs.AddDocTemplate(m_pSlideShowTemplate);
+    m_pCardTemplate = new DocTemplate(IDR_CARDTYPE, album, [] { return new CSimpleChildWnd; },
+                                      [] { return new CCardView; });
+    docs.AddDocTemplate(m_pCardTemplate);
 }
 
 bool CRuvo11App::CreateMainFrame(bool show) {

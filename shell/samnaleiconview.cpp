@@ -1,8 +1,10 @@
 #include "samnaleiconview.h"
 
 #include "categorylistview.h"
+#include "panekeys.h"
 #include "changenamedlg.h"
 #include "exportoriginal.h"
+#include "photoinfocommand.h"
 #include "recordwindows.h"
 #include "ruvo11app.h"
 #include "thumbnailcache.h"
@@ -121,13 +123,9 @@ CSamnaleIconView::CSamnaleIconView(QWidget* parent)
     addUpdate(Ids::ID_PHOTO_INFO, [this](CmdUI& ui) {
         const CRuvo11Doc* doc = GetDocument();
         ui.SetText(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける") : QStringLiteral("写真情報を付ける"));
-        // The XML records' dialog; the ordinary records' one comes with the photo-information dialogs.
-        ui.Enable(m_dwFocusId != kNoEntry && m_szFocusPath.endsWith(QStringLiteral(".dpd"), Qt::CaseInsensitive));
+        ui.Enable(CPhotoInfoCommand::CanRun(FocusRecordPaths()));
     });
-    addCommand(Ids::ID_PHOTO_INFO, [this] {
-        if (m_dwFocusId != kNoEntry && m_szFocusPath.endsWith(QStringLiteral(".dpd"), Qt::CaseInsensitive))
-            CXmlPhotoInfoDlg::EditRecord(this, m_szFocusPath);
-    });
+    addCommand(Ids::ID_PHOTO_INFO, [this] { OnPhotoInfo(); });
 }
 
 CSamnaleIconView::~CSamnaleIconView() {
@@ -371,7 +369,7 @@ QMenu* CSamnaleIconView::CreateContextMenu() {
     QAction* info = menu->addAction(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける")
                                                              : QStringLiteral("写真情報を付ける"));
     info->setData(int(Ids::ID_PHOTO_INFO));
-    info->setEnabled(m_dwFocusId != kNoEntry && m_szFocusPath.endsWith(QStringLiteral(".dpd"), Qt::CaseInsensitive));
+    info->setEnabled(CPhotoInfoCommand::CanRun(FocusRecordPaths()));
     return menu;
 }
 
@@ -447,6 +445,9 @@ bool CSamnaleIconView::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == m_area) {
+        if (ClaimPaneKeys(event, {Qt::Key_Delete, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Left, Qt::Key_Right,
+                                  Qt::Key_Up, Qt::Key_Down}))
+            return true;
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             switch (key) {
@@ -500,6 +501,16 @@ void CSamnaleIconView::OnExportOriginal() {
     CRuvoFileInfoDoc* list = GetFolderList();
     if (!doc || doc->m_bXmlFolder || !list || m_dwFocusId == kNoEntry) return;
     ExportOriginalOfRecord(this, list->GetItemPath(m_dwFocusId));
+}
+
+QStringList CSamnaleIconView::FocusRecordPaths() const {
+    CRuvoFileInfoDoc* list = GetFolderList();
+    if (!list || m_dwFocusId == kNoEntry) return {};
+    return {list->GetItemPath(m_dwFocusId)};
+}
+
+void CSamnaleIconView::OnPhotoInfo() {
+    CPhotoInfoCommand::Run(this, FocusRecordPaths());
 }
 
 void CSamnaleIconView::SortBy(quint16 kind) {

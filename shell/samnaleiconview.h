@@ -84,6 +84,9 @@ public:
     void OnItemRename();
     void OnItemOpen();
     bool OpenPhoto(const QString& path);
+    // Command 32847: the photo information of the focus entry's record.
+    void OnPhotoInfo();
+    QStringList FocusRecordPaths() const;
     void OnKey(int key);
     // Menu 214 (the caller owns it).
     QMenu* CreateContextMenu();

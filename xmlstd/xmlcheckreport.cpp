@@ -1,7 +1,6 @@
 #include "xmlcheckreport.h"
 
 #include "xmlphotorules.h"
-#include "xmlrecordwalk.h"
 #include "xmlstandard.h"
 
 #include "model/dpdfile.h"
@@ -43,8 +42,9 @@ QString RecordBlock(const QString& path, int dtdVersion, int standard) {
 
 void CheckFolder(const CRuvo11Doc& doc, quint32 start, int dtdVersion, int standard,
                  const std::function<void(const QString&)>& reading, const std::function<void(const QString&)>& block) {
-    for (quint32 id : XmlSubtreeCategories(doc, start))
-        for (const QString& path : XmlFolderRecordPaths(doc, id)) {
+    for (quint32 id : doc.CategoriesDepthFirst(start))
+        for (const QString& path : doc.RecordPathsOf(id)) {
+            if (!path.endsWith(QStringLiteral(".dpd"), Qt::CaseInsensitive)) continue;
             if (reading) reading(path);
             const QString text = RecordBlock(path, dtdVersion, standard);
             if (block) block(text);

@@ -1,8 +1,8 @@
 #pragma once
 // The report of the XML information check: a header line naming the issue, then one block per
-// .dpd record of a category and of every category below it (xmlrecordwalk.h): the line naming the
-// record, then one line per broken rule (xmlphotorules.h) or "  異常ありません。". Lines end in
-// CR LF. Records are only read for their information; nothing is written.
+// .dpd record of a category and of every category below it (depth first, each category once, the
+// records in folder-list order): the line naming the record, then one line per broken rule
+// (xmlphotorules.h) or "  異常ありません。". Lines end in CR LF. Records are only read for their information; nothing is written.
 #include <QString>
 #include <functional>
 

@@ -37,6 +37,7 @@ enum {
     IDS_PHOTO_FORMAT = 2507,      // "写真ファイル名 '%s' に、値の書式が不正な項目が存在します。(%s)"
     IDS_PHOTO_VALUE = 2508,       // "写真ファイル名 '%s' に、タグの値が不正な項目が存在します。(%s)"
     IDS_TOO_MANY_FIGURES = 2509,  // "ルボでは、付加情報は、3つまでしか設定できません。(参考図ファイル名: '%s')(ERR: %s)"
+    IDS_NO_PICTURE = 2510,        // "写真ファイル '%s' が、PICフォルダ '%s' に存在しません。"
 };
 
 // Keys of the values the first medium fixes for the whole delivery.
@@ -220,6 +221,7 @@ bool CXmlImportEngine::ImportPhotoXml(CRuvo11Doc* doc, int medium) {
     m_nMedium = medium;
     m_nVersion = m_session.m_nDtdVersion;
     m_session.m_nPhotoCount = 0;
+    m_session.m_nPicturesMissing = 0;
     m_progress.AppendLog(FormatText(QStringLiteral("%d 枚目の記録媒体に存在するPHOTO.XMLの読み出しを開始します。"), {medium}));
     if (medium == 1) m_progress.SetMediaBarRange(qMin(m_session.m_nMediaCount, 10000));
     m_progress.SetMediaCounter(m_session.m_nMediaCount
@@ -545,8 +547,14 @@ int CXmlImportEngine::mediaNumber(const QString& text) {
     const QString picture = FindEntryNoCase(pic, photo.fileName);
     if (!picture.isEmpty() && !insideFolder(picture, pic))
         return invalid(BadValue, IDS_PHOTO_VALUE, "写真ファイルが、PICフォルダの外を指しています");
-    // A missing picture makes no record (and replaces none).
-    const FileResult added = QFileInfo(picture).isFile() ? ImportFileToXmlFolder(picture, name) : NotAdded;
+    // A missing picture makes no record (and replaces none). It is named once, here: the later
+    // elements of the photo only say that there is no record for them.
+    if (!QFileInfo(picture).isFile()) {
+        ++m_session.m_nPicturesMissing;
+        return setError(Failed, FormatText(Strings::get(IDS_NO_PICTURE),
+                                           {photo.fileName, pic.isEmpty() ? QDir(m_strFolder).filePath(QStringLiteral("PIC")) : pic}));
+    }
+    const FileResult added = ImportFileToXmlFolder(picture, name);
     if (added == Kept) {
         photo.skipped = true;
         return setError(Failed, FormatText(QStringLiteral("写真ファイル '%s' は、既存の写真情報ファイルを残したため、読み込みませんでした。"),

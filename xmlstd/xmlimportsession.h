@@ -26,6 +26,7 @@ struct XmlImportSession {
     int m_nMediaCount = 0;          // the highest メディア番号 of the first medium; 0 until it was read
     quint32 m_nPhotoCount = 0;      // photos walked on the current medium
     quint32 m_nPhotoTotal = 0;      // photos counted on the first medium
+    quint32 m_nPicturesMissing = 0;  // photos of the current medium whose picture its PIC folder lacks
 
     // Values of the delivery as a whole as the first medium gave them, by element (the handlers'
     // keys); later media must repeat them.

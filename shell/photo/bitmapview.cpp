@@ -1,26 +1,17 @@
 #include "bitmapview.h"
 
-#include "drawingcursors.h"
-#include "drawingviewcommands.h"
 #include "photomenus.h"
-#include "textinputdlg.h"
 
-#include "shell/mainframe.h"
 #include "shell/resourceids.h"
 #include "shell/ruvo11app.h"
 
 #include "drawing/stroke.h"
 #include "framework/childframebase.h"
-#include "framework/doctemplate.h"
-#include "framework/fileutil.h"
 #include "framework/fontfaces.h"
 #include "framework/printinfo.h"
 #include "framework/printjob.h"
-#include "framework/prompt.h"
-#include "framework/strings.h"
 #include "model/dpxfile.h"
 #include "model/drawhelpers.h"
-#include "model/drawimagefile.h"
 #include "model/fileinfoitem2.h"
 #include "model/ruvofileinfodoc.h"
 #include "model/textmeasure.h"
@@ -28,40 +19,17 @@
 #include "output/layouttables.h"
 #include "output/printsettings.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMdiArea>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
-#include <QProgressBar>
 #include <QTimer>
-#include <QToolBar>
-#include <cmath>
 
 namespace {
-
-enum {
-    IDS_SAVE_DRAWING_FAILED = 15100,
-    IDS_EXPORT_SELF = 15101,
-    IDS_EXPORT_FAILED = 15102,
-};
 
 const QString kItemFace = QStringLiteral("ＭＳ ゴシック");
 
 int currentLayout()
 {
     return (theApp.m_nPaperSize >= 0 && theApp.m_nPaperSize < LAYOUT_COUNT) ? theApp.m_nPaperSize : 0;
-}
-
-const CStroke* rotationRecord(const QList<CStroke*>& strokes)
-{
-    for (const CStroke* s : strokes)
-        if (s->m_wType == STROKE_ROTATION) return s;
-    return nullptr;
 }
 
 } // namespace
@@ -72,35 +40,13 @@ QPoint CBitmapView::TextLayout::slot(int n) const
     return QPoint(x0 + columnPitch * (n / rows), y0 - lineHeight * (n % rows));
 }
 
-CBitmapView::CBitmapView(QWidget* parent)
-    : CDrawingEditView(parent)
+CBitmapView::CBitmapView(QWidget* parent) : CPhotoView(parent)
 {
-    m_editor.SetDoubleClickCommand(ID_PHOTO_INFO);
     m_editor.SetPageSize(PageSize());
-    m_chooseExportFile = [this](const QString& defaultName) {
-        QFileDialog dlg(theApp.m_pMainWnd ? static_cast<QWidget*>(theApp.m_pMainWnd) : window());
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setFileMode(QFileDialog::AnyFile);
-        dlg.setDefaultSuffix(QStringLiteral("jpg"));
-        dlg.setNameFilters({QStringLiteral("JPEG ﾌｧｲﾙ (*.jpg *.jpeg)"), QStringLiteral("BMP ﾌｧｲﾙ (*.bmp *.dib)"),
-                            QStringLiteral("DPX ﾌｧｲﾙ (*.dpx)"), QStringLiteral("All Files (*)")});
-        dlg.selectFile(defaultName);
-        dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
-        return dlg.selectedFiles().first();
-    };
     registerCommands();
 }
 
-CBitmapView::~CBitmapView()
-{
-    // The editor deletes the shapes it owns; nothing is written here (OnDestroy has saved).
-}
-
-CRuvo11Doc* CBitmapView::GetDocument() const
-{
-    return dynamic_cast<CRuvo11Doc*>(View::GetDocument());
-}
+CBitmapView::~CBitmapView() = default;
 
 QSize CBitmapView::PageSize()
 {
@@ -112,12 +58,13 @@ QSize CBitmapView::PageSize()
 
 void CBitmapView::registerCommands()
 {
-    addCommand(ID_FILE_CLOSE, [this] { OnFileClose(); });
-    addCommand(ID_FILE_SAVE, [this] { OnFileSave(); });
-    addCommand(ID_FILE_SAVE_AS, [this] { OnExportOriginal(); });
-    addCommand(ID_VIEW_ALBUM_CARD, [this] { OnViewSwitchMenu(); });
     addCommand(ID_VIEW_ALBUM, [] {});
     addUpdate(ID_VIEW_ALBUM, [](CmdUI& ui) { ui.SetCheck(1); });
+    addCommand(ID_VIEW_CARD, [this] { OnCardView(); });
+    addUpdate(ID_VIEW_CARD, [](CmdUI& ui) { ui.SetCheck(0); });
+    addCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    addCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
+    addCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
     addCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
     addCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
     addCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
@@ -125,35 +72,16 @@ void CBitmapView::registerCommands()
     addCommand(ID_PHOTO_ROTATE_RIGHT, [this] { OnPhotoRotateRight(); });
     addCommand(ID_PRINT_SNAP, [this] { m_printing.OnPrintKind(this, PRINT_SNAP); });
     addCommand(ID_PRINT_COMPLETION, [this] { m_printing.OnPrintKind(this, PRINT_COMPLETION); });
-
-    addCommand(ID_TOOL_ZOOM, [this] { runMenu(CreateZoomMenu()); });
-    addUpdate(ID_TOOL_ZOOM, [this](CmdUI& ui) { ui.SetRadio(m_editor.IsToolChecked(ID_TOOL_ZOOM)); });
-    for (int id : {ID_ZOOM_IN, ID_ZOOM_OUT}) addCommand(id, [this, id] { m_editor.SetTool(id); });
-    addUpdate(ID_ZOOM_IN, [this](CmdUI& ui) { ui.Enable(m_editor.m_xform.nZoom < DrawingEditor::kMaxZoom); });
-    addUpdate(ID_ZOOM_OUT, [this](CmdUI& ui) { ui.Enable(m_editor.m_xform.nZoom > 1); });
-
-    registerDrawingCommands(true);
 }
 
 QMenu* CBitmapView::CreateContextMenu()
 {
-    return BuildShapeContextMenu(this, !m_editor.m_selection.isEmpty());
+    return BuildShapeContextMenu(this, !m_editor.m_selection.isEmpty(), ShapeMenu::AlbumPage);
 }
 
-QMenu* CBitmapView::CreateZoomMenu()
+void CBitmapView::OnCardView()
 {
-    return BuildZoomMenu(this);
-}
-
-void CBitmapView::OnViewSwitchMenu()
-{
-    runMenu(BuildAlbumCardMenu(this));
-}
-
-void CBitmapView::OnFileClose()
-{
-    // A close the user asked for: a page that cannot be saved keeps its window (it has said why).
-    if (ChildFrameBase* f = GetParentFrame()) f->close();
+    SwitchTo(theApp.m_pCardTemplate);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -162,27 +90,7 @@ void CBitmapView::OnFileClose()
 void CBitmapView::OnInitialUpdate()
 {
     ScrollView::OnInitialUpdate();
-    const CRuvo11Doc* doc = GetDocument();
-    m_strItemPath = doc ? doc->m_szItemPath : QString();
-    m_editor.SetPageSize(PageSize());
-    CDpxFile dpx;
-    m_bRecordRead = !m_strItemPath.isEmpty() && dpx.Open(m_strItemPath);
-    if (m_bRecordRead) {
-        for (const CStroke* s : std::as_const(dpx.m_pageStrokes)) {
-            auto* c = new CStroke;
-            c->Copy(*s);
-            c->m_bSelected = 0;
-            m_editor.strokes().append(c);
-        }
-        m_editor.m_selection.clear();
-        m_strPictureName = dpx.m_strPictureName;
-        LoadImage(dpx.GetImageFileName());
-        SetScrollSizes(MM_HIENGLISH, PageSize());
-    }
-    // A record that cannot be read opens as an empty page, without a message.
-    setWindowTitle(QFileInfo(m_strItemPath).fileName());
-    dpx.Close();
-    m_editor.m_bModified = false;
+    ReadRecordAtOpening([this](const CDpxFile& dpx) { CopyStrokes(dpx.m_pageStrokes, &m_editor.strokes()); });
     // The frame takes the page's size once it has its own.
     QTimer::singleShot(0, this, [this] { fitFrameToPage(); });
 }
@@ -192,6 +100,16 @@ void CBitmapView::OnUpdate(DocView*, long, QObject*)
     const QSize page = PageSize() * m_editor.m_xform.nZoom;
     m_editor.SetPageSize(PageSize());
     if (HasScrollSizes() && GetTotalSize() != page) SetScrollSizes(MM_HIENGLISH, page);
+    InvalidateAll();
+}
+
+void CBitmapView::ReloadLists()
+{
+    // The items were written by someone else: the page's list is read again (the picture stays).
+    m_editor.DeleteAllStrokes();
+    CDpxFile dpx;
+    if (m_bRecordRead && dpx.ReadRecordOnly(m_strItemPath)) CopyStrokes(dpx.m_pageStrokes, &m_editor.strokes());
+    m_editor.m_bModified = false;
     InvalidateAll();
 }
 
@@ -207,116 +125,34 @@ void CBitmapView::fitFrameToPage()
     frame->resize(want);
 }
 
-bool CBitmapView::LoadImage(const QString& path)
-{
-    WaitCursor wait;
-    StatusProgressHost* progress = StatusProgressHost::instance();
-    QProgressBar* bar = progress ? progress->beginProgress() : nullptr;
-    if (m_dib.Load(path, bar) == 0) {
-        if (const CStroke* rotation = rotationRecord(m_editor.strokes()))
-            m_dib.Rotate(short(rotation->RotationTurns()));
-        m_bImageLoaded = true;
-        makePicture();
-    }
-    InvalidateAll();
-    ScrollView::UpdateWindow();
-    if (bar) progress->endProgress(bar);
-    return m_bImageLoaded;
-}
-
-void CBitmapView::makePicture()
-{
-    const QSize size = m_dib.GetSize();
-    m_nImageWidth = qint16(size.width());
-    m_nImageHeight = qint16(size.height());
-    // The decoded rows themselves, bottom-up (no copy): only the size drawn is ever made of them.
-    const QSize dib = m_dib.GetDibSize();
-    m_picture = QImage(m_dib.GetBits(), dib.width(), dib.height(), CDibImage::Stride(dib.width()),
-                       QImage::Format_BGR888);
-    m_scaledPicture = QImage();
-}
-
 bool CBitmapView::SaveDrawing()
 {
-    // A record that could not be read when the window opened is never written.
-    if (!m_bRecordRead) {
-        m_editor.m_bModified = false;
-        return true;
-    }
-    CDpxFile dpx;
-    bool ok = dpx.Open(m_strItemPath);
-    if (ok) {
+    return WriteRecord([this](CDpxFile& dpx) {
         qDeleteAll(dpx.m_pageStrokes);
         dpx.m_pageStrokes.clear();
-        for (const CStroke* s : std::as_const(m_editor.strokes())) {
-            auto* c = new CStroke;
-            c->Copy(*s);
-            c->m_bSelected = 0;
-            dpx.m_pageStrokes.append(c);
-        }
-        ok = dpx.Save();
-    }
-    dpx.Close();
-    if (!ok) {
-        // The record stays as it was; the page keeps its changes for another try.
-        Prompt::warn(FormatText(Strings::get(IDS_SAVE_DRAWING_FAILED), {m_strItemPath}), this);
-        return false;
-    }
-    m_editor.m_bModified = false;
-    return true;
-}
-
-bool CBitmapView::GetItemText(quint16 type, QString* text) const
-{
-    for (const CStroke* s : m_editor.strokes()) {
-        if (s->type() != type) continue;
-        if (text) *text = s->GetDescription(false);
-        return true;
-    }
-    return false;
+        CopyStrokes(m_editor.strokes(), &dpx.m_pageStrokes);
+    });
 }
 
 void CBitmapView::rotatePhoto(int step)
 {
     QList<CStroke*>& strokes = m_editor.strokes();
-    CStroke* rotation = const_cast<CStroke*>(rotationRecord(strokes));
+    CStroke* rotation = nullptr;
+    for (CStroke* s : strokes)
+        if (s->m_wType == STROKE_ROTATION) {
+            rotation = s;
+            break;
+        }
     if (!rotation) {
         rotation = CStroke::CreateRotationRecord(0);
         strokes.append(rotation);
     }
     rotation->m_wLineStyle = quint16(qint16(CStroke::NextRotation(rotation->RotationTurns(), step)));
     m_editor.m_bModified = true;
-    if (m_bImageLoaded && m_dib.Rotate(short(step))) makePicture();
+    RotatePicture(step);
     SaveDrawing();
     InvalidateAll();
     ScrollView::UpdateWindow();
-}
-
-void CBitmapView::OnExportOriginal()
-{
-    const QString target = m_chooseExportFile ? m_chooseExportFile(m_strPictureName) : QString();
-    if (!target.isEmpty()) ExportOriginalTo(target);
-}
-
-bool CBitmapView::ExportOriginalTo(const QString& target)
-{
-    // The record itself is never the target: writing the picture over it would lose the record.
-    const QFileInfo to(target), from(m_strItemPath);
-    if (to.exists() && from.exists() &&
-        (to.canonicalFilePath() == from.canonicalFilePath() ||
-         to.absoluteFilePath().compare(from.absoluteFilePath(), Qt::CaseInsensitive) == 0)) {
-        Prompt::warn(FormatText(Strings::get(IDS_EXPORT_SELF), {target}), this);
-        return false;
-    }
-    bool ok = false;
-    try {
-        CDpxFile dpx;
-        ok = dpx.ExportOriginal(m_strItemPath, target);
-    } catch (const ArchiveException&) {
-        ok = false;
-    }
-    if (!ok) Prompt::warn(FormatText(Strings::get(IDS_EXPORT_FAILED), {target}), this);
-    return ok;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -386,38 +222,6 @@ void CBitmapView::OnEndPrinting(QPainter*, CPrintInfo*)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Window
-
-bool CBitmapView::CanCloseFrame()
-{
-    return !m_editor.m_bModified || SaveDrawing();
-}
-
-void CBitmapView::OnDestroy()
-{
-    m_editor.OnKillFocus();
-    if (m_editor.m_bModified) SaveDrawing();
-    if (m_bActive) OnActivateView(false, nullptr, this);
-    m_editor.DeleteAllStrokes();
-}
-
-void CBitmapView::activateRecordWindow()
-{
-    activateFrame();
-}
-
-void CBitmapView::zoomChanged(const QPoint& zoomedPoint)
-{
-    const int z = m_editor.m_xform.nZoom;
-    const QSize page = PageSize() * z;
-    SetScrollSizes(MM_HIENGLISH, page);
-    const QSize client = DPtoLPSize(GetClientRect().size());
-    ScrollToPosition(DrawingEditor::ZoomScrollPosition(zoomedPoint, page, client));
-    InvalidateAll();
-    ScrollView::UpdateWindow();
-}
-
-// ---------------------------------------------------------------------------------------------
 // Painting
 
 CBitmapView::TextLayout CBitmapView::ComputeTextLayout(int layout, int zoom, int fontLineHeight)
@@ -446,77 +250,17 @@ CBitmapView::TextLayout CBitmapView::ComputeTextLayout(int layout, int zoom, int
     return t;
 }
 
-void CBitmapView::ClipToPage(QPainter* dc)
-{
-    const DRAWTRANSFORM& t = m_editor.m_xform;
-    const QSize page = PageSize();
-    const EdgeRect r(t.xOffset, t.yOffset, t.xOffset + page.width() * t.nZoom, t.yOffset - page.height() * t.nZoom);
-    clipToDrawArea(dc, r);
-}
-
-void CBitmapView::drawCellText(QPainter* dc, const QRect& box, const QString& text, bool alignRight) const
-{
-    if (text.isEmpty()) return;
-    dc->save();
-    dc->resetTransform();
-    dc->setClipRect(box, Qt::IntersectClip);
-    dc->drawText(QRectF(box), (alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine |
-                                  Qt::TextDontClip, text);
-    dc->restore();
-}
-
 void CBitmapView::OnDraw(QPainter* dc)
 {
     const int L = currentLayout();
     const int Z = m_editor.m_xform.nZoom;
     m_editor.SetPageSize(PageSize());
     const int W = g_layoutCellSize[L].width(), H = g_layoutCellSize[L].height();
-    const int PW = g_layoutPictureSize[L].width(), PH = g_layoutPictureSize[L].height();
     const LAYOUTROW& row = g_layoutTable[L];
 
-    // 1. The client area, and the clip box: only what meets it is drawn.
-    const QRect client = GetClientRect();
-    const QRect clipBox = dc->hasClipping() ? dc->combinedTransform().mapRect(dc->clipBoundingRect()).toAlignedRect()
-                                            : dc->viewport();
-    const QRect page = DrawingDeviceRect(dc, EdgeRect(0, 0, W * Z, -H * Z));
-    const EdgeRect boxLogical(0, 0, PW * Z, -PH * Z);
-    const QRect box = DrawingDeviceRect(dc, boxLogical);
-
-    // 2. Grey around the page, white on the page outside the picture box.
-    FillDeviceRegion(dc, (QRegion(client) - QRegion(page)) & clipBox, QColor(128, 128, 128));
-    const QRegion textArea = QRegion(page) - QRegion(box);
-    FillDeviceRegion(dc, textArea & clipBox, Qt::white);
-
-    // 3. The picture, fitted and unsmoothed; white around it; a frame 2 x Z wide round the box.
-    if (!box.adjusted(-2 * Z, -2 * Z, 2 * Z, 2 * Z).intersects(clipBox)) {
-        // The picture box lies outside the area to paint.
-    } else if (m_bImageLoaded && !m_picture.isNull()) {
-        // Fitted at zoom 1 and then magnified: the fit works in 16-bit sizes.
-        const EdgeRect fit1 = FitRectKeepAspectYUp(EdgeRect(0, 0, PW, -PH), m_nImageWidth, m_nImageHeight);
-        const EdgeRect fitted(fit1.left * Z, fit1.top * Z, fit1.right * Z, fit1.bottom * Z);
-        const QRect target = DrawingDeviceRect(dc, fitted);
-        FillDeviceRegion(dc, QRegion(box) - QRegion(target), Qt::white);
-        if (!target.isEmpty()) {
-            if (m_scaledPicture.size() != target.size())
-                m_scaledPicture = m_picture.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                                      .mirrored(false, true)
-                                      .convertToFormat(QImage::Format_RGB32);
-            dc->save();
-            dc->resetTransform();
-            dc->drawImage(target.topLeft(), m_scaledPicture);
-            dc->restore();
-        }
-    } else {
-        FillDeviceRegion(dc, QRegion(box), Qt::white);
-    }
-    if (box.adjusted(-2 * Z, -2 * Z, 2 * Z, 2 * Z).intersects(clipBox)) {
-        dc->save();
-        QPen framePen(Qt::black, 2 * Z, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-        dc->setPen(framePen);
-        dc->setBrush(Qt::NoBrush);
-        dc->drawRect(QRectF(QPointF(0, 0), QPointF(PW * Z, -PH * Z)));
-        dc->restore();
-    }
+    // 1.-3. The page, grey around it, the picture in its box; only what meets the clip box is drawn.
+    const QRect clipBox = DeviceClipBox(dc);
+    const QRegion textArea = DrawPageAndPicture(dc, g_layoutCellSize[L], g_layoutPictureSize[L], clipBox);
 
     // 4. Everything that follows stays on the page.
     dc->save();
@@ -544,7 +288,7 @@ void CBitmapView::OnDraw(QPainter* dc)
         // 8. The photo number's caption (no number is drawn on this page).
         if (on[0] && on[10]) {
             const QPoint p = t.slot(slot++);
-            drawCellText(dc, DrawingDeviceRect(dc, EdgeRect(p.x(), p.y(), p.x() + cap, p.y() - t.lineHeight)), caption(0), true);
+            DrawCellText(dc, DeviceRect(dc, EdgeRect(p.x(), p.y(), p.x() + cap, p.y() - t.lineHeight)), caption(0), true);
         }
         // 9. Items 1 to 8, each in the next slot; an empty item still shows its caption.
         for (int i = 1; i <= 8; ++i) {
@@ -552,8 +296,8 @@ void CBitmapView::OnDraw(QPainter* dc)
             if (!on[i] || !GetItemText(quint16(54 + i), &text)) continue;
             const QPoint p = t.slot(slot++);
             if (on[10])
-                drawCellText(dc, DrawingDeviceRect(dc, EdgeRect(p.x(), p.y(), p.x() + cap, p.y() - t.lineHeight)), caption(i), true);
-            drawCellText(dc, DrawingDeviceRect(dc, EdgeRect(p.x() + cap, p.y(), W * Z, p.y() - t.lineHeight)), text, false);
+                DrawCellText(dc, DeviceRect(dc, EdgeRect(p.x(), p.y(), p.x() + cap, p.y() - t.lineHeight)), caption(i), true);
+            DrawCellText(dc, DeviceRect(dc, EdgeRect(p.x() + cap, p.y(), W * Z, p.y() - t.lineHeight)), text, false);
         }
         // 10. The description, at the top of the next column when the first one holds the items.
         QString description;
@@ -570,15 +314,6 @@ void CBitmapView::OnDraw(QPainter* dc)
     }
 
     // 12. The shapes, then every selected shape's handles over all of them.
-    drawShapes(dc);
-    dc->restore();
-}
-
-void CBitmapView::OnDrawOverlay(QPainter* dc)
-{
-    if (m_editor.FeedbackOutlines().isEmpty()) return;
-    dc->save();
-    ClipToPage(dc);
-    drawFeedback(dc);
+    DrawShapes(dc);
     dc->restore();
 }

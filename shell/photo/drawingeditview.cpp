@@ -1,12 +1,13 @@
 #include "drawingeditview.h"
 
 #include "drawingcursors.h"
-#include "drawingviewcommands.h"
 #include "textinputdlg.h"
 
 #include "shell/mainframe.h"
+#include "shell/resourceids.h"
 #include "shell/ruvo11app.h"
 
+#include "drawing/stroke.h"
 #include "framework/childframebase.h"
 #include "model/drawhelpers.h"
 
@@ -15,9 +16,18 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QToolBar>
 #include <QPainter>
+#include <QToolBar>
 #include <cmath>
+
+namespace {
+
+bool isArrowKey(int key)
+{
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+} // namespace
 
 std::function<Qt::KeyboardModifiers()> CDrawingEditView::s_queryModifiers = [] {
     return QGuiApplication::queryKeyboardModifiers();
@@ -35,7 +45,7 @@ public:
     bool IsCtrlDown() const override { return s_queryModifiers() & Qt::ControlModifier; }
     QPoint ClientToLogical(const QPoint& device) const override { return v->DPtoLP(device); }
     QPoint CursorLogicalPoint() const override { return v->DPtoLP(v->mapFromGlobal(QCursor::pos())); }
-    void SetCursorShape(int id) override { v->setCursorShape(id); }
+    void SetCursorShape(int id) override { v->SetCursorShape(id); }
     void EditText(CStroke* stroke, const QString& initialText) override
     {
         if (v->m_runTextDialog) v->m_runTextDialog(stroke, initialText);
@@ -67,15 +77,80 @@ CDrawingEditView::CDrawingEditView(QWidget* parent)
         dlg.exec();
     };
     m_runMenu = [](QMenu* menu) { menu->exec(QCursor::pos()); };
+    registerEditingCommands();
 }
 
 CDrawingEditView::~CDrawingEditView() = default;
 
-void CDrawingEditView::registerDrawingCommands(bool closeUps)
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void CDrawingEditView::registerEditingCommands()
 {
-    RegisterDrawingCommands({[this](int id, std::function<void()> h) { addCommand(id, std::move(h)); },
-                             [this](int id, std::function<void(CmdUI&)> h) { addUpdate(id, std::move(h)); }},
-                            m_editor, *this, closeUps);
+    // Tools and shape commands work only while shapes can be edited (the card: in draw mode).
+    for (int id : {ID_TOOL_SELECT, ID_TOOL_LINE, ID_TOOL_TEXT, ID_TOOL_RECT, ID_TOOL_ELLIPSE, ID_TOOL_FILLRECT,
+                   ID_TOOL_FILLELLIPSE, ID_TOOL_ARC, ID_TOOL_PIE}) {
+        addCommand(id, [this, id] { m_editor.SetTool(id); });
+        addUpdate(id, [this, id](CmdUI& ui) {
+            ui.SetRadio(m_editor.IsToolChecked(id));
+            ui.Enable(ShapeEditing());
+        });
+    }
+
+    for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_CLEAR, ID_EDIT_PASTE, ID_EDIT_UNDO}) {
+        addCommand(id, [this, id] { OnEditCommand(id); });
+        addUpdate(id, [this](CmdUI& ui) { OnUpdateEditCommand(ui); });
+    }
+
+    addCommand(ID_SHAPE_ROTATE_LEFT, [this] { m_editor.OnShapeRotateLeft(); });
+    addCommand(ID_SHAPE_ROTATE_RIGHT, [this] { m_editor.OnShapeRotateRight(); });
+    addCommand(ID_SHAPE_FLIP_H, [this] { m_editor.OnShapeFlipH(); });
+    addCommand(ID_SHAPE_FLIP_V, [this] { m_editor.OnShapeFlipV(); });
+    addCommand(ID_SHAPE_GROUP, [this] { m_editor.OnShapeGroup(); });
+    addCommand(ID_SHAPE_UNGROUP, [this] { m_editor.OnShapeUngroup(); });
+    addCommand(ID_SHAPE_FORWARD, [this] { m_editor.OnShapeForward(); });
+    addCommand(ID_SHAPE_BACKWARD, [this] { m_editor.OnShapeBackward(); });
+    auto onSelection = [this](CmdUI& ui) { ui.Enable(ShapeEditing() && !m_editor.m_selection.isEmpty()); };
+    for (int id : {ID_SHAPE_ROTATE_LEFT, ID_SHAPE_ROTATE_RIGHT, ID_SHAPE_GROUP, ID_SHAPE_FORWARD, ID_SHAPE_BACKWARD})
+        addUpdate(id, onSelection);
+    for (int id : {ID_SHAPE_FLIP_H, ID_SHAPE_FLIP_V})
+        addUpdate(id, [this](CmdUI& ui) { ui.Enable(ShapeEditing() && m_editor.CanFlip()); });
+    addUpdate(ID_SHAPE_UNGROUP, [this](CmdUI& ui) { ui.Enable(ShapeEditing() && m_editor.CanUngroup()); });
+
+    addCommand(ID_SHAPE_ATTRIBUTES, [this] { OnShapeAttributes(); });
+    addCommand(ID_PART_REGISTER, [this] { OnRegisterPart(); });
+    addCommand(ID_PART_CALL, [this] { OnCallPart(); });
+    addCommand(ID_SHAPE_ALIGN_LEFT, [this] { OnAlignLeft(); });
+    addCommand(ID_SHAPE_ALIGN_TOP, [this] { OnAlignTop(); });
+    for (int id : CAttrSheetOwner::kCommands) addUpdate(id, [this, id](CmdUI& ui) { UpdateSheetCommand(id, ui); });
+}
+
+void CDrawingEditView::OnEditCommand(int id)
+{
+    switch (id) {
+    case ID_EDIT_COPY: m_editor.OnEditCopy(); break;
+    case ID_EDIT_CUT: m_editor.OnEditCut(); break;
+    case ID_EDIT_CLEAR: m_editor.OnEditClear(); break;
+    case ID_EDIT_PASTE: m_editor.OnEditPaste(); break;
+    case ID_EDIT_UNDO: m_editor.OnEditUndo(); break;
+    default: break;
+    }
+}
+
+void CDrawingEditView::OnUpdateEditCommand(CmdUI& ui)
+{
+    switch (ui.id) {
+    case ID_EDIT_PASTE:
+        ui.Enable(m_editor.CanPaste());
+        break;
+    case ID_EDIT_UNDO:
+        ui.Enable(m_editor.CanUndo());
+        ui.SetText(m_editor.UndoCaption() + QStringLiteral("\tCtrl+Z"));
+        break;
+    default:
+        ui.Enable(!m_editor.m_selection.isEmpty());
+        break;
+    }
 }
 
 bool CDrawingEditView::routeIfEnabled(int id)
@@ -94,17 +169,30 @@ void CDrawingEditView::runMenu(QMenu* menu)
     menu->deleteLater();
 }
 
-void CDrawingEditView::setCursorShape(int id)
+// ---------------------------------------------------------------------------------------------
+// Window
+
+void CDrawingEditView::OnActivateView(bool activate, View* activated, View* deactivated)
 {
-    // Every mouse move asks: the window's cursor changes only when the shape does.
-    if (id == m_nCursorShape) return;
-    m_nCursorShape = id;
-    switch (id) {
-    case -1: setCursor(Qt::SizeVerCursor); break;
-    case -2: setCursor(Qt::SizeHorCursor); break;
-    case -3: setCursor(Qt::SizeFDiagCursor); break;
-    default: setCursor(DrawingCursor(id)); break;
+    // The palette bar shows while a drawing window is active. Windows are activated and deactivated
+    // in either order (a switch between album page and card activates the new window before the
+    // old one goes), so the bar follows the number of active drawing windows.
+    static int s_activeViews = 0;
+    if (activate != m_bActive) {
+        m_bActive = activate;
+        s_activeViews += activate ? 1 : -1;
+        if (CMainFrame* main = theApp.m_pMainWnd) main->ShowControlBar(main->m_wndPaletteBar, s_activeViews > 0);
+        ActivateAttrSheet(activate);
     }
+    ScrollView::OnActivateView(activate, activated, deactivated);
+}
+
+void CDrawingEditView::activateRecordWindow()
+{
+    ChildFrameBase* frame = GetParentFrame();
+    if (!frame) return;
+    if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
+    frame->show();
 }
 
 QRect CDrawingEditView::strokeAreaToDevice(const StrokeRect& a) const
@@ -115,54 +203,17 @@ QRect CDrawingEditView::strokeAreaToDevice(const StrokeRect& a) const
     return LPtoDP(QRect(QPoint(x(a.left), y(a.top)), QPoint(x(a.right), y(a.bottom)))).adjusted(-1, -1, 1, 1);
 }
 
-void CDrawingEditView::clipToDrawArea(QPainter* dc, const EdgeRect& r)
+void CDrawingEditView::SetCursorShape(int id)
 {
-    theApp.m_rcDrawArea = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
-    const QRect device = DrawingDeviceRect(dc, r);
-    const QTransform world = dc->worldTransform();
-    dc->resetTransform();
-    dc->setClipRect(device, dc->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    dc->setWorldTransform(world);
-}
-
-void CDrawingEditView::drawShapes(QPainter* dc) const
-{
-    const int Z = qMax(1, int(m_editor.m_xform.nZoom));
-    const QRectF c = dc->clipBoundingRect();
-    const StrokeRect clip{int(std::floor(c.left())) / Z, int(std::floor(c.top())) / Z, int(std::ceil(c.right())) / Z,
-                          int(std::ceil(c.bottom())) / Z};
-    const DRAWTRANSFORM& xf = m_editor.m_xform;
-    for (const CStroke* s : m_editor.strokes()) s->Draw(dc, &xf, false, &clip, false, true);
-    for (const CStroke* s : m_editor.strokes()) s->Draw(dc, &xf, false, &clip, true, false);
-}
-
-void CDrawingEditView::drawFeedback(QPainter* dc) const
-{
-    const QList<const CStroke*> outlines = m_editor.FeedbackOutlines();
-    if (outlines.isEmpty()) return;
-    dc->save();
-    // Inverted ink, seen on any paper or photo.
-    if (IsRasterDevice(dc)) dc->setCompositionMode(QPainter::RasterOp_NotDestination);
-    for (const CStroke* s : outlines) s->Draw(dc, &m_editor.m_xform, true, nullptr, false, true);
-    dc->restore();
-}
-
-void CDrawingEditView::activateFrame()
-{
-    ChildFrameBase* frame = GetParentFrame();
-    if (!frame) return;
-    if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
-    frame->show();
-}
-
-void CDrawingEditView::OnActivateView(bool activate, View* activated, View* deactivated)
-{
-    if (activate != m_bActive) {
-        m_bActive = activate;
-        if (CMainFrame* main = theApp.m_pMainWnd) main->ShowControlBar(main->m_wndPaletteBar, activate);
-        ActivateAttrSheet(activate);
+    // Every mouse move asks: the window's cursor changes only when the shape does.
+    if (id == m_nCursorShape) return;
+    m_nCursorShape = id;
+    switch (id) {
+    case kCursorSizeBottom: setCursor(Qt::SizeVerCursor); break;
+    case kCursorSizeRight: setCursor(Qt::SizeHorCursor); break;
+    case kCursorSizeCorner: setCursor(Qt::SizeFDiagCursor); break;
+    default: setCursor(DrawingCursor(id)); break;
     }
-    ScrollView::OnActivateView(activate, activated, deactivated);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -171,6 +222,7 @@ void CDrawingEditView::OnActivateView(bool activate, View* activated, View* deac
 void CDrawingEditView::mousePressEvent(QMouseEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
+    if (!ShapeEditing()) return;
     const QPoint at = DPtoLP(event->position().toPoint());
     if (event->button() == Qt::LeftButton) m_editor.OnLButtonDown(at);
     else if (event->button() == Qt::RightButton) m_editor.OnRButtonDown(at);
@@ -178,17 +230,24 @@ void CDrawingEditView::mousePressEvent(QMouseEvent* event)
 
 void CDrawingEditView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (!ShapeEditing()) {
+        SetCursorShape(0);
+        return;
+    }
     m_editor.OnMouseMove(DPtoLP(event->position().toPoint()));
 }
 
 void CDrawingEditView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (!ShapeEditing()) return;
     if (event->button() == Qt::LeftButton) m_editor.OnLButtonUp(DPtoLP(event->position().toPoint()));
 }
 
 void CDrawingEditView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) m_editor.OnLButtonDblClk(DPtoLP(event->position().toPoint()));
+    if (event->button() != Qt::LeftButton) return;
+    if (ShapeEditing()) m_editor.OnLButtonDblClk(DPtoLP(event->position().toPoint()));
+    else OnIdleDoubleClick();
 }
 
 void CDrawingEditView::focusOutEvent(QFocusEvent* event)
@@ -199,10 +258,121 @@ void CDrawingEditView::focusOutEvent(QFocusEvent* event)
 
 void CDrawingEditView::keyPressEvent(QKeyEvent* event)
 {
-    if (!DrawingKeyPress(m_editor, event, [this](int id) { routeIfEnabled(id); })) ScrollView::keyPressEvent(event);
+    // The accelerators of the edit commands, also while their menu items have not been updated.
+    static const struct { QKeyCombination key; int id; } kAccelerators[] = {
+        {Qt::CTRL | Qt::Key_C, ID_EDIT_COPY},       {Qt::CTRL | Qt::Key_Insert, ID_EDIT_COPY},
+        {Qt::CTRL | Qt::Key_X, ID_EDIT_CUT},        {Qt::SHIFT | Qt::Key_Delete, ID_EDIT_CUT},
+        {Qt::CTRL | Qt::Key_V, ID_EDIT_PASTE},      {Qt::SHIFT | Qt::Key_Insert, ID_EDIT_PASTE},
+        {Qt::CTRL | Qt::Key_Z, ID_EDIT_UNDO},       {Qt::ALT | Qt::Key_Backspace, ID_EDIT_UNDO},
+    };
+    const QKeyCombination pressed = event->keyCombination();
+    for (const auto& a : kAccelerators) {
+        if (a.key == pressed) {
+            if (!event->isAutoRepeat()) routeIfEnabled(a.id);
+            event->accept();
+            return;
+        }
+    }
+    const int key = event->key();
+    if (!ShapeKeys() && (isArrowKey(key) || key == Qt::Key_Delete)) {
+        // The shapes are hidden: arrows move nothing, Delete is the delete command (the memo's).
+        if (key == Qt::Key_Delete) routeIfEnabled(ID_EDIT_CLEAR);
+        event->accept();
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Space: case Qt::Key_Left: case Qt::Key_Right:
+    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Delete:
+        m_editor.OnKeyDown(key);
+        event->accept();
+        return;
+    default:
+        ScrollView::keyPressEvent(event);
+    }
 }
 
 void CDrawingEditView::keyReleaseEvent(QKeyEvent* event)
 {
-    if (!DrawingKeyRelease(m_editor, event)) ScrollView::keyReleaseEvent(event);
+    // The window system repeats a held key as release-press pairs: only the real release counts.
+    if (event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
+    const int key = event->key();
+    if (!ShapeKeys() && isArrowKey(key) && m_editor.m_nArrowKey != key) {
+        event->accept();
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Space: case Qt::Key_Left: case Qt::Key_Right:
+    case Qt::Key_Up: case Qt::Key_Down:
+        m_editor.OnKeyUp(key);
+        event->accept();
+        return;
+    default:
+        ScrollView::keyReleaseEvent(event);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+QRect CDrawingEditView::DeviceRect(const QPainter* dc, const EdgeRect& r)
+{
+    const QTransform t = dc->combinedTransform();
+    const QPointF a = t.map(QPointF(r.left, r.top));
+    const QPointF b = t.map(QPointF(r.right, r.bottom));
+    const QRectF n = QRectF(a, b).normalized();
+    return QRect(QPoint(int(std::lround(n.left())), int(std::lround(n.top()))),
+                 QPoint(int(std::lround(n.right())) - 1, int(std::lround(n.bottom())) - 1));
+}
+
+QRect CDrawingEditView::DeviceClipBox(const QPainter* dc)
+{
+    return dc->hasClipping() ? dc->combinedTransform().mapRect(dc->clipBoundingRect()).toAlignedRect() : dc->viewport();
+}
+
+void CDrawingEditView::FillDevice(QPainter* dc, const QRegion& region, const QColor& colour)
+{
+    if (region.isEmpty()) return;
+    dc->save();
+    dc->resetTransform();
+    for (const QRect& r : region) dc->fillRect(r, colour);
+    dc->restore();
+}
+
+void CDrawingEditView::DrawShapes(QPainter* dc)
+{
+    const int Z = qMax(1, int(m_editor.m_xform.nZoom));
+    const QRectF clipLogical = dc->clipBoundingRect();
+    const StrokeRect clip{int(std::floor(clipLogical.left())) / Z, int(std::floor(clipLogical.top())) / Z,
+                          int(std::ceil(clipLogical.right())) / Z, int(std::ceil(clipLogical.bottom())) / Z};
+    const DRAWTRANSFORM& xf = m_editor.m_xform;
+    for (const CStroke* s : m_editor.strokes()) s->Draw(dc, &xf, false, &clip, false, true);
+    for (const CStroke* s : m_editor.strokes()) s->Draw(dc, &xf, false, &clip, true, false);
+}
+
+void CDrawingEditView::ClipToPage(QPainter* dc)
+{
+    const DRAWTRANSFORM& t = m_editor.m_xform;
+    const QSize page = DrawingPageSize();
+    const EdgeRect r(t.xOffset, t.yOffset, t.xOffset + page.width() * t.nZoom, t.yOffset - page.height() * t.nZoom);
+    theApp.m_rcDrawArea = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
+    const QRect device = DeviceRect(dc, r);
+    const QTransform world = dc->worldTransform();
+    dc->resetTransform();
+    dc->setClipRect(device, dc->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    dc->setWorldTransform(world);
+}
+
+void CDrawingEditView::OnDrawOverlay(QPainter* dc)
+{
+    const QList<const CStroke*> outlines = m_editor.FeedbackOutlines();
+    if (outlines.isEmpty()) return;
+    dc->save();
+    ClipToPage(dc);
+    // Inverted ink, as drag outlines are drawn over any photo or paper.
+    if (IsRasterDevice(dc)) dc->setCompositionMode(QPainter::RasterOp_NotDestination);
+    for (const CStroke* s : outlines) s->Draw(dc, &m_editor.m_xform, true, nullptr, false, true);
+    dc->restore();
 }

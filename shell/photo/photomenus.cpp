@@ -29,6 +29,9 @@ const Caption kCaptions[] = {
     {ID_PHOTO_INFO, u"写真情報を付ける"},
     {ID_ZOOM_IN, u"拡大"},
     {ID_ZOOM_OUT, u"縮小"},
+    {ID_CARD_TEXT_MODE, u"文字ﾓｰﾄﾞ"},
+    {ID_CARD_DRAW_MODE, u"ﾄﾞﾛｰﾓｰﾄﾞ"},
+    {ID_CARD_PREVIEW_MODE, u"ﾌﾟﾚﾋﾞｭｰﾓｰﾄﾞ"},
 };
 
 QString captionOf(int id)
@@ -43,17 +46,35 @@ QString menuText(const QString& caption)
     return tab >= 0 ? caption.left(tab) : caption;
 }
 
-// The command item: the main frame's action, or (without a main frame) one routed to the view.
-QAction* addCommand(QMenu* menu, int id, View* view)
+// An item of the menu's own, routed to the view.
+QAction* addOwnCommand(QMenu* menu, int id, const QString& text, View* view)
 {
-    if (CMainFrame* main = theApp.m_pMainWnd) return main->addItem(menu, id, captionOf(id));
-    QAction* a = menu->addAction(menuText(captionOf(id)));
+    QAction* a = menu->addAction(text);
     a->setData(id);
     QObject::connect(a, &QAction::triggered, view, [view, id] {
         if (ChildFrameBase* f = view->GetParentFrame()) f->RouteCommand(id);
         else view->OnCmdMsg(id);
     });
     return a;
+}
+
+// The command item: the main frame's action, or (without a main frame) one routed to the view.
+QAction* addCommand(QMenu* menu, int id, View* view)
+{
+    if (CMainFrame* main = theApp.m_pMainWnd) return main->addItem(menu, id, captionOf(id));
+    return addOwnCommand(menu, id, menuText(captionOf(id)), view);
+}
+
+// The state of an item of the menu's own, as the view's update handler decides it.
+void updateOwnState(QAction* a, View* view)
+{
+    CmdUI ui(a->data().toInt());
+    const bool decided = view->OnUpdateCmdUI(ui);
+    a->setEnabled(decided ? ui.enabled : view->HasCommand(ui.id));
+    if (ui.check >= 0) {
+        a->setCheckable(true);
+        a->setChecked(ui.check == 1);
+    }
 }
 
 QMenu* addSubmenu(QMenu* menu, const QString& caption, std::initializer_list<int> ids, View* view)
@@ -78,20 +99,17 @@ void updateStates(QMenu* menu, View* view)
             main->UpdateActions({a});
             continue;
         }
-        CmdUI ui(id);
-        const bool decided = view->OnUpdateCmdUI(ui);
-        a->setEnabled(decided ? ui.enabled : view->HasCommand(id));
-        if (ui.check >= 0) {
-            a->setCheckable(true);
-            a->setChecked(ui.check == 1);
-        }
+        updateOwnState(a, view);
     }
 }
 
-void buildBitmapMenu(CMainFrame* f, QMenuBar* bar)
+// Menu 133 (album page) and menu 152 (card): the card has no export of the stored picture, a
+// display-mode pop-up, and no photo rotation.
+void buildPhotoMenu(CMainFrame* f, QMenuBar* bar, bool card)
 {
     QMenu* file = f->addPopup(bar, QStringLiteral("ﾌｧｲﾙ(&F)"));
-    for (int id : {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS}) f->addItem(file, id, captionOf(id));
+    for (int id : {ID_FILE_CLOSE, ID_FILE_SAVE}) f->addItem(file, id, captionOf(id));
+    if (!card) f->addItem(file, ID_FILE_SAVE_AS, captionOf(ID_FILE_SAVE_AS));
     file->addSeparator();
     for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP}) f->addItem(file, id, captionOf(id));
     file->addSeparator();
@@ -108,6 +126,11 @@ void buildBitmapMenu(CMainFrame* f, QMenuBar* bar)
     for (int id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) f->addItem(view, id);
     view->addSeparator();
     for (int id : {ID_VIEW_ALBUM, ID_VIEW_CARD}) f->addItem(view, id, captionOf(id));
+    if (card) {
+        QMenu* modes = view->addMenu(QStringLiteral("表示ﾓｰﾄﾞ"));
+        f->watchMenu(modes);
+        for (int id : {ID_CARD_TEXT_MODE, ID_CARD_DRAW_MODE, ID_CARD_PREVIEW_MODE}) f->addItem(modes, id, captionOf(id));
+    }
 
     QMenu* tools = f->addPopup(bar, QStringLiteral("ﾂｰﾙ(&T)"));
     f->addItem(tools, ID_SHAPE_ATTRIBUTES, captionOf(ID_SHAPE_ATTRIBUTES));
@@ -126,7 +149,7 @@ void buildBitmapMenu(CMainFrame* f, QMenuBar* bar)
     f->addItem(tools, ID_PART_CALL);
     f->addItem(tools, ID_PART_REGISTER, captionOf(ID_PART_REGISTER));
     tools->addSeparator();
-    sub(QStringLiteral("写真の回転"), {ID_PHOTO_ROTATE_LEFT, ID_PHOTO_ROTATE_RIGHT});
+    if (!card) sub(QStringLiteral("写真の回転"), {ID_PHOTO_ROTATE_LEFT, ID_PHOTO_ROTATE_RIGHT});
     f->addItem(tools, ID_PHOTO_INFO, captionOf(ID_PHOTO_INFO));
     tools->addSeparator();
     f->addItem(tools, ID_ALBUM_OPTIONS);
@@ -149,10 +172,11 @@ QString PhotoCommandCaption(int id)
 
 void RegisterPhotoMenus()
 {
-    CMainFrame::RegisterMenu(IDR_BITMAPTYPE, buildBitmapMenu);
+    CMainFrame::RegisterMenu(IDR_BITMAPTYPE, [](CMainFrame* f, QMenuBar* bar) { buildPhotoMenu(f, bar, false); });
+    CMainFrame::RegisterMenu(IDR_CARDTYPE, [](CMainFrame* f, QMenuBar* bar) { buildPhotoMenu(f, bar, true); });
 }
 
-QMenu* BuildShapeContextMenu(View* view, bool hasSelection, bool photoItems)
+QMenu* BuildShapeContextMenu(View* view, bool hasSelection, ShapeMenu kind)
 {
     auto* menu = new QMenu(view);
     for (int id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR}) addCommand(menu, id, view);
@@ -161,7 +185,15 @@ QMenu* BuildShapeContextMenu(View* view, bool hasSelection, bool photoItems)
     // Greyed with nothing selected: the rotate, mirror and group pop-ups, front, back, the
     // alignments and the part registration.
     QList<QAction*> needSelection;
-    needSelection << addSubmenu(menu, QStringLiteral("回転"), {ID_SHAPE_ROTATE_LEFT, ID_SHAPE_ROTATE_RIGHT}, view)->menuAction();
+    if (kind == ShapeMenu::ReferenceFigure) {
+        // This menu's own short captions of the two turns.
+        QMenu* rotate = menu->addMenu(QStringLiteral("回転"));
+        addOwnCommand(rotate, ID_SHAPE_ROTATE_LEFT, QStringLiteral("左回転"), view);
+        addOwnCommand(rotate, ID_SHAPE_ROTATE_RIGHT, QStringLiteral("右回転"), view);
+        needSelection << rotate->menuAction();
+    } else {
+        needSelection << addSubmenu(menu, QStringLiteral("回転"), {ID_SHAPE_ROTATE_LEFT, ID_SHAPE_ROTATE_RIGHT}, view)->menuAction();
+    }
     needSelection << addSubmenu(menu, QStringLiteral("反転"), {ID_SHAPE_FLIP_H, ID_SHAPE_FLIP_V}, view)->menuAction();
     needSelection << addSubmenu(menu, QStringLiteral("ｸﾞﾙｰﾌﾟ化"), {ID_SHAPE_GROUP, ID_SHAPE_UNGROUP}, view)->menuAction();
     for (int id : {ID_SHAPE_FORWARD, ID_SHAPE_BACKWARD, ID_SHAPE_ALIGN_LEFT, ID_SHAPE_ALIGN_TOP})
@@ -169,9 +201,10 @@ QMenu* BuildShapeContextMenu(View* view, bool hasSelection, bool photoItems)
     menu->addSeparator();
     addCommand(menu, ID_PART_CALL, view);
     needSelection << addCommand(menu, ID_PART_REGISTER, view);
-    if (photoItems) {
+    if (kind != ShapeMenu::ReferenceFigure) {
         menu->addSeparator();
-        addSubmenu(menu, QStringLiteral("写真の回転"), {ID_PHOTO_ROTATE_LEFT, ID_PHOTO_ROTATE_RIGHT}, view);
+        if (kind == ShapeMenu::AlbumPage)
+            addSubmenu(menu, QStringLiteral("写真の回転"), {ID_PHOTO_ROTATE_LEFT, ID_PHOTO_ROTATE_RIGHT}, view);
         addCommand(menu, ID_PHOTO_INFO, view);
     }
     updateStates(menu, view);
@@ -193,5 +226,15 @@ QMenu* BuildAlbumCardMenu(View* view)
     auto* menu = new QMenu(view);
     for (int id : {ID_VIEW_ALBUM, ID_VIEW_CARD}) addCommand(menu, id, view);
     updateStates(menu, view);
+    return menu;
+}
+
+QMenu* BuildCardModeMenu(View* view)
+{
+    auto* menu = new QMenu(view);
+    const struct { int id; const char16_t* text; } kModes[] = {
+        {ID_CARD_TEXT_MODE, u"文字"}, {ID_CARD_DRAW_MODE, u"ﾄﾞﾛｰ"}, {ID_CARD_PREVIEW_MODE, u"ﾌﾟﾚﾋﾞｭｰ"}};
+    // Items of its own: the main menu's 表示ﾓｰﾄﾞ items carry other captions.
+    for (const auto& m : kModes) updateOwnState(addOwnCommand(menu, m.id, QString::fromUtf16(m.text), view), view);
     return menu;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The menus of the photo windows: menu 133 of the album-page window (registered with the main frame),
-// the right-button menu 151 of its page, the zoom tool's menu 223 and the album/card menu 159. The
+// The menus of the photo windows: menu 133 of the album-page window and menu 152 of the card window
+// (registered with the main frame), the right-button menus 151 (album page) and 215 (card), the zoom
+// tool's menu 223, the album/card menu 159 and the card's display-mode menu 158. The
 // pop-up menus carry the main frame's command actions, so they are routed and enabled as every
 // command is; without a main frame (tests) their items are routed to the view itself.
 #include <QString>
@@ -8,17 +9,24 @@
 class QMenu;
 class View;
 
-// Registers menu 133 with the main frame.
+// Registers menus 133 and 152 with the main frame.
 void RegisterPhotoMenus();
 
-// Menu 151: the edit commands, the shape commands (their pop-ups greyed with nothing selected),
-// parts, the photo's rotation and its information. The caller runs and deletes it. Without photoItems
-// it is menu 236 of the reference-figure view (no photo's rotation, no information).
-QMenu* BuildShapeContextMenu(View* view, bool hasSelection, bool photoItems = true);
+// The right-button menu of the selection tool: the edit commands, the shape commands (their pop-ups
+// greyed with nothing selected) and parts; then, on a photo, its information, on the album page also
+// the photo's rotation. The caller runs and deletes it.
+enum class ShapeMenu {
+    AlbumPage,          // menu 151
+    Card,               // menu 215: no photo's rotation
+    ReferenceFigure,    // menu 236: no photo items
+};
+QMenu* BuildShapeContextMenu(View* view, bool hasSelection, ShapeMenu kind);
 // Menu 223: 拡大 and 縮小, each greyed at its limit.
 QMenu* BuildZoomMenu(View* view);
-// Menu 159: ｱﾙﾊﾞﾑ表示 (checked) and ｶｰﾄﾞ表示.
+// Menu 159: ｱﾙﾊﾞﾑ表示 and ｶｰﾄﾞ表示, the view's own checked.
 QMenu* BuildAlbumCardMenu(View* view);
+// Menu 158: 文字, ﾄﾞﾛｰ, ﾌﾟﾚﾋﾞｭｰ, the card's mode checked.
+QMenu* BuildCardModeMenu(View* view);
 
 // Caption of a photo-window command that the main menus do not carry; empty when unknown.
 QString PhotoCommandCaption(int id);

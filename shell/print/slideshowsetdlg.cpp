@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 namespace {
-enum { IDS_CAPTION = 2000, IDS_INTEGER_RANGE = 9770 };
+enum { IDS_CAPTION = 2000, IDS_INTEGER_RANGE = 11940 };
 }
 
 CSlideShowSetDlg::CSlideShowSetDlg(QWidget* parent) : QDialog(parent)
@@ -134,7 +134,7 @@ void CSlideShowSetDlg::accept()
     bool ok = true;
     const qulonglong seconds = interval.isEmpty() ? 0 : interval.toULongLong(&ok);
     if (!ok || seconds > qulonglong(kMaxDisplayTime)) {
-        Prompt::instance().message(this, Strings::get(IDS_INTEGER_RANGE).arg(0).arg(kMaxDisplayTime),
+        Prompt::instance().message(this, FormatText(Strings::get(IDS_INTEGER_RANGE), {QStringLiteral("0"), QString::number(kMaxDisplayTime)}),
                                    Strings::get(IDS_CAPTION), Prompt::Warning, Prompt::Ok);
         m_editInterval->setFocus();
         m_editInterval->selectAll();

@@ -1,21 +1,16 @@
 #include "bulksetxmlinfodlg.h"
 
-#include "shell/bulksettinghook.h"
-
 #include "xmlphotoinfoform.h"
 
+#include "shell/bulksettinghook.h"
 #include "shell/mainframe.h"
-#include "shell/resourceids.h"
 #include "shell/ruvo11app.h"
 
 #include "framework/archive.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "framework/cmdtarget.h"
 #include "model/dpdfile.h"
-#include "model/ruvo11doc.h"
 #include "xmlstd/xmlphotoinfo.h"
-#include "xmlstd/xmlrecordwalk.h"
 
 #include <QApplication>
 #include <QCheckBox>

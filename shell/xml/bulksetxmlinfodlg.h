@@ -10,7 +10,6 @@
 #include <QSet>
 #include <QStringList>
 
-class CRuvo11Doc;
 class CXmlPhotoInfoForm;
 class QPushButton;
 
@@ -39,8 +38,7 @@ public:
 
     // The bulk setting of the XML folder: the records of the selected folder and below.
     static int BulkSet(QWidget* parent, const QStringList& paths);
-    // The album tree's 32920 "一括設定" on the XML folder (or a folder below it) hands the records of
-    // the selected folder and every folder below to BulkSet.
+    // Hands the album tree's 32920 in the XML folder to BulkSet.
     static void Install();
 
     QStringList m_pathList;

@@ -1,6 +1,5 @@
 #include "drawingview.h"
 
-#include "shell/photo/drawingviewcommands.h"
 #include "shell/photo/photomenus.h"
 #include "shell/resourceids.h"
 #include "shell/ruvo11app.h"
@@ -58,9 +57,9 @@ QPoint CDrawingView::PageFromPixels(const QSize& pixels)
 
 void CDrawingView::registerCommands()
 {
-    registerDrawingCommands(false);
-    // No zoom and no album/card switch in this window.
-    for (int id : {int(ID_TOOL_ZOOM), int(ID_VIEW_ALBUM_CARD), int(ID_ZOOM_IN), int(ID_ZOOM_OUT)})
+    // No zoom, no close-up and no album/card switch in this window.
+    for (int id : {int(ID_TOOL_ZOOM), int(ID_PARTIAL_ZOOM), int(ID_VIEW_ALBUM_CARD), int(ID_CARD_MODE),
+                   int(ID_ZOOM_IN), int(ID_ZOOM_OUT)})
         addUpdate(id, [](CmdUI& ui) { ui.Enable(false); });
     // Saving and closing belong to the item window.
     addCommand(ID_FILE_SAVE, [this] {
@@ -74,7 +73,7 @@ void CDrawingView::registerCommands()
 
 QMenu* CDrawingView::CreateContextMenu()
 {
-    return BuildShapeContextMenu(this, !m_editor.m_selection.isEmpty(), false);
+    return BuildShapeContextMenu(this, !m_editor.m_selection.isEmpty(), ShapeMenu::ReferenceFigure);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -131,25 +130,18 @@ void CDrawingView::RenderToSlot()
 // ---------------------------------------------------------------------------------------------
 // Painting
 
-void CDrawingView::SetDrawClip(QPainter* dc)
-{
-    const EdgeRect r(0, 0, m_sizePage.x(), m_sizePage.y());
-    clipToDrawArea(dc, r);
-}
-
 void CDrawingView::OnDraw(QPainter* dc)
 {
     const QRect client = GetClientRect();
-    const QRect clipBox = dc->hasClipping() ? dc->combinedTransform().mapRect(dc->clipBoundingRect()).toAlignedRect()
-                                            : dc->viewport();
-    const QRect page = DrawingDeviceRect(dc, EdgeRect(0, 0, m_sizePage.x(), m_sizePage.y()));
-    FillDeviceRegion(dc, (QRegion(client) - QRegion(page)) & clipBox, QColor(128, 128, 128));
-    FillDeviceRegion(dc, QRegion(page) & clipBox, Qt::white);
+    const QRect clipBox = DeviceClipBox(dc);
+    const QRect page = DeviceRect(dc, EdgeRect(0, 0, m_sizePage.x(), m_sizePage.y()));
+    FillDevice(dc, (QRegion(client) - QRegion(page)) & clipBox, QColor(128, 128, 128));
+    FillDevice(dc, QRegion(page) & clipBox, Qt::white);
 
     dc->save();
-    SetDrawClip(dc);
+    ClipToPage(dc);
     // The shapes, then every selected shape's handles over all of them.
-    drawShapes(dc);
+    DrawShapes(dc);
     dc->restore();
 }
 
@@ -165,11 +157,7 @@ void CDrawingView::OnDrawOverlay(QPainter* dc)
         dc->drawLine(g, QPoint(g.x(), 0));
         dc->restore();
     }
-    if (m_editor.FeedbackOutlines().isEmpty()) return;
-    dc->save();
-    SetDrawClip(dc);
-    drawFeedback(dc);
-    dc->restore();
+    CDrawingEditView::OnDrawOverlay(dc);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -191,7 +179,7 @@ void CDrawingView::UpdateCursor(const QPoint& device)
     // The page's edges are dragged with the select tool only; a stale mode never survives a tool change.
     if (m_editor.m_nTool != ID_TOOL_SELECT) m_nPageEdge = 0;
     else if (!m_editor.m_bTracking && !m_bPageTracking) m_nPageEdge = PageEdgeAt(device);
-    if (m_nPageEdge != 0) setCursorShape(-m_nPageEdge);
+    if (m_nPageEdge != 0) SetCursorShape(kCursorSizeBottom - 1 + m_nPageEdge);
 }
 
 QPoint CDrawingView::limitPageCorner(const QPoint& logical) const
@@ -222,7 +210,7 @@ void CDrawingView::endPageDrag(const QPoint& logical)
     m_bPageTracking = false;
     m_nPageEdge = 0;
     m_ptPageGuide = QPoint();
-    setCursorShape(0);
+    SetCursorShape(0);
     UpdateOverlay(pageGuideArea(guide));
     if (corner == m_sizePage) return;
     m_sizePage = corner;
@@ -297,9 +285,4 @@ void CDrawingView::OnDestroy()
     m_editor.m_selection.clear();
     m_editor.ResetUndo();
     if (m_bActive) OnActivateView(false, nullptr, this);
-}
-
-void CDrawingView::activateRecordWindow()
-{
-    activateFrame();
 }

@@ -35,7 +35,7 @@ public:
     virtual void closeDrawingSlot() {}
 };
 
-class CDrawingView : public CDrawingEditView, public CRuvo11Doc::RecordWindow {
+class CDrawingView : public CDrawingEditView {
     Q_OBJECT
 public:
     // The screen resolution drawings are sized in.
@@ -65,19 +65,17 @@ public:
     // ---- painting ----
     void OnDraw(QPainter* dc) override;
     void OnDrawOverlay(QPainter* dc) override;
-    // Clips dc to the page and keeps the page rectangle in theApp.m_rcDrawArea.
-    void SetDrawClip(QPainter* dc);
     // The pointer's shape for a device point of the client area (also sets m_nPageEdge).
     void UpdateCursor(const QPoint& device);
     // The page-edge mode for a device point: 0 none, 1 bottom edge, 2 right edge, 3 the corner.
     int PageEdgeAt(const QPoint& device) const;
-    // The cursor last shown (0 the system arrow; -1, -2, -3 the size cursors of modes 1-3).
-    using CDrawingEditView::cursorShape;
+    // The cursor last shown (kCursorSizeBottom, kCursorSizeRight, kCursorSizeCorner in modes 1-3).
+    int cursorShape() const { return cursorShapeShown(); }
 
     // ---- window ----
     void OnDestroy() override;
     Kind recordWindowKind() const override { return XmlReferenceDrawing; }
-    void activateRecordWindow() override;
+    QSize DrawingPageSize() const override { return QSize(m_sizePage.x(), -m_sizePage.y()); }
     // Menu 236 (the right button), with its states.
     QMenu* CreateContextMenu() override;
 

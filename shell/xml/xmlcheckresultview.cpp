@@ -10,6 +10,7 @@
 #include "model/ruvo11doc.h"
 #include "xmlstd/xmlcheckreport.h"
 
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -64,17 +65,24 @@ void CXMLCheckResultView::CheckXmlInfo() {
     m_nDtdVersion = doc->m_nXmlDtdVersion;
     append(XmlCheckReport::Header(doc->m_nXmlStandard));
     m_edit->viewport()->repaint();
+    // No events are handled while the check runs: the window is painted here, at most every 50 ms
+    // and once at the end.
+    QElapsedTimer sincePaint;
+    sincePaint.start();
     XmlCheckReport::CheckFolder(
         *doc, doc->m_nCurCategory, m_nDtdVersion, doc->m_nXmlStandard,
         [frame](const QString& path) {
             if (frame) frame->setWindowTitle(FormatText(QStringLiteral("'%s' を読込み中..."), {path}));
         },
-        [this](const QString& block) {
+        [this, frame, &sincePaint](const QString& block) {
             append(block);
-            // No events are handled while the check runs: the window is painted here.
+            if (sincePaint.elapsed() < 50) return;
+            sincePaint.restart();
+            if (frame) frame->repaint();
             m_edit->viewport()->repaint();
         });
     if (frame) frame->setWindowTitle(title);
+    m_edit->viewport()->repaint();
 }
 
 void CXMLCheckResultView::OnXmlCheck(CRuvo11Doc* doc) {

@@ -37,6 +37,9 @@ CXmlImpProgress::CXmlImpProgress() : WizardPage(IDD, QStringLiteral("XML読込�
     for (auto [caption, count, bar] : {std::tuple{m_mediaCaption, m_mediaCount, m_mediaBar},
                                        std::tuple{m_photoCaption, m_photoCount, m_photoBar}}) {
         count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Wide enough for the counts from the start: the page is only repainted while a medium is
+        // read, not laid out again, so a count growing past its first width would be cut.
+        count->setMinimumWidth(count->fontMetrics().horizontalAdvance(QStringLiteral("0000000/0000000")));
         bar->setTextVisible(false);
         grid->addWidget(caption, row, 0);
         grid->addWidget(count, row++, 1);
@@ -69,7 +72,7 @@ void CXmlImpProgress::setMediaBar() {
         m_mediaBar->setRange(0, kBarLimit);
         m_mediaBar->setValue(int(qint64(s->m_nMedium) * kBarLimit / s->m_nMediaCount));
     } else {
-        m_mediaBar->setRange(0, s->m_nMediaCount);
+        SetMediaBarRange(s->m_nMediaCount);
         m_mediaBar->setValue(qMin(s->m_nMedium, s->m_nMediaCount));
     }
 }
@@ -128,7 +131,9 @@ bool CXmlImpProgress::OnWizardFinish() {
     m_nRunState = Running;
     const bool ok = theApp.ImportPhotoXml(s->m_pNewDoc, s, s->m_nMedium);
     AppendLog(ok ? QStringLiteral("XMLの読み出しは、正常終了しました。") : QStringLiteral("XMLの読み出しは中断されました。"));
-    if (!ok) s->GetButton(WizardSheet::ID_WIZBACK)->show();
+    // Back leads to the file page again after a failure, and when pictures of this medium were not
+    // found (most often the PHOTO.XML of another medium was named): the medium can be read again.
+    if (!ok || s->m_nPicturesMissing) s->GetButton(WizardSheet::ID_WIZBACK)->show();
 
     const quint32 total = s->m_nPhotoTotal;
     m_mediaCaption->setText(FormatText(QStringLiteral("%lu 枚目の媒体の読み出しが完了しました。"), {s->m_nMedium}));
@@ -159,7 +164,11 @@ void CXmlImpProgress::AppendLog(const QString& line) {
     m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
 }
 
-void CXmlImpProgress::SetMediaBarRange(int maximum) { m_mediaBar->setRange(0, maximum); }
+void CXmlImpProgress::SetMediaBarRange(int maximum) {
+    // While the count of media is unknown (0) the bar stays empty: a range of 0 to 0 would make it
+    // a busy indicator, as if something were running.
+    m_mediaBar->setRange(0, qMax(maximum, 1));
+}
 void CXmlImpProgress::SetMediaCounter(const QString& text) { m_mediaCount->setText(text); }
 void CXmlImpProgress::SetMediumLine(const QString& text) { m_mediaCaption->setText(text); }
 void CXmlImpProgress::StepPhotoBar() {

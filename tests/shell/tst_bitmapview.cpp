@@ -1,6 +1,7 @@
 // The album-page view on a record made by the test: opening, the page's text layout (font height
 // fixed at 125 units), saving, the photo's rotation, the export of the stored picture, keys and
 // menus, closing with the album, and the text input dialog with its stored place.
+#include "pagedrawing.h"
 #include "pagewindow.h"
 #include "panesfixture.h"
 
@@ -46,24 +47,6 @@ QByteArray storedPicture(const QString& path)
     const QByteArray all = readAll(path);
     const qint64 n = CDpxFile::StoredPictureLength(path);
     return n < 0 ? QByteArray("<unreadable>") : all.right(n);
-}
-
-// The page of a view drawn on a device where one drawing unit is one pixel.
-QList<Item> drawPage(CBitmapView* view)
-{
-    RecordingDevice dev(QSize(20000, 20000), 1000);
-    QPainter p(&dev);
-    PaintMap(1000, 1000).apply(&p);
-    view->OnDraw(&p);
-    p.end();
-    return dev.items(Item::Text);
-}
-
-const Item* textItem(const QList<Item>& items, const QString& text)
-{
-    for (const Item& it : items)
-        if (it.text == text) return &it;
-    return nullptr;
 }
 
 } // namespace
@@ -338,10 +321,8 @@ void TstBitmapView::commandsAndMenus()
     CmdUI line(ID_TOOL_LINE);
     QVERIFY(w.view->OnUpdateCmdUI(line));
     QVERIFY(line.radio && line.check == 1);
-    // Commands that belong to later parts stay unanswered here (disabled).
-    for (int id : {int(ID_PHOTO_INFO), int(ID_VIEW_CARD)})
-        QVERIFY2(!w.view->HasCommand(id), qPrintable(QString::number(id)));
-    for (int id : {int(ID_FILE_PRINT), int(ID_FILE_PRINT_PREVIEW), int(ID_PRINT_SNAP), int(ID_PRINT_COMPLETION)})
+    for (int id : {int(ID_FILE_PRINT), int(ID_FILE_PRINT_PREVIEW), int(ID_PRINT_SNAP), int(ID_PRINT_COMPLETION),
+                   int(ID_PHOTO_INFO), int(ID_VIEW_CARD)})
         QVERIFY2(w.view->HasCommand(id), qPrintable(QString::number(id)));
 
     // The right-button menu: the selection's commands greyed exactly when nothing is selected.

@@ -1,5 +1,6 @@
 // The reference-figure view on a bare slot host: the page from the slot's pixel size, the page-edge
 // drag, the grid and the tools with real mouse events, arrow keys, and the commit into the slot.
+#include "shell/photo/zokuseisheet.h"
 #include "shell/xml/drawingview.h"
 #include "shell/resourceids.h"
 #include "shell/ruvo11app.h"
@@ -69,6 +70,8 @@ private slots:
     void arrowKeysMoveOnce();
     void commitRendersIntoTheSlot();
     void commandsForwardedAndDisabled();
+    void commandEnabled_data();
+    void commandEnabled();
     void editingOnTheSharedEngine();
     void sheetFillFromTheSelection();
 };
@@ -98,7 +101,7 @@ void TstDrawingView::pageAndEdgeDrag()
                       Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w.view.get(), &hover);
     QCOMPARE(w.view->m_nPageEdge, 2);
-    QCOMPARE(w.view->cursorShape(), -2);
+    QCOMPARE(w.view->cursorShape(), int(CDrawingEditView::kCursorSizeRight));
     w.drag({96, 60}, {20, 60});
     QCOMPARE(w.view->m_sizePage, QPoint(1042, -2000));
     QCOMPARE(w.slot.size, QSize(100, 192));
@@ -198,12 +201,94 @@ void TstDrawingView::commandsForwardedAndDisabled()
     QCOMPARE(w.slot.saves, 1);
     QVERIFY(w.view->OnCmdMsg(32900));
     QCOMPARE(w.slot.closes, 2);
-    for (int id : {int(ID_TOOL_ZOOM), int(ID_PARTIAL_ZOOM), int(ID_VIEW_ALBUM_CARD)}) {
-        CmdUI ui(id);
-        QVERIFY(w.view->OnUpdateCmdUI(ui));
-        QVERIFY2(!ui.enabled, qPrintable(QString::number(id)));
-    }
     QCOMPARE(w.view->recordWindowKind(), CRuvo11Doc::RecordWindow::XmlReferenceDrawing);
+}
+
+void TstDrawingView::commandEnabled_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("enabled");
+    struct Row { int id; const char* state; bool enabled; };
+    static const Row rows[] = {
+        {ID_EDIT_UNDO, "nothing", false},        {ID_EDIT_UNDO, "edited", true},
+        {ID_EDIT_CUT, "nothing", false},         {ID_EDIT_CUT, "rect", true},
+        {ID_EDIT_COPY, "nothing", false},        {ID_EDIT_COPY, "rect", true},
+        {ID_EDIT_CLEAR, "nothing", false},       {ID_EDIT_CLEAR, "rect", true},
+        {ID_EDIT_PASTE, "rect", false},          {ID_EDIT_PASTE, "clipboard", true},
+        {ID_SHAPE_ROTATE_LEFT, "nothing", false}, {ID_SHAPE_ROTATE_LEFT, "text", true},
+        {ID_SHAPE_ROTATE_RIGHT, "nothing", false}, {ID_SHAPE_ROTATE_RIGHT, "rect", true},
+        {ID_SHAPE_FLIP_H, "nothing", false},     {ID_SHAPE_FLIP_H, "rect", true},
+        {ID_SHAPE_FLIP_H, "rect and text", false}, {ID_SHAPE_FLIP_H, "turned text", true},
+        {ID_SHAPE_FLIP_V, "text", false},        {ID_SHAPE_FLIP_V, "group", true},
+        {ID_SHAPE_GROUP, "nothing", false},      {ID_SHAPE_GROUP, "rect", true},
+        {ID_SHAPE_UNGROUP, "rect", false},       {ID_SHAPE_UNGROUP, "group", true},
+        {ID_SHAPE_FORWARD, "nothing", false},    {ID_SHAPE_FORWARD, "rect", true},
+        {ID_SHAPE_BACKWARD, "nothing", false},   {ID_SHAPE_BACKWARD, "rect", true},
+        {ID_SHAPE_ALIGN_LEFT, "nothing", false}, {ID_SHAPE_ALIGN_LEFT, "rect", true},
+        {ID_SHAPE_ALIGN_TOP, "nothing", false},  {ID_SHAPE_ALIGN_TOP, "rect", true},
+        {ID_SHAPE_ATTRIBUTES, "nothing", true},  {ID_SHAPE_ATTRIBUTES, "sheet open", false},
+        {ID_PART_REGISTER, "nothing", false},    {ID_PART_REGISTER, "rect", true},
+        {ID_PART_CALL, "nothing", true},         {ID_PART_CALL, "rect", true},
+        {ID_TOOL_SELECT, "nothing", true},       {ID_TOOL_PIE, "rect", true},
+        {ID_TOOL_ZOOM, "nothing", false},        {ID_PARTIAL_ZOOM, "rect", false},
+        {ID_ZOOM_IN, "nothing", false},          {ID_ZOOM_OUT, "nothing", false},
+        {ID_VIEW_ALBUM_CARD, "nothing", false},  {ID_CARD_MODE, "nothing", false},
+    };
+    for (const Row& r : rows)
+        QTest::addRow("%d %s", r.id, r.state) << r.id << QString::fromLatin1(r.state) << r.enabled;
+}
+
+void TstDrawingView::commandEnabled()
+{
+    QFETCH(int, id);
+    QFETCH(QString, state);
+    QFETCH(bool, enabled);
+    DrawingWindow w(QSize(400, 300));
+    DrawingEditor& e = w.view->editor();
+    auto shape = [&](quint16 type, StrokeRect r) {
+        auto* s = new CStroke;
+        s->m_wType = type;
+        s->m_rect = r;
+        s->SaveRect();
+        w.slot.strokes << s;
+        return s;
+    };
+    CStroke* rect = shape(STROKE_RECT, {100, -100, 600, -400});
+    CStroke* text = shape(STROKE_TEXT, {700, -100, 1200, -400});
+    CStroke* group = shape(STROKE_GROUP, {100, -500, 600, -900});
+    group->m_children << new CStroke;
+    auto select = [&](std::initializer_list<CStroke*> list) {
+        for (CStroke* s : list) {
+            s->m_bSelected = 1;
+            e.m_selection.append(s);
+        }
+    };
+    theApp.m_drawing.ClearClipboard();
+    if (state == u"rect") select({rect});
+    else if (state == u"text") select({text});
+    else if (state == u"rect and text") select({rect, text});
+    else if (state == u"group") select({group});
+    else if (state == u"turned text") {
+        text->m_wType = quint16(STROKE_TEXT | 0x100);
+        select({text});
+    } else if (state == u"clipboard") {
+        select({rect});
+        QVERIFY(w.view->OnCmdMsg(ID_EDIT_COPY));
+        w.view->DeselectAll();
+    } else if (state == u"edited") {
+        select({rect});
+        QVERIFY(w.view->OnCmdMsg(ID_SHAPE_ROTATE_LEFT));
+        w.view->DeselectAll();
+    } else if (state == u"sheet open") {
+        QVERIFY(w.view->OnCmdMsg(ID_SHAPE_ATTRIBUTES));
+        QVERIFY(theApp.m_pZokuseiSheet);
+    }
+    CmdUI ui(id);
+    QVERIFY(w.view->OnUpdateCmdUI(ui));
+    QCOMPARE(ui.enabled, enabled);
+    if (theApp.m_pZokuseiSheet) theApp.m_pZokuseiSheet->OnCancel();
+    theApp.m_drawing.ClearClipboard();
 }
 
 void TstDrawingView::editingOnTheSharedEngine()
@@ -290,6 +375,11 @@ void TstDrawingView::editingOnTheSharedEngine()
         QCOMPARE(stateOf(menu.get(), QStringLiteral("回転")), int(selected));
         QCOMPARE(stateOf(menu.get(), QStringLiteral("前へ")), int(selected));
         QCOMPARE(stateOf(menu.get(), QStringLiteral("写真の回転")), -1);
+        QCOMPARE(stateOf(menu.get(), QStringLiteral("写真情報を付ける")), -1);
+        for (QAction* a : menu->actions())
+            if (a->text() == u"回転")
+                QCOMPARE(QStringList({a->menu()->actions()[0]->text(), a->menu()->actions()[1]->text()}),
+                         QStringList({QStringLiteral("左回転"), QStringLiteral("右回転")}));
     }
 }
 

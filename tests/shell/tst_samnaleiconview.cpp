@@ -286,6 +286,36 @@ private slots:
         QCOMPARE(pane->m_szFocusPath, w.folder("工程1") + "/b.dpx");
     }
 
+    void paneKeysComeBeforeMenuShortcuts() {
+        // A menu command whose shortcut is Del (as the Edit menu's 削除 is) does not take the key
+        // from the panes: they claim the keys they act on before any shortcut is looked up.
+        auto claimed = [](QWidget* target, int key) {
+            QKeyEvent override(QEvent::ShortcutOverride, key, Qt::NoModifier);
+            override.ignore();
+            QCoreApplication::sendEvent(target, &override);
+            return override.isAccepted();
+        };
+        ThumbnailAlbum w({"a", "b"});
+        QAbstractScrollArea* area = w.pane()->scrollArea();
+        for (int key : {int(Qt::Key_Delete), int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Down)})
+            QVERIFY2(claimed(area, key), qPrintable(QKeySequence(key).toString()));
+        QVERIFY(!claimed(area, Qt::Key_F5));
+        w.env.prompt.answer(Prompt::IdNo);
+        QTest::keyClick(area, Qt::Key_Delete);
+        QCOMPARE(w.env.prompt.lastText(), Strings::get(2115));
+        QTest::keyClick(area, Qt::Key_Right);
+        QCOMPARE(w.pane()->m_nFocusIndex, 1);
+        // The list and the tree likewise.
+        w.doc->m_wViewMode = 0;
+        w.select(QStringLiteral("工程2"));
+        w.select(QStringLiteral("工程1"));
+        QTRY_VERIFY(w.list());
+        QVERIFY(claimed(w.list()->GetListCtrl(), Qt::Key_Delete));
+        QVERIFY(claimed(w.list()->GetListCtrl(), Qt::Key_Return));
+        QVERIFY(claimed(w.tree()->GetTreeCtrl(), Qt::Key_Delete));
+        QCOMPARE(w.listed("工程1"), (QStringList{"a.dpx", "b.dpx"}));
+    }
+
     void renameMovesTheFileFirst() {
         ThumbnailAlbum w({"a", "b"});
         CSamnaleIconView* pane = w.pane();

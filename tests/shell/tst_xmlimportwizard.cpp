@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 
@@ -49,6 +50,19 @@ QList<Delivery::Photo> threePhotos() {
     return photos;
 }
 
+// One medium per photo in DISK1, DISK2, ... of the test's folder, each with the same PHOTO.XML; the
+// PHOTO.XML paths, empty when one could not be written.
+QStringList writeMedia(TestEnv& env, const QList<Delivery::Photo>& photos) {
+    const QByteArray xml = Delivery::photoXml(Delivery::Options{}, photos);
+    QStringList paths;
+    for (int m = 1; m <= photos.size(); ++m) {
+        const QString folder = env.path(QStringLiteral("DISK%1/PHOTO").arg(m));
+        if (!Delivery::writeDelivery(folder, xml, {photos[m - 1]})) return {};
+        paths << folder + QStringLiteral("/PHOTO.XML");
+    }
+    return paths;
+}
+
 QString buttonText(WizardSheet& s, int id) { return s.GetButton(id)->text(); }
 bool shown(WizardSheet& s, int id) { return s.GetButton(id)->isVisibleTo(&s); }
 
@@ -59,14 +73,8 @@ class TestXmlImportWizard : public QObject {
 private slots:
     void importsThreeMedia() {
         App app;
-        const QList<Delivery::Photo> photos = threePhotos();
-        const QByteArray xml = Delivery::photoXml(Delivery::Options{}, photos);
-        QStringList paths;
-        for (int m = 1; m <= 3; ++m) {
-            const QString folder = app.env.path(QStringLiteral("DISK%1/PHOTO").arg(m));
-            QVERIFY(Delivery::writeDelivery(folder, xml, {photos[m - 1]}));
-            paths << folder + QStringLiteral("/PHOTO.XML");
-        }
+        const QStringList paths = writeMedia(app.env, threePhotos());
+        QCOMPARE(paths.size(), 3);
         CXmlImpSheet sheet(QStringLiteral("Ruvo11"));
         sheet.m_strPath = paths[0];
         sheet.Start();
@@ -87,6 +95,10 @@ private slots:
         QCOMPARE(sheet.GetActivePage(), &sheet.m_pageProgress);
         QVERIFY(sheet.m_pNewDoc);
         QCOMPARE(buttonText(sheet, WizardSheet::ID_WIZFINISH), QStringLiteral("XML読込み"));
+        // The count of media is not known yet: an empty bar, not a busy indicator.
+        auto* mediaBar = static_cast<QProgressBar*>(sheet.m_pageProgress.GetDlgItem(CXmlImpProgress::IDC_MEDIA_BAR));
+        QVERIFY(mediaBar->maximum() > 0);
+        QCOMPARE(mediaBar->value(), 0);
 
         const QString expected[3] = {QStringLiteral("次の媒体"), QStringLiteral("次の媒体"), QStringLiteral("閉じる")};
         auto* count = static_cast<QLabel*>(sheet.m_pageProgress.GetDlgItem(CXmlImpProgress::IDC_MEDIA_COUNT));
@@ -113,6 +125,39 @@ private slots:
         CRuvoFileInfoDoc* list = sheet.m_pNewDoc->m_pCurFileInfoDoc;
         QVERIFY(list);
         QCOMPARE(list->m_itemList.size(), 3);
+        QCOMPARE(app.env.prompt.texts(), QStringList());
+    }
+
+    // The PHOTO.XML of another medium named for medium 2: its picture is not found, and Back offers
+    // the file page again for the same medium.
+    void anotherMediumNamedCanBeReadAgain() {
+        App app;
+        const QStringList paths = writeMedia(app.env, threePhotos().mid(0, 2));
+        QCOMPARE(paths.size(), 2);
+        CXmlImpSheet sheet(QStringLiteral("Ruvo11"));
+        sheet.m_strPath = paths[0];
+        sheet.Start();
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+        static_cast<CHistoryComboBox*>(sheet.m_pageAlbum.GetDlgItem(1004))->setCurrentText(QStringLiteral("二枚"));
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZFINISH));
+        QVERIFY(!shown(sheet, WizardSheet::ID_WIZBACK));
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZFINISH));  // 次の媒体: the first medium's file again
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZFINISH));
+        QVERIFY(sheet.m_pageProgress.Log().contains(
+            QStringLiteral("写真ファイル 'P0000002.JPG' が、PICフォルダ '%1' に存在しません。")
+                .arg(app.env.path(QStringLiteral("DISK1/PHOTO/PIC")))));
+        QCOMPARE(sheet.m_pNewDoc->m_pCurFileInfoDoc->m_itemList.size(), 1);
+        QVERIFY(shown(sheet, WizardSheet::ID_WIZBACK));
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZBACK));
+        QCOMPARE(sheet.GetActivePage(), &sheet.m_pageFile);
+        QCOMPARE(sheet.m_nMedium, 2);
+        static_cast<QLineEdit*>(sheet.m_pageFile.GetDlgItem(CXmlImpSelectFile::IDC_PATH))->setText(paths[1]);
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZFINISH));
+        QVERIFY(!shown(sheet, WizardSheet::ID_WIZBACK));
+        QCOMPARE(sheet.m_pNewDoc->m_pCurFileInfoDoc->m_itemList.size(), 2);
         QCOMPARE(app.env.prompt.texts(), QStringList());
     }
 

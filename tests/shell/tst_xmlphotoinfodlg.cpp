@@ -2,6 +2,7 @@
 // stores and keeps), the reference-figure dialog and the bulk setting.
 #include "xmlstd/xmlalbumfixture.h"
 
+#include "shell/bulksettinghook.h"
 #include "shell/filtercombobox.h"
 #include "shell/filteredit.h"
 #include "shell/xml/bulksetxmlinfodlg.h"
@@ -293,9 +294,14 @@ private slots:
         dlg.OnFieldBox(1281);
         QVERIFY(dlg.OkButton()->isEnabled());
 
-        CBulkSetXmlInfoDlg none;
-        QVERIFY(!none.OnInitDialog());
+        // The tree's 一括設定 in the XML folder reaches the dialog through its hook; a folder without
+        // records says so and nothing opens.
+        CBulkSetXmlInfoDlg::Install();
+        QVERIFY(bool(BulkSettingHook::xmlInfo()));
+        album.env.prompt.clear();
+        BulkSettingHook::xmlInfo()(nullptr, {});
         QCOMPARE(album.env.prompt.lastText(), QStringLiteral("XML写真情報が選択されていません。"));
+        BulkSettingHook::xmlInfo() = nullptr;
     }
 
     void bulkChecksAndWrites() {

@@ -4,7 +4,6 @@
 #include "xmlalbumfixture.h"
 
 #include "xmlstd/xmlcheckreport.h"
-#include "xmlstd/xmlrecordwalk.h"
 
 #include <QFileDevice>
 #include <QtTest>
@@ -88,9 +87,9 @@ private slots:
         const quint32 a1 = doc.AddCategory(album.subId, QStringLiteral("A1"))->m_nId;
         doc.m_categoryList.append(new CCategoryItem(album.subId, album.xmlId, QStringLiteral("工程")));  // repeated id
         doc.m_categoryList.append(new CCategoryItem(album.xmlId, a1, QStringLiteral("XML")));           // loops back
-        QCOMPARE(XmlSubtreeCategories(doc, album.xmlId), QList<quint32>({album.xmlId, album.subId, a1}));
-        album.addRecord(a1, QStringLiteral("r.dpd"), cleanPhotoInfo);
-        QCOMPARE(XmlSubtreeRecordPaths(doc, album.xmlId).size(), 1);
+        const QString record = album.addRecord(a1, QStringLiteral("r.dpd"), cleanPhotoInfo);
+        QVERIFY(!record.isEmpty());
+        QCOMPARE(XmlCheckReport::Build(doc).count(QStringLiteral("写真情報ファイル '")), 1);
     }
 };
 

@@ -330,14 +330,17 @@ private slots:
         QVERIFY(im.run(folder));
         QCOMPARE(im.entries(), QStringList());
         const QString path = im.xmlFolder() + QStringLiteral("P0000001.dpd");
-        const QStringList elements = {QStringLiteral("メディア番号"), QStringLiteral("写真-大分類"), QStringLiteral("写真区分"),
+        const QStringList elements = {QStringLiteral("写真-大分類"), QStringLiteral("写真区分"),
                                       QStringLiteral("工種"), QStringLiteral("種別"), QStringLiteral("写真タイトル"),
                                       QStringLiteral("撮影箇所"), QStringLiteral("撮影年月日"), QStringLiteral("施工管理値"),
                                       QStringLiteral("請負者説明文")};
-        QStringList expected{im.progress.log.first()};
+        // The picture is named once, with the folder it was looked for in.
+        QStringList expected{im.progress.log.first(),
+                             QStringLiteral("写真ファイル 'P0000001.JPG' が、PICフォルダ '%1/PIC' に存在しません。").arg(folder)};
         for (const QString& e : elements)
             expected << QStringLiteral("DPDファイル '%1' のオープンに失敗しました。(%2)").arg(path, e);
         QCOMPARE(im.progress.log, expected);
+        QCOMPARE(im.session.m_nPicturesMissing, 1u);
     }
 
     void keepingAnExistingRecordSkipsThePhoto() {
