@@ -1,6 +1,7 @@
 // The album-page view on a record made by the test: opening, the page's text layout (font height
 // fixed at 125 units), saving, the photo's rotation, the export of the stored picture, keys and
-// menus, closing with the album, and the text input dialog with its stored place.
+// menus, closing with the album, the rubber band shown over the page, and the text input dialog with
+// its stored place.
 #include "pagedrawing.h"
 #include "pagewindow.h"
 #include "panesfixture.h"
@@ -31,6 +32,7 @@
 
 #include <QMenu>
 #include <QPageLayout>
+#include <QScreen>
 #include <QPrinter>
 #include <QPainter>
 #include <QtTest>
@@ -70,6 +72,7 @@ private slots:
     void exportOriginal();
     void commandsAndMenus();
     void keysThroughTheWindow();
+    void rubberBandOverThePage();
     void closingTheAlbumSavesThePage();
     void printsItsAlbumPage();
     void textDialog();
@@ -378,6 +381,58 @@ void TstBitmapView::keysThroughTheWindow()
     QCOMPARE(w.view->editor().strokes().size(), 20);
     CBitmapView::s_queryModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
     theApp.m_drawing.ClearClipboard();
+}
+
+void TstBitmapView::rubberBandOverThePage()
+{
+    PageWindow w;
+    w.open(makeRecord(w.env));
+    w.frame->resize(1000, 800);
+    w.frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.frame));
+    QApplication::processEvents();
+    const QImage page = w.view->RenderContent().convertToFormat(QImage::Format_RGB32);
+    // What the window shows now, as painted step by step (the screen's copy of the window).
+    auto shown = [&] {
+        QApplication::processEvents();
+        const QPoint at = w.view->mapTo(w.frame, QPoint(0, 0));
+        return w.frame->screen()->grabWindow(w.frame->winId()).toImage()
+            .copy(QRect(at, page.size())).convertToFormat(QImage::Format_RGB32);
+    };
+    // Inverted ink on the line through the point (across: dx, dy), the page unchanged beside it.
+    auto inverted = [&](const QImage& img, QPoint p, QPoint across) {
+        for (int i = -1; i <= 1; ++i) {
+            const QPoint q = p + i * across;
+            if (img.pixel(q) == (~page.pixel(q) | 0xFF000000u)) return true;
+        }
+        return false;
+    };
+    auto unchanged = [&](const QImage& img, QPoint p, QPoint across) {
+        for (int i = -2; i <= 2; ++i)
+            if (img.pixel(p + i * across) != page.pixel(p + i * across)) return false;
+        return true;
+    };
+    // Blank paper right of the picture: (5000, -500) to (8000, -3000) is (480, 48) to (768, 288).
+    w.view->editor().OnLButtonDown(QPoint(5000, -500));
+    w.view->editor().OnMouseMove(QPoint(8000, -3000));
+    QImage img = shown();
+    QVERIFY(inverted(img, {600, 48}, {0, 1}));   // top side
+    QVERIFY(inverted(img, {768, 200}, {1, 0}));  // right side
+    QVERIFY(inverted(img, {480, 200}, {1, 0}));  // left side
+    QVERIFY(inverted(img, {600, 288}, {0, 1}));  // bottom side
+    QVERIFY(unchanged(img, {600, 150}, {1, 1})); // inside
+    // A smaller band: its old right and bottom sides are gone, the new ones shown.
+    w.view->editor().OnMouseMove(QPoint(7000, -2000));
+    img = shown();
+    QVERIFY(unchanged(img, {768, 120}, {1, 0}));
+    QVERIFY(unchanged(img, {520, 288}, {0, 1}));
+    QVERIFY(inverted(img, {672, 120}, {1, 0}));
+    QVERIFY(inverted(img, {520, 192}, {0, 1}));
+    // Released: nothing of the band is left.
+    w.view->editor().OnLButtonUp(QPoint(7000, -2000));
+    img = shown();
+    QVERIFY(unchanged(img, {672, 120}, {1, 0}));
+    QVERIFY(unchanged(img, {600, 48}, {0, 1}));
 }
 
 void TstBitmapView::closingTheAlbumSavesThePage()
