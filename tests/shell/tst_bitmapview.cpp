@@ -616,16 +616,9 @@ void TstBitmapView::printsThePhotoShown()
     QCOMPARE(theApp.GetPrinter()->pageLayout().orientation(), QPageLayout::Landscape);
 
     // The page holds the photo.
-    RecordingDevice dev(QSize(17000, 17000), 1000);
-    dev.setPrinting(true);
-    QPainter p(&dev);
-    info.m_nCurPage = 1;
-    info.m_rectDraw = PrintJob::drawRectFor(theApp.GetPrinter());
-    w.view->OnPrepareDC(&p, &info);
-    QVERIFY(info.m_bContinuePrinting);
-    w.view->OnPrint(&p, &info);
-    p.end();
-    QCOMPARE(dev.items(Item::Image).size(), 1);
+    bool goesOn = false;
+    QCOMPARE(printFirstPage(w.view, &info, Item::Image, &goesOn).size(), 1);
+    QVERIFY(goesOn);
 }
 
 QTEST_MAIN(TstBitmapView)
