@@ -1,10 +1,13 @@
 // The reference-figure view on a bare slot host: the page from the slot's pixel size, the page-edge
 // drag, the grid and the tools with real mouse events, arrow keys, and the commit into the slot.
+#include "shell/filtertextedit.h"
+#include "shell/photo/textinputdlg.h"
 #include "shell/photo/zokuseisheet.h"
 #include "shell/xml/drawingview.h"
 #include "shell/resourceids.h"
 #include "shell/ruvo11app.h"
 
+#include "framework/cp932.h"
 #include "framework/logfont.h"
 #include "model/dibimage.h"
 #include "testenv.h"
@@ -44,6 +47,16 @@ struct DrawingWindow {
         view->OnInitialUpdate();
     }
     ~DrawingWindow() { view->CallOnDestroy(); }
+    // A shape put on the drawing, not selected.
+    CStroke* add(quint16 type, StrokeRect r)
+    {
+        auto* s = new CStroke;
+        s->m_wType = type;
+        s->m_rect = r;
+        s->SaveRect();
+        slot.strokes << s;
+        return s;
+    }
     void drag(QPoint from, QPoint to)
     {
         QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, from);
@@ -73,6 +86,7 @@ private slots:
     void commandEnabled_data();
     void commandEnabled();
     void editingOnTheSharedEngine();
+    void engineMendsHoldHere();
     void sheetFillFromTheSelection();
 };
 
@@ -246,17 +260,9 @@ void TstDrawingView::commandEnabled()
     QFETCH(bool, enabled);
     DrawingWindow w(QSize(400, 300));
     DrawingEditor& e = w.view->editor();
-    auto shape = [&](quint16 type, StrokeRect r) {
-        auto* s = new CStroke;
-        s->m_wType = type;
-        s->m_rect = r;
-        s->SaveRect();
-        w.slot.strokes << s;
-        return s;
-    };
-    CStroke* rect = shape(STROKE_RECT, {100, -100, 600, -400});
-    CStroke* text = shape(STROKE_TEXT, {700, -100, 1200, -400});
-    CStroke* group = shape(STROKE_GROUP, {100, -500, 600, -900});
+    CStroke* rect = w.add(STROKE_RECT, {100, -100, 600, -400});
+    CStroke* text = w.add(STROKE_TEXT, {700, -100, 1200, -400});
+    CStroke* group = w.add(STROKE_GROUP, {100, -500, 600, -900});
     group->m_children << new CStroke;
     auto select = [&](std::initializer_list<CStroke*> list) {
         for (CStroke* s : list) {
@@ -381,6 +387,104 @@ void TstDrawingView::editingOnTheSharedEngine()
                 QCOMPARE(QStringList({a->menu()->actions()[0]->text(), a->menu()->actions()[1]->text()}),
                          QStringList({QStringLiteral("左回転"), QStringLiteral("右回転")}));
     }
+}
+
+void TstDrawingView::engineMendsHoldHere()
+{
+    DrawingWindow w(QSize(400, 300));
+    theApp.m_drawing.m_nGridSize = 0;
+    DrawingEditor& e = w.view->editor();
+    auto selectOnly = [&](CStroke* s) {
+        w.view->DeselectAll();
+        s->m_bSelected = 1;
+        e.m_selection = {s};
+    };
+
+    // The text tool with the real dialog: "A", Return, "B", then Esc keeps what was typed.
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<CTextInputDlg*>(QApplication::activeModalWidget());
+        if (!dlg) {
+            if (QWidget* other = QApplication::activeModalWidget()) other->close();
+            return;
+        }
+        for (QString key : {QStringLiteral("A"), QStringLiteral("\r"), QStringLiteral("B")}) {
+            if (key == u"\r") {
+                QTest::keyClick(dlg->textEdit(), Qt::Key_Return);
+                continue;
+            }
+            QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, key);
+            QCoreApplication::sendEvent(dlg->textEdit(), &typed);
+        }
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    w.view->OnCmdMsg(ID_TOOL_TEXT);
+    e.OnLButtonDown({0, 0});
+    e.OnMouseMove({500, -100});
+    e.OnLButtonUp({500, -100});
+    QCOMPARE(w.slot.strokes.size(), 1);
+    QCOMPARE(Cp932::fromUnicode(w.slot.strokes.first()->m_strText), QByteArray("A\r\nB"));
+    qDeleteAll(w.slot.strokes);
+    w.slot.strokes.clear();
+    e.m_selection.clear();
+    e.ResetUndo();
+
+    // Undo after a turn gives an arc its direction back.
+    CStroke* arc = w.add(0x0006, {2000, -2000, 2400, -2200});
+    selectOnly(arc);
+    QVERIFY(w.view->OnCmdMsg(ID_SHAPE_ROTATE_LEFT));
+    QCOMPARE(arc->m_wType, quint16(0x0306));
+    QVERIFY(w.view->OnCmdMsg(ID_EDIT_UNDO));
+    QCOMPARE(arc->m_wType, quint16(0x0006));
+
+    // A corner resize is computed from the rectangle at the press: a group's member never drifts.
+    CStroke* group = w.add(STROKE_GROUP, {0, 0, 999, -999});
+    auto* member = new CStroke;
+    member->m_wType = STROKE_RECT;
+    member->m_rect = {333, -333, 667, -667};
+    group->m_children << member;
+    selectOnly(group);
+    e.OnLButtonDown({999, -999});
+    for (QPoint p : {QPoint(1700, -1700), QPoint(1234, -1111), QPoint(999, -999)}) e.OnMouseMove(p);
+    e.OnLButtonUp({999, -999});
+    QCOMPARE(member->m_rect, (StrokeRect{333, -333, 667, -667}));
+
+    // Focus loss during an arrow move commits it as one step.
+    selectOnly(group);
+    QTest::keyPress(w.view.get(), Qt::Key_Right);
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(w.view.get(), &out);
+    QCOMPARE(group->m_rect.left, 10);
+    QCOMPARE(e.m_nArrowKey, 0u);
+    QCOMPARE(e.UndoCaption(), QStringLiteral("元に戻す：移動"));
+
+    // The double-click edits the text at its own point, not the shape the first click grabbed.
+    CStroke* text = w.add(STROKE_TEXT, {2000, -500, 3000, -1000});
+    CStroke* edited = nullptr;
+    w.view->m_runTextDialog = [&](CStroke* s, const QString&) { edited = s; };
+    QTest::mouseClick(w.view.get(), Qt::LeftButton, Qt::NoModifier, {48, 48});  // the group
+    const QPoint onText(240, 72);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, onText, w.view->mapToGlobal(onText), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QCoreApplication::sendEvent(w.view.get(), &dbl);
+    QCOMPARE(edited, text);
+    // On empty paper a double-click does nothing.
+    edited = nullptr;
+    const QPoint paper(350, 250);
+    QMouseEvent onPaper(QEvent::MouseButtonDblClick, paper, w.view->mapToGlobal(paper), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.view.get(), &onPaper);
+    QCOMPARE(edited, nullptr);
+    QVERIFY(!theApp.m_pZokuseiSheet);
+
+    // Applying the sheet with nothing selected changes only the defaults: the undo step stays.
+    w.view->DeselectAll();
+    e.m_bModified = false;
+    const QString caption = e.UndoCaption();
+    theApp.m_drawing.m_defaultStroke.m_crLine = 0x123456;
+    w.view->OnApplyAttributes();
+    QCOMPARE(theApp.m_crLine, COLORREF(0x123456));
+    QCOMPARE(e.UndoCaption(), caption);
+    QVERIFY(!e.m_bModified);
 }
 
 void TstDrawingView::sheetFillFromTheSelection()
