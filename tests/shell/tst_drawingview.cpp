@@ -4,6 +4,7 @@
 #include "shell/photo/textinputdlg.h"
 #include "shell/photo/zokuseisheet.h"
 #include "shell/xml/drawingview.h"
+#include "shell/mainframe.h"
 #include "shell/resourceids.h"
 #include "shell/ruvo11app.h"
 
@@ -13,6 +14,7 @@
 #include "testenv.h"
 
 #include <QMenu>
+#include <QToolBar>
 #include <QtTest>
 
 namespace {
@@ -88,6 +90,7 @@ private slots:
     void editingOnTheSharedEngine();
     void engineMendsHoldHere();
     void sheetFillFromTheSelection();
+    void activationShowsPaletteAndSheet();
 };
 
 void TstDrawingView::pageAndEdgeDrag()
@@ -513,6 +516,36 @@ void TstDrawingView::sheetFillFromTheSelection()
     QCOMPARE(record.m_crFill, COLORREF(0x00FF00));
     QCOMPARE(record.m_wLineStyle, quint16(0x0A02));
     QCOMPARE(record.GetLogFont().lfHeight, 240);
+}
+
+void TstDrawingView::activationShowsPaletteAndSheet()
+{
+    DrawingWindow w(QSize(400, 300));
+    auto* main = new CMainFrame;
+    QVERIFY(main->Create());
+    theApp.m_pMainWnd = main;
+    main->show();
+    main->ShowControlBar(main->m_wndPaletteBar, false);
+    w.view->OnActivateView(true, w.view.get(), nullptr);
+    QVERIFY(main->m_wndPaletteBar->isVisible());
+    QVERIFY(w.view->OnCmdMsg(ID_SHAPE_ATTRIBUTES));
+    QPointer<CZokuseiPropertySheet> sheet = theApp.m_pZokuseiSheet;
+    QVERIFY(sheet);
+    QCOMPARE(sheet->m_pOwnerView.data(), static_cast<View*>(w.view.get()));
+    // Another window takes over: palette and sheet go, the sheet has no owner.
+    w.view->OnActivateView(false, nullptr, w.view.get());
+    QVERIFY(!main->m_wndPaletteBar->isVisible());
+    QVERIFY(!sheet->isVisible());
+    QVERIFY(!sheet->m_pOwnerView);
+    // Coming back shows both again, owned by this view.
+    w.view->OnActivateView(true, w.view.get(), nullptr);
+    QVERIFY(main->m_wndPaletteBar->isVisible());
+    QVERIFY(sheet->isVisible());
+    QCOMPARE(sheet->m_pOwnerView.data(), static_cast<View*>(w.view.get()));
+    w.view->OnActivateView(false, nullptr, w.view.get());
+    sheet->OnCancel();
+    theApp.m_pMainWnd = nullptr;
+    delete main;
 }
 
 QTEST_MAIN(TstDrawingView)
