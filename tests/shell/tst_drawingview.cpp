@@ -229,6 +229,8 @@ void TstDrawingView::commandEnabled_data()
     struct Row { int id; const char* state; bool enabled; };
     static const Row rows[] = {
         {ID_EDIT_UNDO, "nothing", false},        {ID_EDIT_UNDO, "edited", true},
+        {ID_EDIT_UNDO, "edited, grouped", false}, {ID_EDIT_UNDO, "edited, ungrouped", false},
+        {ID_EDIT_UNDO, "edited, to the front", false}, {ID_EDIT_UNDO, "edited, to the back", false},
         {ID_EDIT_CUT, "nothing", false},         {ID_EDIT_CUT, "rect", true},
         {ID_EDIT_COPY, "nothing", false},        {ID_EDIT_COPY, "rect", true},
         {ID_EDIT_CLEAR, "nothing", false},       {ID_EDIT_CLEAR, "rect", true},
@@ -285,10 +287,20 @@ void TstDrawingView::commandEnabled()
         select({rect});
         QVERIFY(w.view->OnCmdMsg(ID_EDIT_COPY));
         w.view->DeselectAll();
-    } else if (state == u"edited") {
+    } else if (state.startsWith(u"edited")) {
         select({rect});
         QVERIFY(w.view->OnCmdMsg(ID_SHAPE_ROTATE_LEFT));
+        QVERIFY(e.CanUndo());
         w.view->DeselectAll();
+        // Group, ungroup, front and back leave nothing to undo.
+        static const QHash<QString, int> after = {{QStringLiteral("edited, grouped"), ID_SHAPE_GROUP},
+                                                  {QStringLiteral("edited, ungrouped"), ID_SHAPE_UNGROUP},
+                                                  {QStringLiteral("edited, to the front"), ID_SHAPE_FORWARD},
+                                                  {QStringLiteral("edited, to the back"), ID_SHAPE_BACKWARD}};
+        if (after.contains(state)) {
+            select({rect, group});
+            QVERIFY(w.view->OnCmdMsg(after.value(state)));
+        }
     } else if (state == u"sheet open") {
         QVERIFY(w.view->OnCmdMsg(ID_SHAPE_ATTRIBUTES));
         QVERIFY(theApp.m_pZokuseiSheet);
@@ -479,6 +491,17 @@ void TstDrawingView::engineMendsHoldHere()
     QCOMPARE(edited, nullptr);
     QVERIFY(!theApp.m_pZokuseiSheet);
 
+    // The selection's bounds and centre.
+    w.view->DeselectAll();
+    CStroke* first = w.add(STROKE_RECT, {0, 0, 1000, -1000});
+    CStroke* second = w.add(STROKE_ELLIPSE, {2000, -500, 3000, -1500});
+    for (CStroke* s : {first, second}) {
+        s->m_bSelected = 1;
+        e.m_selection.append(s);
+    }
+    QCOMPARE(e.GetSelectionBounds(), (StrokeRect{0, 0, 3000, -1500}));
+    QCOMPARE(e.GetSelectionCenter(), QPoint(1500, -750));
+
     // Applying the sheet with nothing selected changes only the defaults: the undo step stays.
     w.view->DeselectAll();
     e.m_bModified = false;
@@ -488,6 +511,20 @@ void TstDrawingView::engineMendsHoldHere()
     QCOMPARE(theApp.m_crLine, COLORREF(0x123456));
     QCOMPARE(e.UndoCaption(), caption);
     QVERIFY(!e.m_bModified);
+
+    // Closing leaves every shape of the slot without its selection flag and nothing held for undo.
+    for (CStroke* s : {first, second}) {
+        s->m_bSelected = 1;
+        e.m_selection.append(s);
+    }
+    QVERIFY(w.view->OnCmdMsg(ID_EDIT_CLEAR));
+    QVERIFY(e.CanUndo());
+    text->m_bSelected = 1;
+    e.m_selection = {text};
+    w.view->CallOnDestroy();
+    for (const CStroke* s : std::as_const(w.slot.strokes)) QCOMPARE(s->m_bSelected, 0);
+    QVERIFY(e.m_selection.isEmpty());
+    QVERIFY(!e.CanUndo());
 }
 
 void TstDrawingView::sheetFillFromTheSelection()
