@@ -149,12 +149,15 @@ void CDrawingView::OnDrawOverlay(QPainter* dc)
 {
     if (m_bPageTracking && m_ptPageGuide != QPoint()) {
         // The guide: from the left edge along the new bottom to the new corner and up to the top.
+        // Black dashes on white, seen on the paper and on the grey around it alike (inverted ink
+        // would vanish on the grey).
         dc->save();
-        if (IsRasterDevice(dc)) dc->setCompositionMode(QPainter::RasterOp_NotDestination);
-        dc->setPen(QPen(Qt::black, 0));
         const QPoint g = m_ptPageGuide;
-        dc->drawLine(QPoint(0, g.y()), g);
-        dc->drawLine(g, QPoint(g.x(), 0));
+        for (const QPen& pen : {QPen(Qt::white, 0), QPen(Qt::black, 0, Qt::DashLine)}) {
+            dc->setPen(pen);
+            dc->drawLine(QPoint(0, g.y()), g);
+            dc->drawLine(g, QPoint(g.x(), 0));
+        }
         dc->restore();
     }
     CDrawingEditView::OnDrawOverlay(dc);

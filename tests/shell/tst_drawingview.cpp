@@ -119,7 +119,18 @@ void TstDrawingView::pageAndEdgeDrag()
     QCoreApplication::sendEvent(w.view.get(), &hover);
     QCOMPARE(w.view->m_nPageEdge, 2);
     QCOMPARE(w.view->cursorShape(), int(CDrawingEditView::kCursorSizeRight));
-    w.drag({96, 60}, {20, 60});
+    // The guide shows on the grey beyond the page as well.
+    QTest::mousePress(w.view.get(), Qt::LeftButton, Qt::NoModifier, {96, 60});
+    QMouseEvent out(QEvent::MouseMove, QPointF(150, 60), w.view->mapToGlobal(QPointF(150, 60)), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.view.get(), &out);
+    const QImage shown = w.view->grab().toImage();
+    for (int y : {20, 21, 100, 101}) QVERIFY(qGray(shown.pixel(150, y)) > 200 || qGray(shown.pixel(150, y)) < 50);
+    QVERIFY(qAbs(qGray(shown.pixel(170, 100)) - 128) < 3);
+    QMouseEvent back(QEvent::MouseMove, QPointF(20, 60), w.view->mapToGlobal(QPointF(20, 60)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.view.get(), &back);
+    QTest::mouseRelease(w.view.get(), Qt::LeftButton, Qt::NoModifier, {20, 60});
     QCOMPARE(w.view->m_sizePage, QPoint(1042, -2000));
     QCOMPARE(w.slot.size, QSize(100, 192));
     QVERIFY(w.view->editor().m_bModified);
