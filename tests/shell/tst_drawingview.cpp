@@ -219,6 +219,17 @@ void TstDrawingView::commitRendersIntoTheSlot()
                                        .arg(w.slot.strokes.first()->m_rect.top).arg(w.slot.strokes.first()->m_rect.right)
                                        .arg(w.slot.strokes.first()->m_rect.bottom).arg(w.slot.strokes.first()->m_wType)
                                        .arg(w.slot.strokes.first()->m_crFill, 0, 16)));
+
+    // A page too large for memory: the user is told, the slot keeps its picture, the shapes count as changed.
+    const QSize before = w.slot.image.GetSize();
+    const QByteArray thumbnail = w.slot.thumbnail;
+    w.slot.size = QSize(200000, 200000);
+    w.view->editor().m_bModified = true;
+    QVERIFY(w.view->CommitDrawing());
+    QCOMPARE(w.slot.image.GetSize(), before);
+    QCOMPARE(w.slot.thumbnail, thumbnail);
+    QCOMPARE(w.env.prompt.texts().size(), 1);
+    QVERIFY(w.env.prompt.texts().first().contains(QStringLiteral("200000 × 200000")));
 }
 
 void TstDrawingView::commandsForwardedAndDisabled()
