@@ -20,10 +20,12 @@
 
 #include <QString>
 #include <functional>
+#include <future>
 #include <memory>
 
 class CDpdFile;
 class CRuvo11Doc;
+class CRuvoFileInfoDoc;
 class QWidget;
 struct XmlImportRow;
 
@@ -123,6 +125,10 @@ private:
     bool recordAvailable(const QString& element, int* result);
     bool onThisMedium() const;
     void storePhoto(Photo& photo);
+    // Writes the folder list as it is now on a thread of its own, after any write still running.
+    void writeListBeside(CRuvoFileInfoDoc* list);
+    // Waits for that write; a failed one leaves the list changed.
+    void finishListWrite();
     void finishPhoto();
     QString pictureFolder(const char* name) const;
     bool insideFolder(const QString& path, const QString& folder) const;
@@ -138,4 +144,6 @@ private:
     QString m_strFolder;    // the folder of the medium's PHOTO.XML
     QString m_strError;
     std::unique_ptr<Photo> m_photo;
+    std::future<bool> m_listWrite;
+    QString m_listWritePath;
 };
