@@ -348,17 +348,19 @@ void CXmlImportEngine::writeListBeside(CRuvoFileInfoDoc* list) {
     // A list that cannot be written so stays changed: the end of the medium saves it with its message.
     if (path.isEmpty() || !list->SavedBytes(path, &bytes)) return;
     // The write waits for the disk on another thread while the next photo is read; its snapshot
-    // names only records that are on disk already.
-    list->SetModifiedFlag(false);
+    // names only records that are on disk already. The list stays changed until the write is
+    // known to have succeeded: whatever saves it meanwhile writes the same entries.
     m_listWritePath = path;
+    m_listWriteCount = list->m_itemList.size();
     m_listWrite = std::async(std::launch::async, [path, bytes] { return FileUtil::writeFileSafely(path, bytes); });
 }
 
 void CXmlImportEngine::finishListWrite() {
     if (!m_listWrite.valid()) return;
-    if (!m_listWrite.get())
-        if (CRuvoFileInfoDoc* list = m_doc ? m_doc->m_pCurFileInfoDoc : nullptr; list && list->GetPathName() == m_listWritePath)
-            list->SetModifiedFlag();
+    const bool written = m_listWrite.get();
+    CRuvoFileInfoDoc* list = m_doc ? m_doc->m_pCurFileInfoDoc : nullptr;
+    if (written && list && list->GetPathName() == m_listWritePath && list->m_itemList.size() == m_listWriteCount)
+        list->SetModifiedFlag(false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -127,7 +127,8 @@ private:
     void storePhoto(Photo& photo);
     // Writes the folder list as it is now on a thread of its own, after any write still running.
     void writeListBeside(CRuvoFileInfoDoc* list);
-    // Waits for that write; a failed one leaves the list changed.
+    // Waits for that write; the list counts as saved only when the write succeeded with its
+    // present entries.
     void finishListWrite();
     void finishPhoto();
     QString pictureFolder(const char* name) const;
@@ -146,4 +147,5 @@ private:
     std::unique_ptr<Photo> m_photo;
     std::future<bool> m_listWrite;
     QString m_listWritePath;
+    qsizetype m_listWriteCount = 0;  // the entries it writes
 };
