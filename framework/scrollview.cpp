@@ -166,7 +166,10 @@ void ScrollView::paintEvent(QPaintEvent* event)
     const QRegion todo = m_dirty & client;
     if (!todo.isEmpty()) {
         QPainter cp(&m_cache);
-        cp.setClipRegion(todo);
+        // Drawn again within one rectangle around what is invalid: clipped to a region of many
+        // pieces (the handles of shapes a rubber band selects) every primitive would be clipped
+        // span by span, at many times the cost of a whole window.
+        cp.setClipRect(todo.boundingRect());
         OnPrepareDC(&cp);
         OnDraw(&cp);
         cp.end();

@@ -13,6 +13,7 @@
 #include "framework/prompt.h"
 #include "framework/strings.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -107,22 +108,35 @@ bool CRuvoFileInfoDoc::OnOpenDocument(const QString& path) {
     return true;
 }
 
+bool CRuvoFileInfoDoc::refusesToSaveOver(const QString& path) const {
+    return !m_strDamagedPath.isEmpty() && QFileInfo(path).absoluteFilePath() == m_strDamagedPath;
+}
+
+bool CRuvoFileInfoDoc::storeTo(QIODevice& dev) {
+    try {
+        Archive ar(&dev, Archive::Store);
+        Serialize(ar);
+        ar.Flush();
+        return true;
+    } catch (const ArchiveException&) {
+        return false;
+    }
+}
+
+bool CRuvoFileInfoDoc::SavedBytes(const QString& path, QByteArray* bytes) {
+    if (refusesToSaveOver(path)) return false;
+    bytes->clear();
+    QBuffer buffer(bytes);
+    return buffer.open(QIODevice::WriteOnly) && storeTo(buffer);
+}
+
 bool CRuvoFileInfoDoc::OnSaveDocument(const QString& path) {
-    if (!m_strDamagedPath.isEmpty() && QFileInfo(path).absoluteFilePath() == m_strDamagedPath) {
+    if (refusesToSaveOver(path)) {
         Prompt::warn(FormatText(Strings::get(IDS_SAVE_OVER_DAMAGED), {path}));
         return false;
     }
     QString error;
-    const bool ok = FileUtil::writeFileSafely(path, [this](QIODevice& dev) {
-        try {
-            Archive ar(&dev, Archive::Store);
-            Serialize(ar);
-            ar.Flush();
-            return true;
-        } catch (const ArchiveException&) {
-            return false;
-        }
-    }, &error);
+    const bool ok = FileUtil::writeFileSafely(path, [this](QIODevice& dev) { return storeTo(dev); }, &error);
     if (!ok) {
         Prompt::warn(FormatText(Strings::get(IDS_SAVE_FAILED), {path}));
         return false;

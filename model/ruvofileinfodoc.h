@@ -13,6 +13,7 @@
 class Archive;
 class CAlbumItemFile;
 class CFileInfoItem2;
+class QIODevice;
 class QWidget;
 
 class CRuvoFileInfoDoc {
@@ -49,6 +50,9 @@ public:
     virtual bool OnOpenDocument(const QString& path);
     // Writes the list to path safely; not modified afterwards. Message and false on failure.
     virtual bool OnSaveDocument(const QString& path);
+    // What OnSaveDocument would write to path, for a caller that writes it elsewhere (on another
+    // thread); false, and no message, where OnSaveDocument would refuse or fail to store the list.
+    bool SavedBytes(const QString& path, QByteArray* bytes);
     // Saves when modified, then deletes the object: the caller's pointer is dead afterwards.
     virtual void OnCloseDocument();
     // True without asking.
@@ -99,6 +103,8 @@ public:
 
 private:
     quint32 newItemId() const;
+    bool refusesToSaveOver(const QString& path) const;
+    bool storeTo(QIODevice& dev);
     CFileInfoItem2* newEntryFromRecord(const QString& storedName, bool rebuildThumbnails);
     // An entry for storedName with a new id and the record's size, type and time.
     CFileInfoItem2* newEntry(const QString& storedName, const CAlbumItemFile& record) const;

@@ -20,10 +20,12 @@
 
 #include <QString>
 #include <functional>
+#include <future>
 #include <memory>
 
 class CDpdFile;
 class CRuvo11Doc;
+class CRuvoFileInfoDoc;
 class QWidget;
 struct XmlImportRow;
 
@@ -123,6 +125,11 @@ private:
     bool recordAvailable(const QString& element, int* result);
     bool onThisMedium() const;
     void storePhoto(Photo& photo);
+    // Writes the folder list as it is now on a thread of its own, after any write still running.
+    void writeListBeside(CRuvoFileInfoDoc* list);
+    // Waits for that write; the list counts as saved only when the write succeeded with its
+    // present entries.
+    void finishListWrite();
     void finishPhoto();
     QString pictureFolder(const char* name) const;
     bool insideFolder(const QString& path, const QString& folder) const;
@@ -138,4 +145,7 @@ private:
     QString m_strFolder;    // the folder of the medium's PHOTO.XML
     QString m_strError;
     std::unique_ptr<Photo> m_photo;
+    std::future<bool> m_listWrite;
+    QString m_listWritePath;
+    qsizetype m_listWriteCount = 0;  // the entries it writes
 };

@@ -390,6 +390,12 @@ void TstBitmapView::rubberBandOverThePage()
     w.frame->resize(1000, 800);
     w.frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.frame));
+    // A shape the first band meets and the second does not: (691, 211) to (749, 259).
+    w.addRect({7200, -2200, 7800, -2700});
+    w.view->editor().SetTool(ID_TOOL_SELECT);
+    w.view->editor().OnLButtonDown(QPoint(8500, -6000));
+    w.view->editor().OnLButtonUp(QPoint(8500, -6000));
+    QVERIFY(w.view->editor().m_selection.isEmpty());
     QApplication::processEvents();
     const QImage page = w.view->RenderContent().convertToFormat(QImage::Format_RGB32);
     // What the window shows now, as painted step by step (the screen's copy of the window).
@@ -412,6 +418,19 @@ void TstBitmapView::rubberBandOverThePage()
             if (img.pixel(p + i * across) != page.pixel(p + i * across)) return false;
         return true;
     };
+    // The window equals the content drawn afresh (but for the painter's rounding on blended edges),
+    // except on the sides of the band (device pixels).
+    auto contentAround = [&](const QImage& img, const QRect& band) {
+        const QImage fresh = w.view->RenderContent().convertToFormat(QImage::Format_RGB32);
+        const QRegion sides = QRegion(band.adjusted(-2, -2, 2, 2)) - QRegion(band.adjusted(2, 2, -2, -2));
+        auto near = [](QRgb a, QRgb b) {
+            return qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 && qAbs(qBlue(a) - qBlue(b)) <= 2;
+        };
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (!sides.contains(QPoint(x, y)) && !near(img.pixel(x, y), fresh.pixel(x, y))) return false;
+        return true;
+    };
     // Blank paper right of the picture: (5000, -500) to (8000, -3000) is (480, 48) to (768, 288).
     w.view->editor().OnLButtonDown(QPoint(5000, -500));
     w.view->editor().OnMouseMove(QPoint(8000, -3000));
@@ -421,6 +440,8 @@ void TstBitmapView::rubberBandOverThePage()
     QVERIFY(inverted(img, {480, 200}, {1, 0}));  // left side
     QVERIFY(inverted(img, {600, 288}, {0, 1}));  // bottom side
     QVERIFY(unchanged(img, {600, 150}, {1, 1})); // inside
+    QCOMPARE(w.view->editor().m_selection.size(), 1);  // its handles shown
+    QVERIFY(contentAround(img, QRect(QPoint(480, 48), QPoint(768, 288))));
     // A smaller band: its old right and bottom sides are gone, the new ones shown.
     w.view->editor().OnMouseMove(QPoint(7000, -2000));
     img = shown();
@@ -428,11 +449,14 @@ void TstBitmapView::rubberBandOverThePage()
     QVERIFY(unchanged(img, {520, 288}, {0, 1}));
     QVERIFY(inverted(img, {672, 120}, {1, 0}));
     QVERIFY(inverted(img, {520, 192}, {0, 1}));
+    QVERIFY(w.view->editor().m_selection.isEmpty());
+    QVERIFY(contentAround(img, QRect(QPoint(480, 48), QPoint(672, 192))));
     // Released: nothing of the band is left.
     w.view->editor().OnLButtonUp(QPoint(7000, -2000));
     img = shown();
-    QVERIFY(unchanged(img, {672, 120}, {1, 0}));
+    QVERIFY(contentAround(img, QRect()));
     QVERIFY(unchanged(img, {600, 48}, {0, 1}));
+    QVERIFY(unchanged(img, {672, 120}, {1, 0}));
 }
 
 void TstBitmapView::closingTheAlbumSavesThePage()
