@@ -115,15 +115,7 @@ void CPhotoView::OnPrepareDC(QPainter* dc, CPrintInfo* pInfo)
 
 void CPhotoView::OnBeginPrinting(QPainter* dc, CPrintInfo* pInfo)
 {
-    m_previewWindow = nullptr;
-    if (pInfo && pInfo->m_bPreview) {
-        QMdiArea* area = DocTemplate::mdiArea();
-        if (QMdiSubWindow* active = area ? area->currentSubWindow() : nullptr) {
-            m_bWasMaximized = active->isMaximized();
-            if (!m_bWasMaximized) active->showMaximized();
-            m_previewWindow = active;
-        }
-    }
+    m_previewWindow.Begin(pInfo);
     CDrawingEditView::OnBeginPrinting(dc, pInfo);
 }
 
@@ -134,9 +126,7 @@ void CPhotoView::OnPrint(QPainter* dc, CPrintInfo* pInfo)
 
 void CPhotoView::OnEndPrinting(QPainter* dc, CPrintInfo* pInfo)
 {
-    // The window the preview maximised goes back to its size, whichever window is active by now.
-    if (pInfo && pInfo->m_bPreview && m_previewWindow && !m_bWasMaximized) m_previewWindow->showNormal();
-    m_previewWindow = nullptr;
+    m_previewWindow.End(pInfo);
     CDrawingEditView::OnEndPrinting(dc, pInfo);
     CAlbumPrintEngine(GetDocument(), theApp.m_print).FreeAlbumPageBreaks();
 }

@@ -14,6 +14,7 @@
 #include "shell/print/photoprinting.h"
 
 #include "model/dibimage.h"
+#include "framework/previewwindow.h"
 
 #include <QImage>
 #include <QMdiSubWindow>
@@ -106,7 +107,6 @@ public:
     qint16 m_nImageHeight = 0;
     bool m_bImageLoaded = false;
     bool m_bRecordRead = false;     // the record was read when the window opened
-    bool m_bWasMaximized = false;   // the active window was maximised when a preview began
 
 protected:
     // ---- for the views ----
@@ -138,5 +138,5 @@ private:
     void makePicture();
 
     QImage m_scaledPicture;         // the picture upright at the size it was last drawn (unsmoothed)
-    QPointer<QMdiSubWindow> m_previewWindow;  // the window a preview maximised, to restore after it
+    PreviewWindow m_previewWindow;  // maximised while a preview shows, restored after it
 };

@@ -137,8 +137,15 @@ void CPrintingPane::OnPrint(QPainter* dc, CPrintInfo* pInfo)
     engine().PrintPage(dc, pInfo);
 }
 
-void CPrintingPane::OnEndPrinting(QPainter*, CPrintInfo*)
+void CPrintingPane::OnBeginPrinting(QPainter* dc, CPrintInfo* pInfo)
 {
+    m_previewWindow.Begin(pInfo);
+    View::OnBeginPrinting(dc, pInfo);
+}
+
+void CPrintingPane::OnEndPrinting(QPainter*, CPrintInfo* pInfo)
+{
+    m_previewWindow.End(pInfo);
     engine().FreeAlbumPageBreaks();
 }
 

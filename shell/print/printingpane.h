@@ -4,6 +4,7 @@
 // preview commands ask for the kind in CPrintFormatDlg. Preparing the job collects the records
 // through the album's print engine, sets the paper of the kind, refuses an empty list (2123) and
 // builds the album page breaks; each page is mapped to 0.001 inch and drawn by the engine.
+#include "framework/previewwindow.h"
 #include "framework/view.h"
 
 class CAlbumPrintEngine;
@@ -24,6 +25,7 @@ public:
 
     bool OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnPrepareDC(QPainter* dc, CPrintInfo* pInfo = nullptr) override;
+    void OnBeginPrinting(QPainter* dc, CPrintInfo* pInfo) override;
     void OnPrint(QPainter* dc, CPrintInfo* pInfo) override;
     void OnEndPrinting(QPainter* dc, CPrintInfo* pInfo) override;
     // Printing from the preview keeps the kind that was previewed.
@@ -41,4 +43,5 @@ private:
     CAlbumPrintEngine engine() const;
 
     PaneKind m_paneKind;
+    PreviewWindow m_previewWindow;  // the album window is maximised while a preview shows
 };

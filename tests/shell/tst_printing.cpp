@@ -16,6 +16,7 @@
 #include "output/layouttables.h"
 
 #include <QCheckBox>
+#include <QMdiArea>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
@@ -211,6 +212,35 @@ private slots:
                                               QStringLiteral("d.dpx")}));
         QCOMPARE(dialog.runs, 3);
         QVERIFY(w.env.prompt.entries.isEmpty());
+    }
+
+    // A preview from a pane maximises the album window while it shows and restores it after.
+    void previewMaximisesTheAlbumWindow()
+    {
+        QMdiArea area;
+        area.resize(1200, 800);
+        DocTemplate::setMdiArea(&area);
+        area.show();
+        {
+            AlbumWindow w;
+            w.open(700);
+            QCOMPARE(area.currentSubWindow(), static_cast<QMdiSubWindow*>(w.frame));
+            w.frame->showNormal();
+            const QRect normal = w.frame->geometry();
+            CPrintInfo info;
+            info.m_bPreview = true;
+            w.list()->OnBeginPrinting(nullptr, &info);
+            QVERIFY(w.frame->isMaximized());
+            w.list()->OnEndPrinting(nullptr, &info);
+            QVERIFY(!w.frame->isMaximized());
+            QCOMPARE(w.frame->geometry(), normal);
+            // Printing without a preview leaves the window as it is.
+            info.m_bPreview = false;
+            w.tree()->OnBeginPrinting(nullptr, &info);
+            QVERIFY(!w.frame->isMaximized());
+            w.tree()->OnEndPrinting(nullptr, &info);
+        }
+        DocTemplate::setMdiArea(nullptr);
     }
 
     void albumToPdfWithCover()
