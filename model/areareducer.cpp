@@ -5,7 +5,11 @@
 
 namespace {
 constexpr quint32 kOne = 1u << 12;
-constexpr size_t kChunk = 8;   // column sums copied at once when a row is lined up
+constexpr size_t kChunk = 16;   // bytes of a destination row worked out at once
+
+// A 12-bit weight as the multiplier of a high-half product: (v * scaled(w)) >> 16 is v * w / 4096.
+// The whole weight 4096 becomes 65535, one part in 65536 short, which the rounding absorbs.
+quint16 scaled(quint32 w) { return quint16(std::min<quint32>(w << 4, 0xFFFF)); }
 }
 
 // Source index i of n covers [i * m, (i + 1) * m) in units of 1/n destination pixels.
@@ -27,36 +31,55 @@ std::vector<AreaReducer::Tap> AreaReducer::taps(int n, int m) {
 
 namespace {
 
-// acc[k] += w * row[k] over a row's bytes.
+// Each product below keeps the high half of 16 x 16 bits, which the vector units give 16 at a time.
+inline quint16 mulHigh(quint16 v, quint16 w) { return quint16((quint32(v) * w) >> 16); }
+
+// acc[k] += row[k] * w / 16 over a row's bytes (w scaled): a byte's share times 256, rounded down,
+// so a destination row's sums stay within 255 << 8.
 __attribute__((target_clones("avx2", "default")))
-void addWeighted(quint32* __restrict acc, const uchar* __restrict row, quint32 w, size_t n) {
-    for (size_t k = 0; k < n; ++k) acc[k] += w * row[k];
+void addWeighted(quint16* __restrict acc, const uchar* __restrict row, quint16 w, size_t n) {
+    for (size_t k = 0; k < n; ++k) acc[k] = quint16(acc[k] + mulHigh(quint16(row[k] << 8), w));
 }
 
-// acc[k] = w * row[k]: the first row of a destination row.
+// acc[k] = row[k] * w / 16: the first row of a destination row.
 __attribute__((target_clones("avx2", "default")))
-void storeWeighted(quint32* __restrict acc, const uchar* __restrict row, quint32 w, size_t n) {
-    for (size_t k = 0; k < n; ++k) acc[k] = w * row[k];
+void storeWeighted(quint16* __restrict acc, const uchar* __restrict row, quint16 w, size_t n) {
+    for (size_t k = 0; k < n; ++k) acc[k] = mulHigh(quint16(row[k] << 8), w);
 }
 
-// One destination row's bytes from its lined-up column sums: byte k is the rounded sum over the
-// taps t of lined[t * n + k] * weight[t * n + k]. Every weight sum is 1 << 12 in both directions,
-// so the total is at most 255 << 24 plus the rounding and the shifted value is a byte.
+// Destination bytes from the column sums, kChunk at a time: byte dst + k of a chunk is the rounded
+// sum over the taps t of acc[src + 3 t + k] * weight[t * stride + dst + k] (weights scaled). The
+// column weights add up to one too, so a sum stays within 255 << 8 and the rounding half fits
+// beside it. The chunks come in order, so bytes a chunk works out past its block are overwritten
+// by the next one.
+// Taps is the taps' count, or 0 for a count known at run time only (taps).
 template <int Taps>
 __attribute__((target_clones("avx2", "default")))
-void combineRow(const quint32* __restrict lined, const quint32* __restrict weight, size_t n, uchar* __restrict out) {
-    for (size_t k = 0; k < n; ++k) {
-        quint32 sum = 1u << 23;
-        for (int t = 0; t < Taps; ++t) sum += lined[size_t(t) * n + k] * weight[size_t(t) * n + k];
-        out[k] = uchar(sum >> 24);
+void combineChunks(int taps, const quint16* __restrict acc, const quint16* __restrict weight, size_t stride,
+                   const AreaReducer::Chunk* chunks, size_t count, uchar* __restrict out) {
+    const int n = Taps > 0 ? Taps : taps;
+    for (size_t c = 0; c < count; ++c) {
+        const quint16* a = acc + chunks[c].src;
+        const quint16* w = weight + chunks[c].dst;
+        uchar* o = out + chunks[c].dst;
+        for (size_t k = 0; k < kChunk; ++k) {
+            quint16 sum = 1u << 7;
+            for (int t = 0; t < n; ++t) sum = quint16(sum + mulHigh(a[3 * t + k], w[size_t(t) * stride + k]));
+            o[k] = uchar(sum >> 8);
+        }
     }
 }
 
-void combineRowAny(int taps, const quint32* lined, const quint32* weight, size_t n, uchar* out) {
-    for (size_t k = 0; k < n; ++k) {
-        quint32 sum = 1u << 23;
-        for (int t = 0; t < taps; ++t) sum += lined[size_t(t) * n + k] * weight[size_t(t) * n + k];
-        out[k] = uchar(sum >> 24);
+void combine(int taps, const quint16* acc, const quint16* weight, size_t stride, const AreaReducer::Chunk* chunks,
+             size_t count, uchar* out) {
+    switch (taps) {
+    case 1: combineChunks<1>(taps, acc, weight, stride, chunks, count, out); break;
+    case 2: combineChunks<2>(taps, acc, weight, stride, chunks, count, out); break;
+    case 3: combineChunks<3>(taps, acc, weight, stride, chunks, count, out); break;
+    case 4: combineChunks<4>(taps, acc, weight, stride, chunks, count, out); break;
+    case 5: combineChunks<5>(taps, acc, weight, stride, chunks, count, out); break;
+    case 6: combineChunks<6>(taps, acc, weight, stride, chunks, count, out); break;
+    default: combineChunks<0>(taps, acc, weight, stride, chunks, count, out); break;
     }
 }
 
@@ -89,24 +112,32 @@ AreaReducer::AreaReducer(int sw, int sh, int dw, int dh, DstRow dstRow)
     }
     for (const auto& run : runs) m_taps = std::max(m_taps, int(run.size()));
     // Tap t of destination byte k reads the column sum at offset(k) + 3 t. Neighbouring pixels
-    // whose first source pixels are neighbours too form one block of consecutive values, so a
-    // finished row is lined up tap by tap with a few block copies, and the weighting runs over
-    // plain arrays.
+    // whose first source pixels are neighbours too form one block of consecutive values, worked
+    // out in whole chunks of kChunk bytes over plain arrays.
     const size_t n = size_t(dw) * 3;
-    m_weight.assign(size_t(m_taps) * n, 0);
+    m_stride = n + kChunk;   // a chunk reads weights past the row's end
+    m_weight.assign(size_t(m_taps) * m_stride, 0);
+    size_t blockDst = 0, blockSrc = 0, blockLen = 0;
+    auto closeBlock = [&] {
+        for (size_t i = 0; i < blockLen; i += kChunk) m_chunks.push_back({quint32(blockDst + i), quint32(blockSrc + i)});
+    };
     for (int j = 0; j < dw; ++j) {
         const size_t src = size_t(std::max(0, first[size_t(j)])) * 3, dst = size_t(j) * 3;
-        if (!m_blocks.empty() && m_blocks.back().dst + m_blocks.back().len == dst &&
-            m_blocks.back().src + m_blocks.back().len == src)
-            m_blocks.back().len += 3;
-        else
-            m_blocks.push_back({dst, src, 3});
+        if (blockLen > 0 && blockDst + blockLen == dst && blockSrc + blockLen == src) {
+            blockLen += 3;
+        } else {
+            closeBlock();
+            blockDst = dst, blockSrc = src, blockLen = 3;
+        }
         for (size_t t = 0; t < runs[size_t(j)].size(); ++t)
-            for (size_t c = 0; c < 3; ++c) m_weight[t * n + dst + c] = runs[size_t(j)][t];
+            for (size_t c = 0; c < 3; ++c) m_weight[t * m_stride + dst + c] = scaled(runs[size_t(j)][t]);
     }
-    m_lined.assign(size_t(m_taps) * n + kChunk, 0);
-    // A run that pads its weights with zeros reads past the last pixel, and a block's last chunk
-    // past its end.
+    closeBlock();
+    // The last chunks would write past the row: they go through m_tail.
+    m_safeChunks = 0;
+    while (m_safeChunks < m_chunks.size() && m_chunks[m_safeChunks].dst + kChunk <= n) ++m_safeChunks;
+    m_tail.assign(m_stride, 0);
+    // A run that pads its weights with zeros reads past the last pixel, and a chunk past its block.
     const size_t room = size_t(sw) * 3 + size_t(m_taps) * 3 + kChunk;
     m_acc0.assign(room, 0);
     m_acc1.assign(room, 0);
@@ -128,13 +159,12 @@ void AreaReducer::push(const uchar* row) {
         m_pendingNext = false;
         m_current = t.first;
     }
-    // Column sums first, over the row's bytes. A destination row's weights add up to 1 << 12, so
-    // a sum stays below 255 << 12.
+    // Column sums first, over the row's bytes.
     const size_t n = size_t(m_sw) * 3;
-    (m_pending ? addWeighted : storeWeighted)(m_acc0.data(), row, t.w0, n);
+    (m_pending ? addWeighted : storeWeighted)(m_acc0.data(), row, scaled(t.w0), n);
     m_pending = true;
     if (t.w1) {
-        (m_pendingNext ? addWeighted : storeWeighted)(m_acc1.data(), row, t.w1, n);
+        (m_pendingNext ? addWeighted : storeWeighted)(m_acc1.data(), row, scaled(t.w1), n);
         m_pendingNext = true;
     }
 }
@@ -144,26 +174,14 @@ void AreaReducer::flushRow() {
     m_pending = false;
     uchar* out = m_dstRow(m_current);
     m_written = m_current + 1;
-    const size_t n = size_t(m_dw) * 3;
-    for (int t = 0; t < m_taps; ++t) {
-        quint32* lined = m_lined.data() + size_t(t) * n;
-        const quint32* acc = m_acc0.data() + size_t(t) * 3;
-        // Copied in whole chunks of kChunk values, in order: a chunk that runs past its block's
-        // end is overwritten by the next block, or lands in the spare room after the row.
-        for (const Block& b : m_blocks)
-            for (size_t i = 0; i < b.len; i += kChunk)
-                std::memcpy(lined + b.dst + i, acc + b.src + i, kChunk * sizeof(quint32));
-    }
-    const quint32* lined = m_lined.data();
-    const quint32* weight = m_weight.data();
-    switch (m_taps) {
-    case 1: combineRow<1>(lined, weight, n, out); break;
-    case 2: combineRow<2>(lined, weight, n, out); break;
-    case 3: combineRow<3>(lined, weight, n, out); break;
-    case 4: combineRow<4>(lined, weight, n, out); break;
-    case 5: combineRow<5>(lined, weight, n, out); break;
-    case 6: combineRow<6>(lined, weight, n, out); break;
-    default: combineRowAny(m_taps, lined, weight, n, out); break;
+    const quint16* acc = m_acc0.data();
+    const quint16* weight = m_weight.data();
+    combine(m_taps, acc, weight, m_stride, m_chunks.data(), m_safeChunks, out);
+    if (m_safeChunks < m_chunks.size()) {
+        combine(m_taps, acc, weight, m_stride, m_chunks.data() + m_safeChunks, m_chunks.size() - m_safeChunks,
+                m_tail.data());
+        const size_t from = m_chunks[m_safeChunks].dst;
+        std::memcpy(out + from, m_tail.data() + from, size_t(m_dw) * 3 - from);
     }
 }
 

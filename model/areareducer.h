@@ -3,7 +3,9 @@
 // fed one source row at a time, top to bottom. Each destination row is written once, when it is
 // complete, so a decoder can hand its rows over as it makes them and no picture is held at the
 // decoded size. Weights are 12-bit fixed point whose cumulative rounding makes every destination
-// pixel's weights add up to exactly 1; the result lies within one step of the exact area average.
+// pixel's weights add up to exactly 1; sums are carried in 16 bits with 8 of them below the byte,
+// so the vector units take 16 values at once, and the result lies within one step of the exact
+// area average.
 #include <QtGlobal>
 
 #include <functional>
@@ -33,6 +35,11 @@ public:
         return true;
     }
 
+    // Consecutive bytes of a destination row and the column sums they start from.
+    struct Chunk {
+        quint32 dst, src;
+    };
+
 private:
     struct Tap {
         int first;        // the destination index the source index adds to
@@ -54,16 +61,15 @@ private:
     bool m_pendingNext = false;
     std::vector<Tap> m_ty;
     // Horizontal: destination byte k sums m_taps column sums, tap t from the one 3 t after its
-    // first, weighted by m_weight[t * 3 dw + k] (zero where its run is shorter). The sums are lined
-    // up into m_lined (one row of 3 dw values per tap) by copying the blocks.
-    struct Block {
-        size_t dst, src, len;   // destination byte, first column sum, count
-    };
+    // first, weighted by m_weight[t * m_stride + k] (zero where its run is shorter). The bytes are
+    // worked out in chunks of consecutive values.
     int m_taps = 0;
-    std::vector<Block> m_blocks;
-    std::vector<quint32> m_weight;
-    std::vector<quint32> m_lined;
-    // Column sums of the current and the next destination row, with room for a whole run of taps
-    // past the row's end.
-    std::vector<quint32> m_acc0, m_acc1;
+    size_t m_stride = 0;
+    std::vector<quint16> m_weight;
+    std::vector<Chunk> m_chunks;
+    size_t m_safeChunks = 0;         // the chunks before these end within the row
+    std::vector<uchar> m_tail;       // where the others are worked out
+    // Column sums of the current and the next destination row (a byte's share times 256), with
+    // room for a whole run of taps past the row's end.
+    std::vector<quint16> m_acc0, m_acc1;
 };

@@ -227,6 +227,9 @@ void TstDibImage::reducerMatchesTheAreaAverage_data()
     QTest::newRow("odd sizes, wide taps") << QSize(97, 61) << QSize(13, 7) << 61;
     QTest::newRow("one column") << QSize(40, 9) << QSize(1, 4) << 9;
     QTest::newRow("same size") << QSize(31, 5) << QSize(31, 5) << 5;
+    // A whole weight in one direction.
+    QTest::newRow("columns kept") << QSize(200, 150) << QSize(200, 120) << 150;
+    QTest::newRow("rows kept") << QSize(250, 120) << QSize(200, 120) << 120;
     QTest::newRow("cut short") << QSize(250, 150) << QSize(200, 120) << 70;
 }
 
