@@ -1,0 +1,64 @@
+#include "turnedjpeg.h"
+
+#include "jpegfile.h"
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QSize>
+
+#include <memory>
+#include <new>
+
+bool WriteTurnedJpeg(const QString& source, int quarterTurns, const QString& target,
+                     const std::function<int(int, int)>& progress)
+{
+    auto step = [&](int n) {
+        if (progress) progress(n, 5);
+    };
+    step(0);
+    const int turns = ((quarterTurns % 4) + 4) % 4;
+    int w = 0, h = 0, nw = 0, nh = 0, stride = 0, y = 0;
+    std::unique_ptr<uchar[]> turned;
+    CJpegFile jpeg;
+    jpeg.SetQuiet(true);
+    const auto begin = [&](const QSize& decoded, const QSize&) {
+        w = decoded.width();
+        h = decoded.height();
+        nw = turns % 2 ? h : w;
+        nh = turns % 2 ? w : h;
+        stride = CJpegFile::Stride(nw, 3);
+        turned.reset(new (std::nothrow) uchar[size_t(stride) * size_t(nh)]);
+        return turned != nullptr && w > 0 && h > 0;
+    };
+    // Source pixel (x, y), top-down, lands on (nx, ny) of the turned picture, top-down. Consecutive
+    // rows land on neighbouring columns, so the lines they write stay in the cache.
+    const auto row = [&](const uchar* r) {
+        if (y >= h) return;
+        uchar* const base = turned.get();
+        for (int x = 0; x < w; ++x, r += 3) {
+            int nx, ny;
+            switch (turns) {
+            case 1: nx = h - 1 - y; ny = x; break;
+            case 3: nx = y; ny = w - 1 - x; break;
+            case 2: nx = w - 1 - x; ny = h - 1 - y; break;
+            default: nx = x; ny = y; break;
+            }
+            uchar* d = base + qsizetype(ny) * stride + qsizetype(nx) * 3;
+            d[0] = r[0];
+            d[1] = r[1];
+            d[2] = r[2];
+        }
+        ++y;
+    };
+    // A box larger than any JPEG: decoded at the picture's own size.
+    constexpr int kFullSize = 32767;
+    if (!jpeg.LoadRows(source, kFullSize, kFullSize, begin, row) || y != h) return false;
+    step(4);
+    QByteArray out;
+    if (!CJpegFile::Encode(turned.get(), nw, nh, stride, false, 75, &out)) return false;
+    turned.reset();
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) return false;
+    step(5);
+    return true;
+}
