@@ -178,7 +178,10 @@ void ScrollView::paintEvent(QPaintEvent* event)
     const QRegion todo = m_dirty & client;
     if (!todo.isEmpty()) {
         QPainter cp(&m_cache);
-        cp.setClipRegion(todo);
+        // Drawn again within one rectangle around what is invalid: clipped to a region of many
+        // pieces (the handles of shapes a rubber band selects) every primitive would be clipped
+        // span by span, at many times the cost of a whole window.
+        cp.setClipRect(todo.boundingRect());
         OnPrepareDC(&cp);
         OnDraw(&cp);
         cp.end();
@@ -186,10 +189,35 @@ void ScrollView::paintEvent(QPaintEvent* event)
     }
     QPainter p(this);
     const QRegion shown = event->region() & client;
+    // The cache is copied one rectangle at a time, each a plain copy: one copy through the whole
+    // region (the thin strips a moving outline leaves) would be clipped span by span.
+    for (const QRect& r : shown) {
+        p.setClipRect(r);
+        p.drawImage(QPoint(0, 0), m_cache);
+    }
     p.setClipRegion(shown);
-    p.drawImage(QPoint(0, 0), m_cache);
+    m_overlayRegion = shown;
     OnPrepareDC(&p);
     OnDrawOverlay(&p);
+    m_overlayRegion = QRegion();
+}
+
+void ScrollView::InvertContent(QPainter* dc, const QRect& device)
+{
+    const QRegion area = m_overlayRegion & (device.normalized() & GetClientRect());
+    if (area.isEmpty()) return;
+    const qreal dpr = m_cache.devicePixelRatio();
+    dc->save();
+    dc->resetTransform();
+    dc->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (const QRect& r : area) {
+        QImage piece = m_cache.copy(QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect());
+        piece.invertPixels();
+        piece.setDevicePixelRatio(dpr);
+        dc->setClipRect(r);
+        dc->drawImage(r.topLeft(), piece);
+    }
+    dc->restore();
 }
 
 void ScrollView::resizeEvent(QResizeEvent* event)

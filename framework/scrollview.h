@@ -62,6 +62,9 @@ public:
     virtual void OnDraw(QPainter* dc) = 0;
     // Painted after the content on every paint, with the mapping prepared.
     virtual void OnDrawOverlay(QPainter* dc);
+    // From OnDrawOverlay: the device area is shown in inverted colours of the content under it, by
+    // plain copies of the cache (an outline in inverted ink that costs no more than its pixels).
+    void InvertContent(QPainter* dc, const QRect& device);
 
     // The content of a device area changed: it is drawn again at the next paint.
     void InvalidateRect(const QRect& device);
@@ -95,4 +98,5 @@ private:
     bool m_bLayingOut = false;
     QImage m_cache;
     QRegion m_dirty;
+    QRegion m_overlayRegion;  // what the paint running now shows (only during OnDrawOverlay)
 };

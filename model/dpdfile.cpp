@@ -70,10 +70,20 @@ void CDpdFile::deleteStrokes() {
 void CDpdFile::deleteWorkFiles() {
     if (!m_strBlobFile.isEmpty()) QFile::remove(m_strBlobFile);
     m_strBlobFile.clear();
-    for (QString& f : m_strImageFile) {
-        if (!f.isEmpty()) QFile::remove(f);
+    for (int slot = 0; slot < kSlots; ++slot) {
+        QString& f = m_strImageFile[slot];
+        if (!f.isEmpty() && f != m_strBorrowedFile[slot]) QFile::remove(f);
         f.clear();
+        m_strBorrowedFile[slot].clear();
     }
+}
+
+void CDpdFile::UsePictureFile(int slot, const QString& path) {
+    if (slot < 0 || slot >= kSlots) return;
+    if (!m_strImageFile[slot].isEmpty() && m_strImageFile[slot] != m_strBorrowedFile[slot])
+        QFile::remove(m_strImageFile[slot]);
+    m_strImageFile[slot] = path;
+    m_strBorrowedFile[slot] = path;
 }
 
 void CDpdFile::resetFields() {

@@ -94,6 +94,15 @@ public:
     // photo-information items as attributes.
     bool ImportImage(const QString& pszSource, short nRotate);
     bool ImportDpx(const QString& pszDpx);
+    // A new record for itemPath, in memory only, whose photo is the JPEG jpegPath stored
+    // unchanged: its thumbnail (from one reduced decode), picture name, file time and date items
+    // as Create sets them. Nothing is written or copied: slot 0 takes jpegPath itself
+    // (UsePictureFile) and SaveWithImages writes the record. False when the picture cannot be
+    // decoded.
+    bool NewFromPicture(const QString& itemPath, const QString& jpegPath);
+    // Lets slot store the bytes of path, a file this record does not own: SaveWithImages copies
+    // it like a work file, Close leaves it where it is.
+    void UsePictureFile(int slot, const QString& path);
     // Progress callback of CDibImage::SaveJpeg; always 1.
     static int JpegSaveProgress(int nStep, int nTotal);
 
@@ -152,6 +161,8 @@ private:
     bool writeRecordAndFiles(const QList<QPair<QString, qint64>>& files);
     void deleteStrokes();
     void deleteWorkFiles();
+    // Sets the file time and the date items (attributes 13 to 15) from the last write of path.
+    void stampFromSource(const QString& path);
     // Every stored field back to its constructed value (paths and work files stay).
     void resetFields();
     void deriveTypeTexts();
@@ -163,4 +174,6 @@ private:
     // Set when the last read of this object kept no pictures (ReadInfo, Load, or a read that
     // failed): writing the record then would store it without them.
     bool m_bPicturesMissing = false;
+    // Files given with UsePictureFile: a slot naming one of them is not deleted with the work files.
+    QString m_strBorrowedFile[kSlots];
 };

@@ -118,16 +118,7 @@ bool CDpdFile::Create(const QString& itemPath, const QString& sourcePath) {
         deleteStrokes();
         return false;
     }
-    if (!fromDpx && source.exists()) {
-        const QDateTime written = FileUtil::lastWriteTime(sourcePath);
-        const quint64 ft = FileUtil::toFileTime(written);
-        m_dwFileTimeLow = quint32(ft);
-        m_dwFileTimeHigh = quint32(ft >> 32);
-        const QDate d = written.date();
-        m_strAttr[13] = QString::asprintf("%04d", d.year());
-        m_strAttr[14] = QString::asprintf("%02d", d.month());
-        m_strAttr[15] = QString::asprintf("%02d", d.day());
-    }
+    if (!fromDpx && source.exists()) stampFromSource(sourcePath);
     m_strFileType = QStringLiteral("jpg");
 
     // Every picture must be there before the target is touched: the old record stays whole
@@ -148,6 +139,39 @@ bool CDpdFile::Create(const QString& itemPath, const QString& sourcePath) {
     ok = ok && writeRecordAndFiles(files);
     deleteWorkFiles();
     return ok;
+}
+
+void CDpdFile::stampFromSource(const QString& path) {
+    const QDateTime written = FileUtil::lastWriteTime(path);
+    const quint64 ft = FileUtil::toFileTime(written);
+    m_dwFileTimeLow = quint32(ft);
+    m_dwFileTimeHigh = quint32(ft >> 32);
+    const QDate d = written.date();
+    m_strAttr[13] = QString::asprintf("%04d", d.year());
+    m_strAttr[14] = QString::asprintf("%02d", d.month());
+    m_strAttr[15] = QString::asprintf("%02d", d.day());
+}
+
+bool CDpdFile::NewFromPicture(const QString& itemPath, const QString& jpegPath) {
+    Close();
+    resetFields();
+    m_strItemPath = itemPath;
+    m_nPicturesOffset = -1;
+    m_bPicturesMissing = true;  // until the picture is known to be readable
+    const QFileInfo source(jpegPath);
+    if (!source.isFile() || source.size() <= 0 || source.size() > qint64(0xFFFFFFFFu)) return false;
+    CDibImage picture;
+    if (picture.LoadFitted(jpegPath, 160, 120) != 0) return false;
+    picture.GetFittedBits(160, 120, m_thumbnail[0].data());
+    m_dwThumbMark = 99;
+    m_strPictureName[0] = source.fileName();
+    stampFromSource(jpegPath);
+    m_strFileType = QStringLiteral("jpg");
+    deriveTypeTexts();
+    m_dwImageSize[0] = quint32(source.size());
+    UsePictureFile(0, jpegPath);
+    m_bPicturesMissing = false;
+    return true;
 }
 
 bool CDpdFile::ImportImage(const QString& pszSource, short nRotate) {

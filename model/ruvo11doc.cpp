@@ -73,6 +73,9 @@ CRuvo11Doc::~CRuvo11Doc() {
     if (!m_strCloseUpFolder.isEmpty()) CloseUpRecordLoader::removeAlbumFolder(m_strCloseUpFolder);
     qDeleteAll(m_categoryList);
     m_categoryList.clear();
+    // A page-start table a print left behind goes with the album.
+    delete[] m_pnPageStart;
+    m_pnPageStart = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "framework/prompt.h"
 #include "framework/strings.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -107,22 +108,35 @@ bool CRuvoFileInfoDoc::OnOpenDocument(const QString& path) {
     return true;
 }
 
+bool CRuvoFileInfoDoc::refusesToSaveOver(const QString& path) const {
+    return !m_strDamagedPath.isEmpty() && QFileInfo(path).absoluteFilePath() == m_strDamagedPath;
+}
+
+bool CRuvoFileInfoDoc::storeTo(QIODevice& dev) {
+    try {
+        Archive ar(&dev, Archive::Store);
+        Serialize(ar);
+        ar.Flush();
+        return true;
+    } catch (const ArchiveException&) {
+        return false;
+    }
+}
+
+bool CRuvoFileInfoDoc::SavedBytes(const QString& path, QByteArray* bytes) {
+    if (refusesToSaveOver(path)) return false;
+    bytes->clear();
+    QBuffer buffer(bytes);
+    return buffer.open(QIODevice::WriteOnly) && storeTo(buffer);
+}
+
 bool CRuvoFileInfoDoc::OnSaveDocument(const QString& path) {
-    if (!m_strDamagedPath.isEmpty() && QFileInfo(path).absoluteFilePath() == m_strDamagedPath) {
+    if (refusesToSaveOver(path)) {
         Prompt::warn(FormatText(Strings::get(IDS_SAVE_OVER_DAMAGED), {path}));
         return false;
     }
     QString error;
-    const bool ok = FileUtil::writeFileSafely(path, [this](QIODevice& dev) {
-        try {
-            Archive ar(&dev, Archive::Store);
-            Serialize(ar);
-            ar.Flush();
-            return true;
-        } catch (const ArchiveException&) {
-            return false;
-        }
-    }, &error);
+    const bool ok = FileUtil::writeFileSafely(path, [this](QIODevice& dev) { return storeTo(dev); }, &error);
     if (!ok) {
         Prompt::warn(FormatText(Strings::get(IDS_SAVE_FAILED), {path}));
         return false;
@@ -174,6 +188,23 @@ CAlbumItemFile* CRuvoFileInfoDoc::NewRecordObject() const {
 #endif
 }
 
+CFileInfoItem2* CRuvoFileInfoDoc::newEntry(const QString& storedName, const CAlbumItemFile& record) const {
+    auto* item = new CFileInfoItem2;
+    item->m_nId = newItemId();
+    item->m_nFlag = 0;
+    item->m_strName = storedName;
+    item->m_dwSize = record.GetFileSize();
+    item->m_strType = record.GetFileType();
+    RecordFileIO::fileTimeToDos(record.GetFileTimeLow(), record.GetFileTimeHigh(), &item->m_wDate, &item->m_wTime);
+    return item;
+}
+
+void CRuvoFileInfoDoc::appendEntry(CFileInfoItem2* item) {
+    m_itemList.append(item);
+    SetModifiedFlag();
+    ++m_nItemCounter;
+}
+
 CRuvoFileInfoDoc* CRuvoFileInfoDoc::AddFile(const QString& source, const QString& storedName) {
     const QString ext = upperExtension(source);
     const bool ownKind = (ext == QLatin1String(".DPX") && !m_bDpdFolder) ||
@@ -185,34 +216,29 @@ CRuvoFileInfoDoc* CRuvoFileInfoDoc::AddFile(const QString& source, const QString
     std::unique_ptr<CAlbumItemFile> record(NewRecordObject());
     if (!record) return nullptr;
 
-    auto item = std::make_unique<CFileInfoItem2>();
-    item->m_nId = newItemId();
-    item->m_nFlag = 0;
-    item->m_strName = storedName;
     if (ownKind) {
         // A record of the folder's own kind is copied as it is; opening it first proves that it
         // is a readable record with its picture before an entry names it.
         if (!record->Open(source)) return nullptr;
-        item->m_dwSize = record->GetFileSize();
-        item->m_strType = record->GetFileType();
-        RecordFileIO::fileTimeToDos(record->GetFileTimeLow(), record->GetFileTimeHigh(),
-                                    &item->m_wDate, &item->m_wTime);
+        std::unique_ptr<CFileInfoItem2> item(newEntry(storedName, *record));
         record->Close();
         if (!RecordFileIO::copyFileSafely(source, target)) return nullptr;
         FileUtil::clearReadOnly(target);
+        appendEntry(item.release());
     } else {
         // Create writes the record through a temporary file: on failure nothing is left at target.
         if (!record->Create(target, source)) return nullptr;
         FileUtil::clearReadOnly(target);
-        item->m_dwSize = record->GetFileSize();
-        item->m_strType = record->GetFileType();
-        RecordFileIO::fileTimeToDos(record->GetFileTimeLow(), record->GetFileTimeHigh(),
-                                    &item->m_wDate, &item->m_wTime);
+        appendEntry(newEntry(storedName, *record));
     }
-    m_itemList.append(item.release());
-    SetModifiedFlag();
-    ++m_nItemCounter;
     return this;
+}
+
+CFileInfoItem2* CRuvoFileInfoDoc::AddWrittenRecord(const QString& storedName, const CAlbumItemFile& record) {
+    if (!Cp932::canEncode(storedName)) return nullptr;
+    CFileInfoItem2* item = newEntry(storedName, record);
+    appendEntry(item);
+    return item;
 }
 
 void CRuvoFileInfoDoc::SortItems(quint16 kind) {
@@ -262,11 +288,11 @@ QString CRuvoFileInfoDoc::GetItemPath(quint32 id) const {
     return item ? GetFolder() + item->m_strName : QString();
 }
 
-bool CRuvoFileInfoDoc::RemoveItem(quint32 id) {
+bool CRuvoFileInfoDoc::RemoveItem(quint32 id, RecordFile file) {
     CFileInfoItem2* item = FindItemById(id);
     if (!item) return false;
     const QString path = GetFolder() + item->m_strName;
-    if (QFileInfo::exists(path)) {
+    if (file == DeleteFile && QFileInfo::exists(path)) {
         FileUtil::clearReadOnly(path);
         if (!QFile::remove(path)) return false;
     }

@@ -13,6 +13,7 @@
 class Archive;
 class CAlbumItemFile;
 class CFileInfoItem2;
+class QIODevice;
 class QWidget;
 
 class CRuvoFileInfoDoc {
@@ -49,6 +50,9 @@ public:
     virtual bool OnOpenDocument(const QString& path);
     // Writes the list to path safely; not modified afterwards. Message and false on failure.
     virtual bool OnSaveDocument(const QString& path);
+    // What OnSaveDocument would write to path, for a caller that writes it elsewhere (on another
+    // thread); false, and no message, where OnSaveDocument would refuse or fail to store the list.
+    bool SavedBytes(const QString& path, QByteArray* bytes);
     // Saves when modified, then deletes the object: the caller's pointer is dead afterwards.
     virtual void OnCloseDocument();
     // True without asking.
@@ -63,6 +67,10 @@ public:
     // is copied or converted) and appends its entry. Returns this, or nullptr when the record could
     // not be made: then no entry is appended and no partial record is left behind.
     CRuvoFileInfoDoc* AddFile(const QString& source, const QString& storedName);
+    // Appends the entry of a record that record has just written into the list's folder as
+    // storedName (its size, type and time taken from record), and returns it; nullptr when the
+    // list could not store the name.
+    CFileInfoItem2* AddWrittenRecord(const QString& storedName, const CAlbumItemFile& record);
     // 0 by stored name, 1 by date and time, 2 by size (largest first), 6 by type (exchange sort).
     void SortItems(quint16 kind);
     // Moves the entry at from to position to (to beyond the end: to the end).
@@ -73,8 +81,10 @@ public:
     // The entry's record path (folder of the list + stored name); empty when the id is unknown.
     QString GetItemPath(quint32 id) const;
     // Deletes the entry's record file and the entry; false when the id is unknown or the existing
-    // file cannot be deleted (entry and file then stay).
-    bool RemoveItem(quint32 id);
+    // file cannot be deleted (entry and file then stay). KeepFile drops only the entry, for a
+    // record that has already been replaced on disk.
+    enum RecordFile { DeleteFile, KeepFile };
+    bool RemoveItem(quint32 id, RecordFile file = DeleteFile);
     // Whether path's extension is one a list can import (.BMP .DIB .JPG .JPEG .DPX .DPD); otherwise,
     // with bShowMsg, message 2008 with the path.
     static bool IsImportableFile(const QString& path, bool bShowMsg, QWidget* owner = nullptr);
@@ -93,7 +103,12 @@ public:
 
 private:
     quint32 newItemId() const;
+    bool refusesToSaveOver(const QString& path) const;
+    bool storeTo(QIODevice& dev);
     CFileInfoItem2* newEntryFromRecord(const QString& storedName, bool rebuildThumbnails);
+    // An entry for storedName with a new id and the record's size, type and time.
+    CFileInfoItem2* newEntry(const QString& storedName, const CAlbumItemFile& record) const;
+    void appendEntry(CFileInfoItem2* item);
 
     QString m_strPathName;
     QString m_strDamagedPath;  // a file whose load failed: never saved over

@@ -321,7 +321,9 @@ void CPhotoBrowser::requestVisible() {
         for (auto it = m_thumbs.begin(); it != m_thumbs.end();)
             it = (it.key() < first - keep || it.key() > last + keep) ? m_thumbs.erase(it) : std::next(it);
     }
-    if (missing != m_lastRequest) {
+    // Compared element by element: QList's own compare hands memcmp a null pointer when one of
+    // two empty lists has never held anything.
+    if (!std::ranges::equal(missing, m_lastRequest)) {
         m_lastRequest = missing;
         m_worker->Request(missing);
     }

@@ -161,11 +161,10 @@ struct CXmlImportEngine::Photo {
     int figureCount = -1;    // the figure being filled (-1 before the first)
     int repeatCount[4] = {-1, -1, -1, -1};
     int figureReserveCount = -1;
-    // Its record, read once its picture has been added, written once when the photo ends.
+    // Its record, made in memory once its picture is known and written once when the photo ends.
     CDpdFile record;
     QString recordPath;
     bool loaded = false;
-    bool dirty = false;
 };
 
 CXmlImportEngine::CXmlImportEngine(XmlImportSession& session, const XmlTagTables& tables,
@@ -173,6 +172,7 @@ CXmlImportEngine::CXmlImportEngine(XmlImportSession& session, const XmlTagTables
     : m_session(session), m_tables(tables), m_album(album), m_progress(progress) {}
 
 CXmlImportEngine::~CXmlImportEngine() {
+    finishListWrite();
     if (m_photo) m_photo->record.Close();
 }
 
@@ -292,6 +292,7 @@ bool CXmlImportEngine::ImportPhotoXml(CRuvo11Doc* doc, int medium) {
         }
     }
     finishPhoto();
+    finishListWrite();
 
     // What this medium added is kept on disk now, not only when the album window closes.
     if (CRuvoFileInfoDoc* list = doc->m_pCurFileInfoDoc; list && list->IsModified() && !list->GetPathName().isEmpty())
@@ -303,25 +304,63 @@ bool CXmlImportEngine::ImportPhotoXml(CRuvo11Doc* doc, int medium) {
 }
 
 CXmlImportEngine::FileResult CXmlImportEngine::ImportFileToXmlFolder(const QString& picturePath,
-                                                                     const QString& storedName) {
+                                                                     const QString& storedName, CDpdFile& record) {
     if (!m_doc || !m_album.SelectXmlFolder()) return NotAdded;
     CRuvoFileInfoDoc* list = m_doc->m_pCurFileInfoDoc;
-    if (!list) return NotAdded;
-    QString name = storedName;
-    if (!list->m_bDpdFolder) name = name.left(name.lastIndexOf(u'.')) + QStringLiteral(".dpx");
-    const QString target = list->GetFolder() + name;
+    if (!list || !list->m_bDpdFolder || !Cp932::canEncode(storedName)) return NotAdded;
+    const QString target = list->GetFolder() + storedName;
     if (QFileInfo::exists(target)) {
         if (Prompt::instance().message(m_progress.Owner(), FormatText(Strings::get(IDS_OVERWRITE), {target}),
                                        AppCaption(), Prompt::Question, Prompt::YesNo) != Prompt::IdYes)
             return Kept;
-        if (CFileInfoItem2* entry = list->FindItemByPath(target); entry && !list->RemoveItem(entry->m_nId)) {
+        // The old record is replaced by a rename when the new one is written, not removed now: an
+        // import stopped in between still has it. A folder where it cannot be replaced keeps it.
+        if (!QFileInfo(list->GetFolder()).isWritable()) {
             Prompt::warn(Strings::get(IDS_CANNOT_OVERWRITE), m_progress.Owner());
             return Kept;
         }
     }
-    if (!list->AddFile(picturePath, name)) return NotAdded;
+    return record.NewFromPicture(target, picturePath) ? Added : NotAdded;
+}
+
+bool CXmlImportEngine::StoreXmlRecord(CDpdFile& record) {
+    if (!m_doc || !m_album.SelectXmlFolder()) return false;
+    CRuvoFileInfoDoc* list = m_doc->m_pCurFileInfoDoc;
+    if (!list) return false;
+    const QString path = record.m_strItemPath;
+    const QString folder = list->GetFolder();
+    if (!path.startsWith(folder) || !record.SaveWithImages()) return false;
+    // An entry of the same name (the record just replaced) gives way to the new one at the end.
+    if (CFileInfoItem2* old = list->FindItemByPath(path)) list->RemoveItem(old->m_nId, CRuvoFileInfoDoc::KeepFile);
+    list->AddWrittenRecord(path.mid(folder.size()), record);
+    // The folder's list on disk names every record as soon as it is written, and the album knows
+    // the XML folder: an import that is stopped keeps every photo it has written.
+    writeListBeside(list);
+    if (m_doc->IsModified() && !m_doc->GetPathName().isEmpty()) m_doc->OnSaveDocument(m_doc->GetPathName());
     m_album.UpdateViews();
-    return Added;
+    return true;
+}
+
+void CXmlImportEngine::writeListBeside(CRuvoFileInfoDoc* list) {
+    finishListWrite();
+    const QString path = list->GetPathName();
+    QByteArray bytes;
+    // A list that cannot be written so stays changed: the end of the medium saves it with its message.
+    if (path.isEmpty() || !list->SavedBytes(path, &bytes)) return;
+    // The write waits for the disk on another thread while the next photo is read; its snapshot
+    // names only records that are on disk already. The list stays changed until the write is
+    // known to have succeeded: whatever saves it meanwhile writes the same entries.
+    m_listWritePath = path;
+    m_listWriteCount = list->m_itemList.size();
+    m_listWrite = std::async(std::launch::async, [path, bytes] { return FileUtil::writeFileSafely(path, bytes); });
+}
+
+void CXmlImportEngine::finishListWrite() {
+    if (!m_listWrite.valid()) return;
+    const bool written = m_listWrite.get();
+    CRuvoFileInfoDoc* list = m_doc ? m_doc->m_pCurFileInfoDoc : nullptr;
+    if (written && list && list->GetPathName() == m_listWritePath && list->m_itemList.size() == m_listWriteCount)
+        list->SetModifiedFlag(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -393,10 +432,7 @@ int CXmlImportEngine::handleElement(const Row& row, const QString& element, cons
         CDpdFile& r = m_photo->record;
         if (text.isEmpty() && r.m_strAttr[2] == u"工事")
             result = photoValue("写真-大分類が\"工事\"のときに、写真区分が指定されていません");
-        if (!text.isEmpty()) {
-            r.m_strAttr[3] = text;
-            m_photo->dirty = true;
-        }
+        if (!text.isEmpty()) r.m_strAttr[3] = text;
         return result;
     }
     case Elem::KindDetail:
@@ -532,10 +568,8 @@ int CXmlImportEngine::mediaNumber(const QString& text) {
 
     // A second メディア番号 of one photo: what was read so far is written first.
     if (photo.loaded) {
-        if (photo.dirty && !photo.record.SaveWithImages())
-            m_progress.AppendLog(FormatText(Strings::get(IDS_RECORD_SAVE), {photo.recordPath, photo.fileName}));
-        photo.record.Close();
-        photo.loaded = photo.dirty = false;
+        storePhoto(photo);
+        photo.loaded = false;
     }
     const QString element = QStringLiteral("メディア番号");
     if (photo.fileName.isEmpty())  // its 写真ファイル名 was refused: there is no picture to read
@@ -554,13 +588,13 @@ int CXmlImportEngine::mediaNumber(const QString& text) {
         return setError(Failed, FormatText(Strings::get(IDS_NO_PICTURE),
                                            {photo.fileName, pic.isEmpty() ? QDir(m_strFolder).filePath(QStringLiteral("PIC")) : pic}));
     }
-    const FileResult added = ImportFileToXmlFolder(picture, name);
+    const FileResult added = ImportFileToXmlFolder(picture, name, photo.record);
     if (added == Kept) {
         photo.skipped = true;
         return setError(Failed, FormatText(QStringLiteral("写真ファイル '%s' は、既存の写真情報ファイルを残したため、読み込みませんでした。"),
                                            {photo.fileName}));
     }
-    if (added == NotAdded || !photo.record.LoadWithImages(photo.recordPath)) {
+    if (added == NotAdded) {
         photo.record.Close();
         return setError(Failed, FormatText(Strings::get(IDS_RECORD_OPEN), {photo.recordPath, element}));
     }
@@ -569,7 +603,6 @@ int CXmlImportEngine::mediaNumber(const QString& text) {
     photo.record.m_strImportName = name.left(name.size() - 4);
     photo.record.m_strJapaneseName = photo.japaneseName;
     photo.record.m_nMediaNo = number;
-    photo.dirty = true;
     return Done;
 }
 
@@ -586,7 +619,6 @@ int CXmlImportEngine::photoField(const QString& element, const QString& text,
     int result = Done;
     if (!recordAvailable(element, &result)) return result;
     set(m_photo->record);
-    m_photo->dirty = true;
     return Done;
 }
 
@@ -617,10 +649,7 @@ int CXmlImportEngine::kindCondition(const Row& row, const QString& element, cons
             message(QStringLiteral("写真区分が\"着手前及び完成写真\"または\"安全管理写真\"または\"品質管理写真\"または\"災害写真\"または\"その他\"のときに、%1が指定されています")
                         .arg(name));
     }
-    if (!text.isEmpty()) {
-        r.m_strAttr[index] = text;
-        m_photo->dirty = true;
-    }
+    if (!text.isEmpty()) r.m_strAttr[index] = text;
     return result;
 }
 
@@ -679,18 +708,10 @@ int CXmlImportEngine::figureFileName(const QString& text) {
         Prompt::warn(FormatText(Strings::get(IDS_UNSUPPORTED_TYPE), {u'.' + suffix}), m_progress.Owner());
         return Done;
     }
-    // A copy of its own for the record; the record's Close removes it once the photo is written.
-    const QString copy = FileUtil::createTempFile(QStringLiteral("XDF"));
-    if (copy.isEmpty()) return setError(TempFailed, QStringLiteral("一時ファイル名の取得に失敗しました。"));
-    QFile::remove(copy);
-    if (!QFile::copy(figure, copy)) {
-        QFile::remove(copy);
-        return setError(TempFailed, QStringLiteral("参考図ファイル名から、一時ファイルへの、コピーに失敗しました。"));
-    }
+    // The record stores the figure's bytes straight from the medium when the photo is written.
     const int n = photo.figureCount;
     CDpdFile& r = photo.record;
-    if (!r.m_strImageFile[n + 1].isEmpty()) QFile::remove(r.m_strImageFile[n + 1]);
-    r.m_strImageFile[n + 1] = copy;
+    r.UsePictureFile(n + 1, figure);
     r.m_figureSize[n] = QSize(0, 0);
     qDeleteAll(r.m_figureStrokes[n]);
     r.m_figureStrokes[n].clear();
@@ -700,7 +721,6 @@ int CXmlImportEngine::figureFileName(const QString& text) {
     QByteArray& thumb = r.m_thumbnail[n + 1];
     thumb.fill('\0', CDpdFile::kThumbBytes);
     picture.GetFittedBits(160, 120, thumb.data());
-    photo.dirty = true;
     return Done;
 }
 
@@ -731,13 +751,17 @@ int CXmlImportEngine::figureField(const Row& row, const QString& element, const 
     });
 }
 
-void CXmlImportEngine::finishPhoto() {
-    if (!m_photo) return;
-    Photo& photo = *m_photo;
-    if (photo.loaded && photo.dirty && !photo.record.SaveWithImages()) {
+void CXmlImportEngine::storePhoto(Photo& photo) {
+    if (!StoreXmlRecord(photo.record)) {
         m_progress.AppendLog(FormatText(Strings::get(IDS_RECORD_SAVE), {photo.recordPath, photo.fileName}));
         m_progress.Repaint();
     }
     photo.record.Close();
+}
+
+void CXmlImportEngine::finishPhoto() {
+    if (!m_photo) return;
+    if (m_photo->loaded) storePhoto(*m_photo);
+    m_photo->record.Close();
     m_photo.reset();
 }

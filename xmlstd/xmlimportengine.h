@@ -7,9 +7,11 @@
 // メディア番号 is this medium becomes a .dpd record in the album's "XML" folder with its picture,
 // photo information and reference figures.
 //
-// A photo's record is read once when its picture has been added and written once when the photo
-// ends (at the next シリアル番号 or the end of the medium), with the bytes an element-by-element
-// rewrite would leave. Names from the delivery never leave the medium's PIC and DRA folders.
+// A photo's record is made in memory when its picture is found (its thumbnail from one reduced
+// decode) and written once, with its picture and figures read straight from the medium, when the
+// photo ends (at the next シリアル番号 or the end of the medium): through a temporary file and a
+// rename, followed by the folder list that names it. Names from the delivery never leave the
+// medium's PIC and DRA folders.
 //
 // The album window is reached through XmlImportAlbumSide, the wizard's progress page through
 // XmlImportProgress; both are implemented by the shell, and by fakes in the tests.
@@ -18,10 +20,12 @@
 
 #include <QString>
 #include <functional>
+#include <future>
 #include <memory>
 
 class CDpdFile;
 class CRuvo11Doc;
+class CRuvoFileInfoDoc;
 class QWidget;
 struct XmlImportRow;
 
@@ -85,10 +89,16 @@ public:
     // and was shown).
     bool ImportPhotoXml(CRuvo11Doc* doc, int medium);
 
-    // Makes the XML folder the album's current folder and adds the picture to it as the record
-    // storedName ("<name>.dpd"). An existing record is replaced only when the user agrees
-    // (string 2007); Kept when it stays, NotAdded when no record could be made.
-    FileResult ImportFileToXmlFolder(const QString& picturePath, const QString& storedName);
+    // Makes the XML folder the album's current folder and makes record the new record storedName
+    // ("<name>.dpd") of it with the picture, in memory: StoreXmlRecord writes it, with whatever
+    // the photo's elements add, once the photo ends. An existing record is replaced only when the
+    // user agrees (string 2007); Kept when it stays, NotAdded when no record could be made.
+    FileResult ImportFileToXmlFolder(const QString& picturePath, const QString& storedName, CDpdFile& record);
+    // Writes a record ImportFileToXmlFolder made (through a temporary file and a rename), gives it
+    // its entry in the XML folder's list in place of any entry of its name, writes that list and
+    // lets the album's views show it. False when the record could not be written: the folder then
+    // holds what it held before.
+    bool StoreXmlRecord(CDpdFile& record);
 
     // The record a delivery's photo becomes: "<name without extension>.dpd". Both the folder list
     // and the handlers name the record by it.
@@ -114,6 +124,12 @@ private:
     int kindCondition(const Row& row, const QString& element, const QString& text);
     bool recordAvailable(const QString& element, int* result);
     bool onThisMedium() const;
+    void storePhoto(Photo& photo);
+    // Writes the folder list as it is now on a thread of its own, after any write still running.
+    void writeListBeside(CRuvoFileInfoDoc* list);
+    // Waits for that write; the list counts as saved only when the write succeeded with its
+    // present entries.
+    void finishListWrite();
     void finishPhoto();
     QString pictureFolder(const char* name) const;
     bool insideFolder(const QString& path, const QString& folder) const;
@@ -129,4 +145,7 @@ private:
     QString m_strFolder;    // the folder of the medium's PHOTO.XML
     QString m_strError;
     std::unique_ptr<Photo> m_photo;
+    std::future<bool> m_listWrite;
+    QString m_listWritePath;
+    qsizetype m_listWriteCount = 0;  // the entries it writes
 };

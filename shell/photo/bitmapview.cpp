@@ -9,7 +9,6 @@
 #include "framework/childframebase.h"
 #include "framework/fontfaces.h"
 #include "framework/printinfo.h"
-#include "framework/printjob.h"
 #include "model/dpxfile.h"
 #include "model/drawhelpers.h"
 #include "model/fileinfoitem2.h"
@@ -62,12 +61,6 @@ void CBitmapView::registerCommands()
     addUpdate(ID_VIEW_ALBUM, [](CmdUI& ui) { ui.SetCheck(1); });
     addCommand(ID_VIEW_CARD, [this] { OnCardView(); });
     addUpdate(ID_VIEW_CARD, [](CmdUI& ui) { ui.SetCheck(0); });
-    addCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
-    addCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
-    addCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
-    addCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
-    addCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
-    addCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
     addCommand(ID_PHOTO_ROTATE_LEFT, [this] { OnPhotoRotateLeft(); });
     addCommand(ID_PHOTO_ROTATE_RIGHT, [this] { OnPhotoRotateRight(); });
     addCommand(ID_PRINT_SNAP, [this] { m_printing.OnPrintKind(this, PRINT_SNAP); });
@@ -194,31 +187,11 @@ bool CBitmapView::OnPreparePrinting(CPrintInfo* pInfo)
     return true;
 }
 
-void CBitmapView::OnPrepareDC(QPainter* dc, CPrintInfo* pInfo)
-{
-    if (!pInfo) {
-        ScrollView::OnPrepareDC(dc, pInfo);
-        return;
-    }
-    PrintJob::SetMapModeHiEnglish(dc);
-    View::OnPrepareDC(dc, pInfo);
-}
-
-void CBitmapView::OnPrint(QPainter* dc, CPrintInfo* pInfo)
-{
-    CAlbumPrintEngine(GetDocument(), theApp.m_print).PrintPage(dc, pInfo);
-}
-
 void CBitmapView::OnPreviewPrint()
 {
     // Printing from the preview prints the kind that was previewed.
     if (theApp.m_nPrintKind != PRINT_ALBUM) m_printing.m_bPrintPreset = true;
     OnFilePrint();
-}
-
-void CBitmapView::OnEndPrinting(QPainter*, CPrintInfo*)
-{
-    CAlbumPrintEngine(GetDocument(), theApp.m_print).FreeAlbumPageBreaks();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,8 +11,6 @@
 // never written.
 #include "photoview.h"
 
-#include "shell/print/photoprinting.h"
-
 #include <QPoint>
 #include <QSize>
 
@@ -54,11 +52,7 @@ public:
     // ---- printing: this photo's album page (57607-57609), one page; its snap (32874) and
     // completion drawing (32905) ----
     bool OnPreparePrinting(CPrintInfo* pInfo) override;
-    void OnPrepareDC(QPainter* dc, CPrintInfo* pInfo = nullptr) override;
-    void OnPrint(QPainter* dc, CPrintInfo* pInfo) override;
-    void OnEndPrinting(QPainter* dc, CPrintInfo* pInfo) override;
     void OnPreviewPrint() override;
-    CPhotoPrinting m_printing;   // the snap and completion-drawing commands
 
     // ---- painting ----
     static TextLayout ComputeTextLayout(int layout, int zoom, int fontLineHeight);

@@ -12,6 +12,7 @@
 #include "model/dpxfile.h"
 #include "model/drawhelpers.h"
 #include "model/textmeasure.h"
+#include "output/printsettings.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -86,6 +87,7 @@ void CCardView::registerCommands()
     addUpdate(ID_VIEW_ALBUM, [](CmdUI& ui) { ui.SetCheck(0); });
     addCommand(ID_VIEW_CARD, [] {});
     addUpdate(ID_VIEW_CARD, [](CmdUI& ui) { ui.SetCheck(1); });
+    addCommand(ID_PRINT_CARD, [this] { m_printing.OnPrintKind(this, PRINT_CARD); });
 }
 
 QMenu* CCardView::CreateContextMenu()
@@ -255,6 +257,18 @@ void CCardView::ReloadLists()
     }
     m_editor.m_bModified = false;
     InvalidateAll();
+}
+
+bool CCardView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    CRuvo11Doc* doc = GetDocument();
+    if (!doc || !pInfo) return false;
+    // The engine prints the record as stored: a changed card is saved first, so the print shows
+    // what the window shows (a failed save has been reported; the stored card is printed).
+    if (m_editor.m_bModified) SaveCard();
+    // Every print of this window is the card.
+    theApp.m_nPrintKind = PRINT_CARD;
+    return m_printing.PrepareRecord(this, doc, m_strItemPath, pInfo);
 }
 
 void CCardView::OnDestroy()

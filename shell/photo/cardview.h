@@ -45,6 +45,10 @@ public:
     Kind recordWindowKind() const override { return Card; }
     void OnDestroy() override;
 
+    // ---- printing: this record's card, one page on A4 landscape, by the print commands (57607-57609)
+    // and by ｶｰﾄﾞ形式印刷 (32871: the preview with Ctrl held) ----
+    bool OnPreparePrinting(CPrintInfo* pInfo) override;
+
     // ---- painting ----
     void OnDraw(QPainter* dc) override;
 

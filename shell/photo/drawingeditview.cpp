@@ -22,6 +22,43 @@
 
 namespace {
 
+// The device pixels a painter fills for a logical rectangle: those whose centres lie inside it, at
+// least one across.
+QRect filledPixels(const QTransform& t, const QRectF& logical)
+{
+    const QRectF d = t.mapRect(logical);
+    auto span = [](qreal a, qreal b, int* first, int* last) {
+        *first = int(std::ceil(a - 0.5));
+        *last = int(std::ceil(b - 0.5)) - 1;
+        if (*last < *first) *first = *last = int(std::floor((a + b) / 2));
+    };
+    int x0, x1, y0, y1;
+    span(d.left(), d.right(), &x0, &x1);
+    span(d.top(), d.bottom(), &y0, &y1);
+    return QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+// A rectangle outline in a solid line (a rubber band, a box being drawn) in inverted ink: its four
+// sides, as wide as the line, inverted straight from the cached page. False for any other outline.
+bool invertRectOutline(ScrollView* view, QPainter* dc, const CStroke& s, const DRAWTRANSFORM& xf, const QRect& page)
+{
+    if (s.type() != STROKE_RECT || (s.m_wLineStyle & LINESTYLE_KIND_MASK) != LINEKIND_SOLID || !IsRasterDevice(dc))
+        return false;
+    const QTransform t = dc->combinedTransform();
+    if (!t.isAffine() || t.m12() != 0 || t.m21() != 0) return false;
+    const qreal half = qint16(qMax(1, s.m_wLineStyle >> 8) * xf.nZoom) / 2.0;
+    const auto x = [&](qint32 v) { return qreal((qint64(v) + xf.xOffset) * xf.nZoom); };
+    const auto y = [&](qint32 v) { return qreal((qint64(v) + xf.yOffset) * xf.nZoom); };
+    const qreal l = qMin(x(s.m_rect.left), x(s.m_rect.right)), r = qMax(x(s.m_rect.left), x(s.m_rect.right));
+    const qreal b = qMin(y(s.m_rect.top), y(s.m_rect.bottom)), tp = qMax(y(s.m_rect.top), y(s.m_rect.bottom));
+    // Each side is a line with flat ends: a side without length draws nothing.
+    if (l < r)
+        for (qreal at : {b, tp}) view->InvertContent(dc, filledPixels(t, QRectF(QPointF(l, at - half), QPointF(r, at + half))) & page);
+    if (b < tp)
+        for (qreal at : {l, r}) view->InvertContent(dc, filledPixels(t, QRectF(QPointF(at - half, b), QPointF(at + half, tp))) & page);
+    return true;
+}
+
 bool isArrowKey(int key)
 {
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
@@ -352,7 +389,7 @@ void CDrawingEditView::DrawShapes(QPainter* dc)
     for (const CStroke* s : m_editor.strokes()) s->Draw(dc, &xf, false, &clip, true, false);
 }
 
-void CDrawingEditView::ClipToPage(QPainter* dc)
+QRect CDrawingEditView::ClipToPage(QPainter* dc)
 {
     const DRAWTRANSFORM& t = m_editor.m_xform;
     const QSize page = DrawingPageSize();
@@ -363,6 +400,7 @@ void CDrawingEditView::ClipToPage(QPainter* dc)
     dc->resetTransform();
     dc->setClipRect(device, dc->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     dc->setWorldTransform(world);
+    return device;
 }
 
 void CDrawingEditView::OnDrawOverlay(QPainter* dc)
@@ -370,9 +408,11 @@ void CDrawingEditView::OnDrawOverlay(QPainter* dc)
     const QList<const CStroke*> outlines = m_editor.FeedbackOutlines();
     if (outlines.isEmpty()) return;
     dc->save();
-    ClipToPage(dc);
+    const QRect page = ClipToPage(dc);
+    const DRAWTRANSFORM& xf = m_editor.m_xform;
     // Inverted ink, as drag outlines are drawn over any photo or paper.
     if (IsRasterDevice(dc)) dc->setCompositionMode(QPainter::RasterOp_NotDestination);
-    for (const CStroke* s : outlines) s->Draw(dc, &m_editor.m_xform, true, nullptr, false, true);
+    for (const CStroke* s : outlines)
+        if (!invertRectOutline(this, dc, *s, xf, page)) s->Draw(dc, &xf, true, nullptr, false, true);
     dc->restore();
 }

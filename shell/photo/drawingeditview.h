@@ -46,8 +46,9 @@ public:
     // ---- painting ----
     // The outlines of the gesture in progress, in inverted ink, clipped to the page.
     void OnDrawOverlay(QPainter* dc) override;
-    // Clips dc to the page and keeps the page rectangle in theApp.m_rcDrawArea, which texts clip to.
-    void ClipToPage(QPainter* dc);
+    // Clips dc to the page and keeps the page rectangle in theApp.m_rcDrawArea, which texts clip to;
+    // returns the page in device pixels.
+    QRect ClipToPage(QPainter* dc);
 
     // ---- window ----
     // Activation shows the palette bar and the attribute sheet (owned by this view); deactivation

@@ -117,10 +117,7 @@ void buildPhotoMenu(CMainFrame* f, QMenuBar* bar, bool card)
     file->addSeparator();
     f->addItem(file, ID_APP_EXIT);
 
-    QMenu* edit = f->addPopup(bar, QStringLiteral("編集(&E)"));
-    f->addItem(edit, ID_EDIT_UNDO);
-    edit->addSeparator();
-    for (int id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR}) f->addItem(edit, id);
+    AddShapeEditMenu(f, bar);
 
     QMenu* view = f->addPopup(bar, QStringLiteral("表示(&V)"));
     for (int id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) f->addItem(view, id);
@@ -132,6 +129,36 @@ void buildPhotoMenu(CMainFrame* f, QMenuBar* bar, bool card)
         for (int id : {ID_CARD_TEXT_MODE, ID_CARD_DRAW_MODE, ID_CARD_PREVIEW_MODE}) f->addItem(modes, id, captionOf(id));
     }
 
+    QMenu* tools = AddShapeToolsMenu(f, bar);
+    tools->addSeparator();
+    if (!card) {
+        QMenu* m = tools->addMenu(QStringLiteral("写真の回転"));
+        f->watchMenu(m);
+        for (int id : {ID_PHOTO_ROTATE_LEFT, ID_PHOTO_ROTATE_RIGHT}) f->addItem(m, id, captionOf(id));
+    }
+    f->addItem(tools, ID_PHOTO_INFO, captionOf(ID_PHOTO_INFO));
+    tools->addSeparator();
+    f->addItem(tools, ID_ALBUM_OPTIONS);
+
+    QMenu* window = f->addPopup(bar, QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
+    for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE}) f->addItem(window, id);
+
+    QMenu* help = f->addPopup(bar, QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    f->addItem(help, ID_APP_ABOUT);
+}
+
+} // namespace
+
+void AddShapeEditMenu(CMainFrame* f, QMenuBar* bar)
+{
+    QMenu* edit = f->addPopup(bar, QStringLiteral("編集(&E)"));
+    f->addItem(edit, ID_EDIT_UNDO);
+    edit->addSeparator();
+    for (int id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR}) f->addItem(edit, id);
+}
+
+QMenu* AddShapeToolsMenu(CMainFrame* f, QMenuBar* bar)
+{
     QMenu* tools = f->addPopup(bar, QStringLiteral("ﾂｰﾙ(&T)"));
     f->addItem(tools, ID_SHAPE_ATTRIBUTES, captionOf(ID_SHAPE_ATTRIBUTES));
     tools->addSeparator();
@@ -148,20 +175,8 @@ void buildPhotoMenu(CMainFrame* f, QMenuBar* bar, bool card)
     tools->addSeparator();
     f->addItem(tools, ID_PART_CALL);
     f->addItem(tools, ID_PART_REGISTER, captionOf(ID_PART_REGISTER));
-    tools->addSeparator();
-    if (!card) sub(QStringLiteral("写真の回転"), {ID_PHOTO_ROTATE_LEFT, ID_PHOTO_ROTATE_RIGHT});
-    f->addItem(tools, ID_PHOTO_INFO, captionOf(ID_PHOTO_INFO));
-    tools->addSeparator();
-    f->addItem(tools, ID_ALBUM_OPTIONS);
-
-    QMenu* window = f->addPopup(bar, QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
-    for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE}) f->addItem(window, id);
-
-    QMenu* help = f->addPopup(bar, QStringLiteral("ﾍﾙﾌﾟ(&H)"));
-    f->addItem(help, ID_APP_ABOUT);
+    return tools;
 }
-
-} // namespace
 
 QString PhotoCommandCaption(int id)
 {

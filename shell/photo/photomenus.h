@@ -1,12 +1,15 @@
 #pragma once
-// The menus of the photo windows: menu 133 of the album-page window and menu 152 of the card window
-// (registered with the main frame), the right-button menus 151 (album page) and 215 (card), the zoom
-// tool's menu 223, the album/card menu 159 and the card's display-mode menu 158. The
+// The menus of the drawing windows: menu 133 of the album-page window and menu 152 of the card window
+// (registered with the main frame), the pop-ups they share with the reference figure's menu 234, the
+// right-button menus 151 (album page), 215 (card) and 236 (reference figure), the zoom tool's menu
+// 223, the album/card menu 159 and the card's display-mode menu 158. The
 // pop-up menus carry the main frame's command actions, so they are routed and enabled as every
 // command is; without a main frame (tests) their items are routed to the view itself.
 #include <QString>
 
+class CMainFrame;
 class QMenu;
+class QMenuBar;
 class View;
 
 // Registers menus 133 and 152 with the main frame.
@@ -27,6 +30,12 @@ QMenu* BuildZoomMenu(View* view);
 QMenu* BuildAlbumCardMenu(View* view);
 // Menu 158: 文字, ﾄﾞﾛｰ, ﾌﾟﾚﾋﾞｭｰ, the card's mode checked.
 QMenu* BuildCardModeMenu(View* view);
+
+// The pop-ups every drawing window's menu shares (menus 133, 152 and the reference figure's 234):
+// 編集 with undo and the four edit commands, and ﾂｰﾙ with the shape commands and the parts (the
+// caller may add its own items below them).
+void AddShapeEditMenu(CMainFrame* f, QMenuBar* bar);
+QMenu* AddShapeToolsMenu(CMainFrame* f, QMenuBar* bar);
 
 // Caption of a photo-window command that the main menus do not carry; empty when unknown.
 QString PhotoCommandCaption(int id);

@@ -10,11 +10,14 @@
 #include "framework/archive.h"
 #include "framework/childframebase.h"
 #include "framework/doctemplate.h"
+#include "framework/printjob.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "model/dpxfile.h"
 #include "model/drawhelpers.h"
 #include "model/drawimagefile.h"
+#include "output/albumprintengine.h"
+#include "output/printsettings.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -79,6 +82,9 @@ void CPhotoView::registerCommands()
     addCommand(ID_FILE_SAVE_AS, [this] { OnExportOriginal(); });
     addCommand(ID_VIEW_ALBUM_CARD, [this] { OnViewSwitchMenu(); });
     addCommand(ID_PHOTO_INFO, [this] { OnPhotoInfo(); });
+    addCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    addCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
+    addCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
 
     // The zoom tool and the close-ups (the drawing commands are the base's).
     addCommand(ID_TOOL_ZOOM, [this] { runMenu(CreateZoomMenu()); });
@@ -91,6 +97,29 @@ void CPhotoView::registerCommands()
     addUpdate(ID_ZOOM_OUT, [this](CmdUI& ui) { ui.Enable(ShapeEditing() && m_editor.m_xform.nZoom > 1); });
 
     addCommand(ID_PARTIAL_ZOOM, [this] { OnPartialZoom(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing
+
+void CPhotoView::OnPrepareDC(QPainter* dc, CPrintInfo* pInfo)
+{
+    if (!pInfo) {
+        ScrollView::OnPrepareDC(dc, pInfo);
+        return;
+    }
+    PrintJob::SetMapModeHiEnglish(dc);
+    View::OnPrepareDC(dc, pInfo);
+}
+
+void CPhotoView::OnPrint(QPainter* dc, CPrintInfo* pInfo)
+{
+    CAlbumPrintEngine(GetDocument(), theApp.m_print).PrintPage(dc, pInfo);
+}
+
+void CPhotoView::OnEndPrinting(QPainter*, CPrintInfo*)
+{
+    CAlbumPrintEngine(GetDocument(), theApp.m_print).FreeAlbumPageBreaks();
 }
 
 QMenu* CPhotoView::CreateZoomMenu()

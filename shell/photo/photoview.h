@@ -11,6 +11,7 @@
 #include "drawingeditview.h"
 
 #include "shell/photoinfocommand.h"
+#include "shell/print/photoprinting.h"
 
 #include "model/dibimage.h"
 
@@ -51,6 +52,13 @@ public:
     bool LoadImage(const QString& path);
     // The text of the first item of InfoStrokes whose type's low byte is type.
     bool GetItemText(quint16 type, QString* text) const;
+
+    // ---- printing (57607-57609): the view prepares the job (OnPreparePrinting), the album's print
+    // engine draws its page ----
+    void OnPrepareDC(QPainter* dc, CPrintInfo* pInfo = nullptr) override;
+    void OnPrint(QPainter* dc, CPrintInfo* pInfo) override;
+    void OnEndPrinting(QPainter* dc, CPrintInfo* pInfo) override;
+    CPhotoPrinting m_printing;      // the window's print commands of a kind of their own
 
     // ---- window ----
     bool CanCloseFrame() override;

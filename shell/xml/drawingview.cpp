@@ -6,6 +6,8 @@
 
 #include "drawing/stroke.h"
 #include "framework/childframebase.h"
+#include "framework/prompt.h"
+#include "framework/strings.h"
 #include "model/dibimage.h"
 #include "model/drawhelpers.h"
 #include "model/figurerender.h"
@@ -19,6 +21,7 @@ namespace {
 
 // The item window's 閉じる, which this pane forwards as it does 57602.
 constexpr int kXmlClose = 32900;
+enum { IDS_FIGURE_NOT_RENDERED = 15103 };
 constexpr int kThumbWidth = 160;
 constexpr int kThumbHeight = 120;
 constexpr int kThumbBytes = 76800;  // the stored block; the picture fills the first 57600
@@ -108,23 +111,31 @@ void CDrawingView::DeselectAll()
 bool CDrawingView::CommitDrawing()
 {
     if (!m_editor.m_bModified) return false;
-    RenderToSlot();
+    if (!RenderToSlot() && m_pDrawingSize) {
+        // The shapes still go to the record (the slot counts as changed); its picture stays the last one.
+        Prompt::warn(FormatText(Strings::get(IDS_FIGURE_NOT_RENDERED),
+                                {m_pDrawingSize->width(), m_pDrawingSize->height()}),
+                     this);
+    }
     m_editor.m_bModified = false;
     return true;
 }
 
-void CDrawingView::RenderToSlot()
+bool CDrawingView::RenderToSlot()
 {
-    if (!m_pDrawingSize || m_pDrawingSize->isEmpty()) return;
+    if (!m_pDrawingSize || m_pDrawingSize->isEmpty()) return false;
+    // A page too large for memory (a damaged record's size) leaves the slot's picture as it was.
     const QImage figure = RenderFigureImage(m_editor.strokes(), *m_pDrawingSize);
+    if (figure.isNull()) return false;
     CDibImage local;
     CDibImage* target = m_pSlotImage ? m_pSlotImage : &local;
-    if (!target->CreateFromDC(figure, QRect(QPoint(0, 0), *m_pDrawingSize))) return;
+    if (!target->CreateFromDC(figure, QRect(QPoint(0, 0), *m_pDrawingSize))) return false;
     if (m_pThumbnail) {
         m_pThumbnail->resize(kThumbBytes);
         m_pThumbnail->fill('\0');
         target->GetFittedBits(kThumbWidth, kThumbHeight, m_pThumbnail->data());
     }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -149,12 +160,15 @@ void CDrawingView::OnDrawOverlay(QPainter* dc)
 {
     if (m_bPageTracking && m_ptPageGuide != QPoint()) {
         // The guide: from the left edge along the new bottom to the new corner and up to the top.
+        // Black dashes on white, seen on the paper and on the grey around it alike (inverted ink
+        // would vanish on the grey).
         dc->save();
-        if (IsRasterDevice(dc)) dc->setCompositionMode(QPainter::RasterOp_NotDestination);
-        dc->setPen(QPen(Qt::black, 0));
         const QPoint g = m_ptPageGuide;
-        dc->drawLine(QPoint(0, g.y()), g);
-        dc->drawLine(g, QPoint(g.x(), 0));
+        for (const QPen& pen : {QPen(Qt::white, 0), QPen(Qt::black, 0, Qt::DashLine)}) {
+            dc->setPen(pen);
+            dc->drawLine(QPoint(0, g.y()), g);
+            dc->drawLine(g, QPoint(g.x(), 0));
+        }
         dc->restore();
     }
     CDrawingEditView::OnDrawOverlay(dc);

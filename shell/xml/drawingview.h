@@ -58,9 +58,12 @@ public:
     // Empties the selection (the shapes stay); the item window calls it before it commits.
     void DeselectAll();
     // Renders a changed drawing into the slot's picture and thumbnail; false when nothing changed.
+    // When the picture cannot be made (a page too large for memory) the user is told, the slot keeps
+    // its last picture and the drawing still counts as changed, so that its shapes are saved.
     bool CommitDrawing();
-    // The drawing as the slot's picture (white, the drawing size, no handles) and its thumbnail.
-    void RenderToSlot();
+    // The drawing as the slot's picture (white, the drawing size, no handles) and its thumbnail;
+    // false, with the slot untouched, when the picture cannot be made.
+    bool RenderToSlot();
 
     // ---- painting ----
     void OnDraw(QPainter* dc) override;

@@ -445,7 +445,8 @@ private slots:
         QCOMPARE(qRound(caption->topLeft.y()), 624);
         QCOMPARE(qRound(caption->clipRect.left()), 6045);
         QVERIFY(textItem(items, QStringLiteral("1")));
-        const auto* onScreen = textItem(record(engine, kA4Portrait, 1, false), QStringLiteral("写真番号："));
+        const auto screenItems = record(engine, kA4Portrait, 1, false);
+        const auto* onScreen = textItem(screenItems, QStringLiteral("写真番号："));
         QVERIFY(onScreen);
         QCOMPARE(qRound(onScreen->topLeft.y()), 702);
     }

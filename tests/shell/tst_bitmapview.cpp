@@ -1,6 +1,7 @@
 // The album-page view on a record made by the test: opening, the page's text layout (font height
 // fixed at 125 units), saving, the photo's rotation, the export of the stored picture, keys and
-// menus, closing with the album, and the text input dialog with its stored place.
+// menus, closing with the album, the rubber band shown over the page, and the text input dialog with
+// its stored place.
 #include "pagedrawing.h"
 #include "pagewindow.h"
 #include "panesfixture.h"
@@ -31,6 +32,7 @@
 
 #include <QMenu>
 #include <QPageLayout>
+#include <QScreen>
 #include <QPrinter>
 #include <QPainter>
 #include <QtTest>
@@ -70,6 +72,7 @@ private slots:
     void exportOriginal();
     void commandsAndMenus();
     void keysThroughTheWindow();
+    void rubberBandOverThePage();
     void closingTheAlbumSavesThePage();
     void printsItsAlbumPage();
     void textDialog();
@@ -380,6 +383,82 @@ void TstBitmapView::keysThroughTheWindow()
     theApp.m_drawing.ClearClipboard();
 }
 
+void TstBitmapView::rubberBandOverThePage()
+{
+    PageWindow w;
+    w.open(makeRecord(w.env));
+    w.frame->resize(1000, 800);
+    w.frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.frame));
+    // A shape the first band meets and the second does not: (691, 211) to (749, 259).
+    w.addRect({7200, -2200, 7800, -2700});
+    w.view->editor().SetTool(ID_TOOL_SELECT);
+    w.view->editor().OnLButtonDown(QPoint(8500, -6000));
+    w.view->editor().OnLButtonUp(QPoint(8500, -6000));
+    QVERIFY(w.view->editor().m_selection.isEmpty());
+    QApplication::processEvents();
+    const QImage page = w.view->RenderContent().convertToFormat(QImage::Format_RGB32);
+    // What the window shows now, as painted step by step (the screen's copy of the window).
+    auto shown = [&] {
+        QApplication::processEvents();
+        const QPoint at = w.view->mapTo(w.frame, QPoint(0, 0));
+        return w.frame->screen()->grabWindow(w.frame->winId()).toImage()
+            .copy(QRect(at, page.size())).convertToFormat(QImage::Format_RGB32);
+    };
+    // Inverted ink on the line through the point (across: dx, dy), the page unchanged beside it.
+    auto inverted = [&](const QImage& img, QPoint p, QPoint across) {
+        for (int i = -1; i <= 1; ++i) {
+            const QPoint q = p + i * across;
+            if (img.pixel(q) == (~page.pixel(q) | 0xFF000000u)) return true;
+        }
+        return false;
+    };
+    auto unchanged = [&](const QImage& img, QPoint p, QPoint across) {
+        for (int i = -2; i <= 2; ++i)
+            if (img.pixel(p + i * across) != page.pixel(p + i * across)) return false;
+        return true;
+    };
+    // The window equals the content drawn afresh (but for the painter's rounding on blended edges),
+    // except on the sides of the band (device pixels).
+    auto contentAround = [&](const QImage& img, const QRect& band) {
+        const QImage fresh = w.view->RenderContent().convertToFormat(QImage::Format_RGB32);
+        const QRegion sides = QRegion(band.adjusted(-2, -2, 2, 2)) - QRegion(band.adjusted(2, 2, -2, -2));
+        auto near = [](QRgb a, QRgb b) {
+            return qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 && qAbs(qBlue(a) - qBlue(b)) <= 2;
+        };
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (!sides.contains(QPoint(x, y)) && !near(img.pixel(x, y), fresh.pixel(x, y))) return false;
+        return true;
+    };
+    // Blank paper right of the picture: (5000, -500) to (8000, -3000) is (480, 48) to (768, 288).
+    w.view->editor().OnLButtonDown(QPoint(5000, -500));
+    w.view->editor().OnMouseMove(QPoint(8000, -3000));
+    QImage img = shown();
+    QVERIFY(inverted(img, {600, 48}, {0, 1}));   // top side
+    QVERIFY(inverted(img, {768, 200}, {1, 0}));  // right side
+    QVERIFY(inverted(img, {480, 200}, {1, 0}));  // left side
+    QVERIFY(inverted(img, {600, 288}, {0, 1}));  // bottom side
+    QVERIFY(unchanged(img, {600, 150}, {1, 1})); // inside
+    QCOMPARE(w.view->editor().m_selection.size(), 1);  // its handles shown
+    QVERIFY(contentAround(img, QRect(QPoint(480, 48), QPoint(768, 288))));
+    // A smaller band: its old right and bottom sides are gone, the new ones shown.
+    w.view->editor().OnMouseMove(QPoint(7000, -2000));
+    img = shown();
+    QVERIFY(unchanged(img, {768, 120}, {1, 0}));
+    QVERIFY(unchanged(img, {520, 288}, {0, 1}));
+    QVERIFY(inverted(img, {672, 120}, {1, 0}));
+    QVERIFY(inverted(img, {520, 192}, {0, 1}));
+    QVERIFY(w.view->editor().m_selection.isEmpty());
+    QVERIFY(contentAround(img, QRect(QPoint(480, 48), QPoint(672, 192))));
+    // Released: nothing of the band is left.
+    w.view->editor().OnLButtonUp(QPoint(7000, -2000));
+    img = shown();
+    QVERIFY(contentAround(img, QRect()));
+    QVERIFY(unchanged(img, {600, 48}, {0, 1}));
+    QVERIFY(unchanged(img, {672, 120}, {1, 0}));
+}
+
 void TstBitmapView::closingTheAlbumSavesThePage()
 {
     PageWindow w;
@@ -561,16 +640,9 @@ void TstBitmapView::printsThePhotoShown()
     QCOMPARE(theApp.GetPrinter()->pageLayout().orientation(), QPageLayout::Landscape);
 
     // The page holds the photo.
-    RecordingDevice dev(QSize(17000, 17000), 1000);
-    dev.setPrinting(true);
-    QPainter p(&dev);
-    info.m_nCurPage = 1;
-    info.m_rectDraw = PrintJob::drawRectFor(theApp.GetPrinter());
-    w.view->OnPrepareDC(&p, &info);
-    QVERIFY(info.m_bContinuePrinting);
-    w.view->OnPrint(&p, &info);
-    p.end();
-    QCOMPARE(dev.items(Item::Image).size(), 1);
+    bool goesOn = false;
+    QCOMPARE(printFirstPage(w.view, &info, Item::Image, &goesOn).size(), 1);
+    QVERIFY(goesOn);
 }
 
 QTEST_MAIN(TstBitmapView)

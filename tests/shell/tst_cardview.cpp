@@ -1,7 +1,8 @@
 // The card view on a record made by the test (item font fixed at 125 units): the memo written as
 // CP932 with CR LF and nothing else of the record changed, card and album-page shapes kept apart,
 // the modes (zoom and scroll reset, shapes and memo shown by mode, edit commands on the memo, arrow
-// keys), the item column, and the switch between card and album page that keeps the album open.
+// keys), the item column, the switch between card and album page that keeps the album open, and the
+// card window's own printing of its card.
 #include "pagedrawing.h"
 #include "panesfixture.h"
 #include "support/testfiles.h"
@@ -21,10 +22,13 @@
 #include "framework/cp932.h"
 #include "framework/doctemplate.h"
 #include "framework/paintmap.h"
+#include "framework/printinfo.h"
+#include "framework/printjob.h"
 #include "framework/recordingdevice.h"
 #include "model/dpxfile.h"
 #include "model/textmeasure.h"
 #include "output/layouttables.h"
+#include "output/printsettings.h"
 #include "testenv.h"
 
 #include <QBuffer>
@@ -32,6 +36,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
+#include <QPrinter>
 #include <QtTest>
 
 using Item = RecordingDevice::Item;
@@ -154,6 +159,7 @@ private slots:
     void itemColumn_data();
     void itemColumn();
     void switchKeepsTheAlbum();
+    void printsTheCard();
 };
 
 void TestCardView::memoIsSavedAsCrLf()
@@ -378,6 +384,65 @@ void TestCardView::switchKeepsTheAlbum()
     album->OnCloseDocument();
     QVERIFY(!QFileInfo::exists(lock));
     delete album;
+}
+
+void TestCardView::printsTheCard()
+{
+    Window w;
+    const QString path = makeRecord(w.env);
+    w.open(path);
+    // A memo typed just now is printed: the changed card is saved before the engine reads it.
+    w.card->SetCardMode(CCardView::TextMode);
+    QTest::keyClicks(w.card->memoEdit(), QStringLiteral("memo"));
+    PrintJob::setShowProgress(false);
+    for (int cover : {1, 0}) {
+        theApp.m_nCoverPage = qint16(cover);
+        theApp.m_nPrintKind = PRINT_ALBUM;  // what was printed last does not matter
+        theApp.SetPrinterPaper(9, 1);
+        CPrintInfo info;
+        info.m_bPreview = true;
+        QVERIFY(w.card->OnPreparePrinting(&info));
+        QCOMPARE(theApp.m_nPrintKind, int(PRINT_CARD));
+        QCOMPARE(theApp.m_printList.size(), 1);
+        QCOMPARE(theApp.m_printList[0]->m_strPath, path);
+        QCOMPARE(info.GetMinPage(), 1);  // no cover before a card
+        QCOMPARE(info.GetMaxPage(), 1);
+        QCOMPARE(theApp.m_nPrinterPaper, 9);
+        QCOMPARE(theApp.m_nPrinterOrientation, 2);
+
+        // The page is the card: its picture and its memo.
+        bool goesOn = false;
+        QCOMPARE(printFirstPage(w.card, &info, Item::Image, &goesOn).size(), 1);
+        QVERIFY(goesOn);
+        QStringList texts;
+        for (const Item& t : printFirstPage(w.card, &info, Item::Text, &goesOn)) texts << t.text;
+        w.card->OnEndPrinting(nullptr, &info);
+        QVERIFY2(texts.contains(QStringLiteral("memo")), qPrintable(texts.join(u'|')));
+    }
+    QVERIFY(!w.card->editor().m_bModified);
+
+    // 印刷... and ｶｰﾄﾞ形式印刷 of the card window print this card, one page, into the file the print
+    // dialog chose.
+    theApp.m_nCoverPage = 1;
+    for (int id : {int(ID_FILE_PRINT), int(ID_PRINT_CARD)}) {
+        const QString pdf = w.env.path(QStringLiteral("card%1.pdf").arg(id));
+        int asked = 0;
+        PrintJob::installDialog([&](QWidget*, QPrinter* printer, CPrintInfo* info) {
+            ++asked;
+            if (info->GetMinPage() != 1 || info->GetMaxPage() != 1) return false;
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            return true;
+        });
+        theApp.m_nPrintKind = PRINT_SNAP;
+        QVERIFY2(w.card->OnCmdMsg(id), qPrintable(QString::number(id)));
+        PrintJob::installDialog(nullptr);
+        QCOMPARE(asked, 1);
+        QCOMPARE(theApp.m_nPrintKind, int(PRINT_CARD));
+        QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(pdf));
+    }
+    QVERIFY(w.card->HasCommand(ID_FILE_PRINT_PREVIEW));
+    theApp.m_print.FreePrintList();
 }
 
 QTEST_MAIN(TestCardView)

@@ -1,15 +1,20 @@
 // The reference-figure view on a bare slot host: the page from the slot's pixel size, the page-edge
 // drag, the grid and the tools with real mouse events, arrow keys, and the commit into the slot.
+#include "shell/filtertextedit.h"
+#include "shell/photo/textinputdlg.h"
 #include "shell/photo/zokuseisheet.h"
 #include "shell/xml/drawingview.h"
+#include "shell/mainframe.h"
 #include "shell/resourceids.h"
 #include "shell/ruvo11app.h"
 
+#include "framework/cp932.h"
 #include "framework/logfont.h"
 #include "model/dibimage.h"
 #include "testenv.h"
 
 #include <QMenu>
+#include <QToolBar>
 #include <QtTest>
 
 namespace {
@@ -44,6 +49,16 @@ struct DrawingWindow {
         view->OnInitialUpdate();
     }
     ~DrawingWindow() { view->CallOnDestroy(); }
+    // A shape put on the drawing, not selected.
+    CStroke* add(quint16 type, StrokeRect r)
+    {
+        auto* s = new CStroke;
+        s->m_wType = type;
+        s->m_rect = r;
+        s->SaveRect();
+        slot.strokes << s;
+        return s;
+    }
     void drag(QPoint from, QPoint to)
     {
         QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, from);
@@ -73,7 +88,9 @@ private slots:
     void commandEnabled_data();
     void commandEnabled();
     void editingOnTheSharedEngine();
+    void engineMendsHoldHere();
     void sheetFillFromTheSelection();
+    void activationShowsPaletteAndSheet();
 };
 
 void TstDrawingView::pageAndEdgeDrag()
@@ -102,7 +119,18 @@ void TstDrawingView::pageAndEdgeDrag()
     QCoreApplication::sendEvent(w.view.get(), &hover);
     QCOMPARE(w.view->m_nPageEdge, 2);
     QCOMPARE(w.view->cursorShape(), int(CDrawingEditView::kCursorSizeRight));
-    w.drag({96, 60}, {20, 60});
+    // The guide shows on the grey beyond the page as well.
+    QTest::mousePress(w.view.get(), Qt::LeftButton, Qt::NoModifier, {96, 60});
+    QMouseEvent out(QEvent::MouseMove, QPointF(150, 60), w.view->mapToGlobal(QPointF(150, 60)), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.view.get(), &out);
+    const QImage shown = w.view->grab().toImage();
+    for (int y : {20, 21, 100, 101}) QVERIFY(qGray(shown.pixel(150, y)) > 200 || qGray(shown.pixel(150, y)) < 50);
+    QVERIFY(qAbs(qGray(shown.pixel(170, 100)) - 128) < 3);
+    QMouseEvent back(QEvent::MouseMove, QPointF(20, 60), w.view->mapToGlobal(QPointF(20, 60)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.view.get(), &back);
+    QTest::mouseRelease(w.view.get(), Qt::LeftButton, Qt::NoModifier, {20, 60});
     QCOMPARE(w.view->m_sizePage, QPoint(1042, -2000));
     QCOMPARE(w.slot.size, QSize(100, 192));
     QVERIFY(w.view->editor().m_bModified);
@@ -191,6 +219,17 @@ void TstDrawingView::commitRendersIntoTheSlot()
                                        .arg(w.slot.strokes.first()->m_rect.top).arg(w.slot.strokes.first()->m_rect.right)
                                        .arg(w.slot.strokes.first()->m_rect.bottom).arg(w.slot.strokes.first()->m_wType)
                                        .arg(w.slot.strokes.first()->m_crFill, 0, 16)));
+
+    // A page too large for memory: the user is told, the slot keeps its picture, the shapes count as changed.
+    const QSize before = w.slot.image.GetSize();
+    const QByteArray thumbnail = w.slot.thumbnail;
+    w.slot.size = QSize(200000, 200000);
+    w.view->editor().m_bModified = true;
+    QVERIFY(w.view->CommitDrawing());
+    QCOMPARE(w.slot.image.GetSize(), before);
+    QCOMPARE(w.slot.thumbnail, thumbnail);
+    QCOMPARE(w.env.prompt.texts().size(), 1);
+    QVERIFY(w.env.prompt.texts().first().contains(QStringLiteral("200000 × 200000")));
 }
 
 void TstDrawingView::commandsForwardedAndDisabled()
@@ -212,6 +251,8 @@ void TstDrawingView::commandEnabled_data()
     struct Row { int id; const char* state; bool enabled; };
     static const Row rows[] = {
         {ID_EDIT_UNDO, "nothing", false},        {ID_EDIT_UNDO, "edited", true},
+        {ID_EDIT_UNDO, "edited, grouped", false}, {ID_EDIT_UNDO, "edited, ungrouped", false},
+        {ID_EDIT_UNDO, "edited, to the front", false}, {ID_EDIT_UNDO, "edited, to the back", false},
         {ID_EDIT_CUT, "nothing", false},         {ID_EDIT_CUT, "rect", true},
         {ID_EDIT_COPY, "nothing", false},        {ID_EDIT_COPY, "rect", true},
         {ID_EDIT_CLEAR, "nothing", false},       {ID_EDIT_CLEAR, "rect", true},
@@ -246,17 +287,9 @@ void TstDrawingView::commandEnabled()
     QFETCH(bool, enabled);
     DrawingWindow w(QSize(400, 300));
     DrawingEditor& e = w.view->editor();
-    auto shape = [&](quint16 type, StrokeRect r) {
-        auto* s = new CStroke;
-        s->m_wType = type;
-        s->m_rect = r;
-        s->SaveRect();
-        w.slot.strokes << s;
-        return s;
-    };
-    CStroke* rect = shape(STROKE_RECT, {100, -100, 600, -400});
-    CStroke* text = shape(STROKE_TEXT, {700, -100, 1200, -400});
-    CStroke* group = shape(STROKE_GROUP, {100, -500, 600, -900});
+    CStroke* rect = w.add(STROKE_RECT, {100, -100, 600, -400});
+    CStroke* text = w.add(STROKE_TEXT, {700, -100, 1200, -400});
+    CStroke* group = w.add(STROKE_GROUP, {100, -500, 600, -900});
     group->m_children << new CStroke;
     auto select = [&](std::initializer_list<CStroke*> list) {
         for (CStroke* s : list) {
@@ -276,10 +309,20 @@ void TstDrawingView::commandEnabled()
         select({rect});
         QVERIFY(w.view->OnCmdMsg(ID_EDIT_COPY));
         w.view->DeselectAll();
-    } else if (state == u"edited") {
+    } else if (state.startsWith(u"edited")) {
         select({rect});
         QVERIFY(w.view->OnCmdMsg(ID_SHAPE_ROTATE_LEFT));
+        QVERIFY(e.CanUndo());
         w.view->DeselectAll();
+        // Group, ungroup, front and back leave nothing to undo.
+        static const QHash<QString, int> after = {{QStringLiteral("edited, grouped"), ID_SHAPE_GROUP},
+                                                  {QStringLiteral("edited, ungrouped"), ID_SHAPE_UNGROUP},
+                                                  {QStringLiteral("edited, to the front"), ID_SHAPE_FORWARD},
+                                                  {QStringLiteral("edited, to the back"), ID_SHAPE_BACKWARD}};
+        if (after.contains(state)) {
+            select({rect, group});
+            QVERIFY(w.view->OnCmdMsg(after.value(state)));
+        }
     } else if (state == u"sheet open") {
         QVERIFY(w.view->OnCmdMsg(ID_SHAPE_ATTRIBUTES));
         QVERIFY(theApp.m_pZokuseiSheet);
@@ -383,6 +426,129 @@ void TstDrawingView::editingOnTheSharedEngine()
     }
 }
 
+void TstDrawingView::engineMendsHoldHere()
+{
+    DrawingWindow w(QSize(400, 300));
+    theApp.m_drawing.m_nGridSize = 0;
+    DrawingEditor& e = w.view->editor();
+    auto selectOnly = [&](CStroke* s) {
+        w.view->DeselectAll();
+        s->m_bSelected = 1;
+        e.m_selection = {s};
+    };
+
+    // The text tool with the real dialog: "A", Return, "B", then Esc keeps what was typed.
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<CTextInputDlg*>(QApplication::activeModalWidget());
+        if (!dlg) {
+            if (QWidget* other = QApplication::activeModalWidget()) other->close();
+            return;
+        }
+        for (QString key : {QStringLiteral("A"), QStringLiteral("\r"), QStringLiteral("B")}) {
+            if (key == u"\r") {
+                QTest::keyClick(dlg->textEdit(), Qt::Key_Return);
+                continue;
+            }
+            QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, key);
+            QCoreApplication::sendEvent(dlg->textEdit(), &typed);
+        }
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    w.view->OnCmdMsg(ID_TOOL_TEXT);
+    e.OnLButtonDown({0, 0});
+    e.OnMouseMove({500, -100});
+    e.OnLButtonUp({500, -100});
+    QCOMPARE(w.slot.strokes.size(), 1);
+    QCOMPARE(Cp932::fromUnicode(w.slot.strokes.first()->m_strText), QByteArray("A\r\nB"));
+    qDeleteAll(w.slot.strokes);
+    w.slot.strokes.clear();
+    e.m_selection.clear();
+    e.ResetUndo();
+
+    // Undo after a turn gives an arc its direction back.
+    CStroke* arc = w.add(0x0006, {2000, -2000, 2400, -2200});
+    selectOnly(arc);
+    QVERIFY(w.view->OnCmdMsg(ID_SHAPE_ROTATE_LEFT));
+    QCOMPARE(arc->m_wType, quint16(0x0306));
+    QVERIFY(w.view->OnCmdMsg(ID_EDIT_UNDO));
+    QCOMPARE(arc->m_wType, quint16(0x0006));
+
+    // A corner resize is computed from the rectangle at the press: a group's member never drifts.
+    CStroke* group = w.add(STROKE_GROUP, {0, 0, 999, -999});
+    auto* member = new CStroke;
+    member->m_wType = STROKE_RECT;
+    member->m_rect = {333, -333, 667, -667};
+    group->m_children << member;
+    selectOnly(group);
+    e.OnLButtonDown({999, -999});
+    for (QPoint p : {QPoint(1700, -1700), QPoint(1234, -1111), QPoint(999, -999)}) e.OnMouseMove(p);
+    e.OnLButtonUp({999, -999});
+    QCOMPARE(member->m_rect, (StrokeRect{333, -333, 667, -667}));
+
+    // Focus loss during an arrow move commits it as one step.
+    selectOnly(group);
+    QTest::keyPress(w.view.get(), Qt::Key_Right);
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(w.view.get(), &out);
+    QCOMPARE(group->m_rect.left, 10);
+    QCOMPARE(e.m_nArrowKey, 0u);
+    QCOMPARE(e.UndoCaption(), QStringLiteral("元に戻す：移動"));
+
+    // The double-click edits the text at its own point, not the shape the first click grabbed.
+    CStroke* text = w.add(STROKE_TEXT, {2000, -500, 3000, -1000});
+    CStroke* edited = nullptr;
+    w.view->m_runTextDialog = [&](CStroke* s, const QString&) { edited = s; };
+    QTest::mouseClick(w.view.get(), Qt::LeftButton, Qt::NoModifier, {48, 48});  // the group
+    const QPoint onText(240, 72);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, onText, w.view->mapToGlobal(onText), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QCoreApplication::sendEvent(w.view.get(), &dbl);
+    QCOMPARE(edited, text);
+    // On empty paper a double-click does nothing.
+    edited = nullptr;
+    const QPoint paper(350, 250);
+    QMouseEvent onPaper(QEvent::MouseButtonDblClick, paper, w.view->mapToGlobal(paper), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.view.get(), &onPaper);
+    QCOMPARE(edited, nullptr);
+    QVERIFY(!theApp.m_pZokuseiSheet);
+
+    // The selection's bounds and centre.
+    w.view->DeselectAll();
+    CStroke* first = w.add(STROKE_RECT, {0, 0, 1000, -1000});
+    CStroke* second = w.add(STROKE_ELLIPSE, {2000, -500, 3000, -1500});
+    for (CStroke* s : {first, second}) {
+        s->m_bSelected = 1;
+        e.m_selection.append(s);
+    }
+    QCOMPARE(e.GetSelectionBounds(), (StrokeRect{0, 0, 3000, -1500}));
+    QCOMPARE(e.GetSelectionCenter(), QPoint(1500, -750));
+
+    // Applying the sheet with nothing selected changes only the defaults: the undo step stays.
+    w.view->DeselectAll();
+    e.m_bModified = false;
+    const QString caption = e.UndoCaption();
+    theApp.m_drawing.m_defaultStroke.m_crLine = 0x123456;
+    w.view->OnApplyAttributes();
+    QCOMPARE(theApp.m_crLine, COLORREF(0x123456));
+    QCOMPARE(e.UndoCaption(), caption);
+    QVERIFY(!e.m_bModified);
+
+    // Closing leaves every shape of the slot without its selection flag and nothing held for undo.
+    for (CStroke* s : {first, second}) {
+        s->m_bSelected = 1;
+        e.m_selection.append(s);
+    }
+    QVERIFY(w.view->OnCmdMsg(ID_EDIT_CLEAR));
+    QVERIFY(e.CanUndo());
+    text->m_bSelected = 1;
+    e.m_selection = {text};
+    w.view->CallOnDestroy();
+    for (const CStroke* s : std::as_const(w.slot.strokes)) QCOMPARE(s->m_bSelected, 0);
+    QVERIFY(e.m_selection.isEmpty());
+    QVERIFY(!e.CanUndo());
+}
+
 void TstDrawingView::sheetFillFromTheSelection()
 {
     DrawingWindow w(QSize(400, 300));
@@ -409,6 +575,36 @@ void TstDrawingView::sheetFillFromTheSelection()
     QCOMPARE(record.m_crFill, COLORREF(0x00FF00));
     QCOMPARE(record.m_wLineStyle, quint16(0x0A02));
     QCOMPARE(record.GetLogFont().lfHeight, 240);
+}
+
+void TstDrawingView::activationShowsPaletteAndSheet()
+{
+    DrawingWindow w(QSize(400, 300));
+    auto* main = new CMainFrame;
+    QVERIFY(main->Create());
+    theApp.m_pMainWnd = main;
+    main->show();
+    main->ShowControlBar(main->m_wndPaletteBar, false);
+    w.view->OnActivateView(true, w.view.get(), nullptr);
+    QVERIFY(main->m_wndPaletteBar->isVisible());
+    QVERIFY(w.view->OnCmdMsg(ID_SHAPE_ATTRIBUTES));
+    QPointer<CZokuseiPropertySheet> sheet = theApp.m_pZokuseiSheet;
+    QVERIFY(sheet);
+    QCOMPARE(sheet->m_pOwnerView.data(), static_cast<View*>(w.view.get()));
+    // Another window takes over: palette and sheet go, the sheet has no owner.
+    w.view->OnActivateView(false, nullptr, w.view.get());
+    QVERIFY(!main->m_wndPaletteBar->isVisible());
+    QVERIFY(!sheet->isVisible());
+    QVERIFY(!sheet->m_pOwnerView);
+    // Coming back shows both again, owned by this view.
+    w.view->OnActivateView(true, w.view.get(), nullptr);
+    QVERIFY(main->m_wndPaletteBar->isVisible());
+    QVERIFY(sheet->isVisible());
+    QCOMPARE(sheet->m_pOwnerView.data(), static_cast<View*>(w.view.get()));
+    w.view->OnActivateView(false, nullptr, w.view.get());
+    sheet->OnCancel();
+    theApp.m_pMainWnd = nullptr;
+    delete main;
 }
 
 QTEST_MAIN(TstDrawingView)

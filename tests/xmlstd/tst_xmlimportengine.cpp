@@ -87,6 +87,87 @@ private slots:
         QCOMPARE(QDir(env.temp()).entryList(QDir::Files), QStringList());
     }
 
+    // Each record is written when its photo ends, with its XML fields, the picture and figure bytes
+    // of the medium and the thumbnail of the picture; the folder's list on disk names it by the
+    // time the next record is written, and the medium's files stay where they are.
+    void recordWrittenWhenItsPhotoEnds() {
+        TestEnv env;
+        Import im(env);
+        Delivery::Options o;
+        Delivery::Photo p;
+        p.japanese = QStringLiteral("橋脚.JPG");
+        p.representative = QStringLiteral("1");
+        Delivery::Figure f;
+        f.japanese = QStringLiteral("位置.jpg");
+        p.figures = {f};
+        Delivery::Photo q;
+        q.serial = QStringLiteral("2");
+        q.file = QStringLiteral("P0000002.JPG");
+        q.title = QStringLiteral("床掘状況");
+        const QString folder = env.path(QStringLiteral("D1/PHOTO"));
+        QVERIFY(Delivery::writeDelivery(folder, o, {p, q}));
+        const QString picture = folder + QStringLiteral("/PIC/P0000001.JPG");
+        const QString figure = folder + QStringLiteral("/DRA/D0000001.JPG");
+        QVERIFY(Delivery::writePicture(picture, 5, QSize(640, 480)));
+        const QByteArray pictureBytes = readAll(picture), figureBytes = readAll(figure);
+
+        // What the list file on disk names.
+        auto listedOnDisk = [&] {
+            CRuvoFileInfoDoc onDisk;
+            QStringList names;
+            if (onDisk.OnOpenDocument(im.doc.m_pCurFileInfoDoc->GetPathName()))
+                for (const CFileInfoItem2* e : onDisk.m_itemList)
+                    names << e->m_strName + u' ' + QString::number(e->m_dwSize) + u' ' + e->m_strType;
+            return names;
+        };
+        QList<QStringList> listed;  // when each record has been written
+        im.album.onUpdate = [&] { listed << listedOnDisk(); };
+        QVERIFY(im.run(folder));
+        QCOMPARE(im.progress.log.size(), 1);
+        const QString entry1 = QStringLiteral("P0000001.dpd %1 jpg").arg(pictureBytes.size());
+        const QString entry2 =
+            QStringLiteral("P0000002.dpd %1 jpg").arg(QFileInfo(folder + QStringLiteral("/PIC/P0000002.JPG")).size());
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(listed[1].value(0), entry1);
+        QCOMPARE(listedOnDisk(), (QStringList{entry1, entry2}));
+
+        CDpdFile r;
+        QVERIFY(im.record(QStringLiteral("P0000001.dpd"), &r));
+        QCOMPARE(r.LoadedVersion(), int(CDpdFile::kVersion));
+        QCOMPARE(r.m_dwSerial, 1u);
+        QCOMPARE(r.m_nMediaNo, 1);
+        QCOMPARE(r.m_strImportName, QStringLiteral("P0000001"));
+        QCOMPARE(r.m_strJapaneseName, QStringLiteral("橋脚"));
+        QCOMPARE(r.m_strAttr[2] + u'|' + r.m_strAttr[3] + u'|' + r.m_strAttr[4] + u'|' + r.m_strAttr[5] + u'|' + r.m_strAttr[7],
+                 QStringLiteral("工事|施工状況写真|道路土工|掘削工|掘削状況"));
+        QCOMPARE(r.m_strAttr[11], QStringLiteral("No.1+20"));
+        QCOMPARE(r.m_strAttr[13] + r.m_strAttr[14] + r.m_strAttr[15], QStringLiteral("20100401"));
+        QCOMPARE(r.m_strAttr[19] + u'|' + r.m_strAttr[22], QStringLiteral("1.25|説明"));
+        QCOMPARE(r.m_bRepresentative, 1);
+        QCOMPARE(r.m_addedInfo[0].m_strJapaneseName + u'|' + r.m_addedInfo[0].m_strTitle, QStringLiteral("位置|位置図"));
+        QCOMPARE(r.m_strPictureName[0] + u'|' + r.m_strPictureName[1], QStringLiteral("P0000001.JPG|D0000001.JPG"));
+        QCOMPARE(r.GetFileType(), QStringLiteral("jpg"));
+        QCOMPARE(r.m_dwImageSize[0], quint32(pictureBytes.size()));
+        QCOMPARE(readAll(r.m_strImageFile[0]), pictureBytes);
+        QCOMPARE(readAll(r.m_strImageFile[1]), figureBytes);
+        QVERIFY(r.m_strImageFile[2].isEmpty());
+
+        // The thumbnail and the file time are those of a record made from the same picture.
+        CDpdFile made;
+        QVERIFY(made.Create(env.path(QStringLiteral("made.dpd")), picture));
+        QCOMPARE(r.m_thumbnail[0], made.m_thumbnail[0]);
+        QVERIFY(r.m_thumbnail[0].left(57600) != QByteArray(57600, '\0'));
+        QCOMPARE(r.m_dwThumbMark, made.m_dwThumbMark);
+        QCOMPARE(r.m_dwFileTimeLow, made.m_dwFileTimeLow);
+        QCOMPARE(r.m_dwFileTimeHigh, made.m_dwFileTimeHigh);
+        r.Close();
+
+        // The medium is only read, and nothing is left in the temporary folder.
+        QCOMPARE(readAll(picture), pictureBytes);
+        QCOMPARE(readAll(figure), figureBytes);
+        QCOMPARE(QDir(env.temp()).entryList(QDir::Files), QStringList());
+    }
+
     // One defect in a one-photo delivery of a version, and the log line it gives; the rest imports.
     void defects_data() {
         QTest::addColumn<int>("version");

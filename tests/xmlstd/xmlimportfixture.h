@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 namespace ImportFixture {
 
@@ -54,7 +55,10 @@ public:
         ++selections;
         return true;
     }
-    void UpdateViews() override { ++updates; }
+    void UpdateViews() override {
+        ++updates;
+        if (onUpdate) onUpdate();
+    }
     void closeList() {
         if (m_doc->m_pCurFileInfoDoc) m_doc->m_pCurFileInfoDoc->OnCloseDocument();
         m_doc->m_pCurFileInfoDoc = nullptr;
@@ -63,6 +67,7 @@ public:
 
     bool hasTree = true;
     int addCommands = 0, selections = 0, updates = 0;
+    std::function<void()> onUpdate;  // called where the views would update
 
 private:
     CRuvo11Doc* m_doc;
