@@ -3,7 +3,7 @@
 #include "jpegfile.h"
 
 #include <QByteArray>
-#include <QSaveFile>
+#include <QFile>
 #include <QSize>
 
 #include <memory>
@@ -57,8 +57,14 @@ bool WriteTurnedJpeg(const QString& source, int quarterTurns, const QString& tar
     QByteArray out;
     if (!CJpegFile::Encode(turned.get(), nw, nh, stride, false, 75, &out)) return false;
     turned.reset();
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) return false;
+    // The target is a work file of its own: written in place, not synced to the disk.
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(out) != out.size()) {
+        file.close();
+        QFile::remove(target);
+        return false;
+    }
+    file.close();
     step(5);
     return true;
 }

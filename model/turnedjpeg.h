@@ -6,7 +6,8 @@
 #include <functional>
 
 // quarterTurns: 1 clockwise, 2 a half turn, 3 counter-clockwise (other values as their remainder
-// of 4; 0 re-encodes unturned). progress (may be empty) hears steps 0, 4 and 5 of 5. False when the
-// source is not a readable JPEG or the target cannot be written; the target is then left as it was.
+// of 4; 0 re-encodes unturned). progress (may be empty) hears steps 0, 4 and 5 of 5. The target is a
+// work file: written in place and removed again when the write fails. False when the source is not a
+// readable JPEG or the target cannot be written.
 bool WriteTurnedJpeg(const QString& source, int quarterTurns, const QString& target,
                      const std::function<int(int step, int total)>& progress = {});
