@@ -220,16 +220,16 @@ void TstDrawingView::commitRendersIntoTheSlot()
                                        .arg(w.slot.strokes.first()->m_rect.bottom).arg(w.slot.strokes.first()->m_wType)
                                        .arg(w.slot.strokes.first()->m_crFill, 0, 16)));
 
-    // A page too large for memory: the user is told, the slot keeps its picture, the shapes count as changed.
+    // A page too large for a picture: the user is told, the slot keeps its picture, the shapes count as changed.
     const QSize before = w.slot.image.GetSize();
     const QByteArray thumbnail = w.slot.thumbnail;
-    w.slot.size = QSize(200000, 200000);
+    w.slot.size = QSize(70000000, 100);  // rows longer than an image can hold
     w.view->editor().m_bModified = true;
     QVERIFY(w.view->CommitDrawing());
     QCOMPARE(w.slot.image.GetSize(), before);
     QCOMPARE(w.slot.thumbnail, thumbnail);
     QCOMPARE(w.env.prompt.texts().size(), 1);
-    QVERIFY(w.env.prompt.texts().first().contains(QStringLiteral("200000 × 200000")));
+    QVERIFY(w.env.prompt.texts().first().contains(QStringLiteral("70000000 × 100")));
 }
 
 void TstDrawingView::commandsForwardedAndDisabled()
