@@ -35,15 +35,16 @@ bool WriteTurnedJpeg(const QString& source, int quarterTurns, const QString& tar
     const auto row = [&](const uchar* r) {
         if (y >= h) return;
         uchar* const base = turned.get();
-        for (int x = 0; x < w; ++x, r += 3) {
-            int nx, ny;
-            switch (turns) {
-            case 1: nx = h - 1 - y; ny = x; break;
-            case 3: nx = y; ny = w - 1 - x; break;
-            case 2: nx = w - 1 - x; ny = h - 1 - y; break;
-            default: nx = x; ny = y; break;
-            }
-            uchar* d = base + qsizetype(ny) * stride + qsizetype(nx) * 3;
+        // The step from one source pixel's landing place to the next one's.
+        uchar* d = nullptr;
+        qsizetype step = 0;
+        switch (turns) {
+        case 1: d = base + qsizetype(h - 1 - y) * 3; step = stride; break;                     // (h-1-y, x)
+        case 3: d = base + qsizetype(w - 1) * stride + qsizetype(y) * 3; step = -qsizetype(stride); break;  // (y, w-1-x)
+        case 2: d = base + qsizetype(h - 1 - y) * stride + qsizetype(w - 1) * 3; step = -3; break;  // (w-1-x, h-1-y)
+        default: d = base + qsizetype(y) * stride; step = 3; break;
+        }
+        for (int x = 0; x < w; ++x, r += 3, d += step) {
             d[0] = r[0];
             d[1] = r[1];
             d[2] = r[2];
