@@ -268,6 +268,9 @@ void CMainFrame::LoadBarState() {
                                                   : nullptr;
         if (bar) bar->setVisible(visible != 0);
     }
+    // The palette keeps its saved place but shows only while a drawing window is active, and none
+    // is when the bars are restored (it was saved visible when the program closed with one open).
+    if (m_wndPaletteBar) m_wndPaletteBar->hide();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
@@ -112,13 +113,31 @@ void CPhotoView::OnPrepareDC(QPainter* dc, CPrintInfo* pInfo)
     View::OnPrepareDC(dc, pInfo);
 }
 
+void CPhotoView::OnBeginPrinting(QPainter* dc, CPrintInfo* pInfo)
+{
+    m_previewWindow = nullptr;
+    if (pInfo && pInfo->m_bPreview) {
+        QMdiArea* area = DocTemplate::mdiArea();
+        if (QMdiSubWindow* active = area ? area->currentSubWindow() : nullptr) {
+            m_bWasMaximized = active->isMaximized();
+            if (!m_bWasMaximized) active->showMaximized();
+            m_previewWindow = active;
+        }
+    }
+    CDrawingEditView::OnBeginPrinting(dc, pInfo);
+}
+
 void CPhotoView::OnPrint(QPainter* dc, CPrintInfo* pInfo)
 {
     CAlbumPrintEngine(GetDocument(), theApp.m_print).PrintPage(dc, pInfo);
 }
 
-void CPhotoView::OnEndPrinting(QPainter*, CPrintInfo*)
+void CPhotoView::OnEndPrinting(QPainter* dc, CPrintInfo* pInfo)
 {
+    // The window the preview maximised goes back to its size, whichever window is active by now.
+    if (pInfo && pInfo->m_bPreview && m_previewWindow && !m_bWasMaximized) m_previewWindow->showNormal();
+    m_previewWindow = nullptr;
+    CDrawingEditView::OnEndPrinting(dc, pInfo);
     CAlbumPrintEngine(GetDocument(), theApp.m_print).FreeAlbumPageBreaks();
 }
 

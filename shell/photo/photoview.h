@@ -16,7 +16,9 @@
 #include "model/dibimage.h"
 
 #include <QImage>
+#include <QMdiSubWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QRegion>
 #include <QString>
 #include <functional>
@@ -56,6 +58,9 @@ public:
     // ---- printing (57607-57609): the view prepares the job (OnPreparePrinting), the album's print
     // engine draws its page ----
     void OnPrepareDC(QPainter* dc, CPrintInfo* pInfo = nullptr) override;
+    // A preview maximises the active window for its duration; the window is restored afterwards
+    // unless it was maximised already.
+    void OnBeginPrinting(QPainter* dc, CPrintInfo* pInfo) override;
     void OnPrint(QPainter* dc, CPrintInfo* pInfo) override;
     void OnEndPrinting(QPainter* dc, CPrintInfo* pInfo) override;
     CPhotoPrinting m_printing;      // the window's print commands of a kind of their own
@@ -101,6 +106,7 @@ public:
     qint16 m_nImageHeight = 0;
     bool m_bImageLoaded = false;
     bool m_bRecordRead = false;     // the record was read when the window opened
+    bool m_bWasMaximized = false;   // the active window was maximised when a preview began
 
 protected:
     // ---- for the views ----
@@ -132,4 +138,5 @@ private:
     void makePicture();
 
     QImage m_scaledPicture;         // the picture upright at the size it was last drawn (unsmoothed)
+    QPointer<QMdiSubWindow> m_previewWindow;  // the window a preview maximised, to restore after it
 };

@@ -33,6 +33,8 @@
 #include <QMenu>
 #include <QPageLayout>
 #include <QScreen>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QPainter>
 #include <QtTest>
@@ -75,6 +77,8 @@ private slots:
     void rubberBandOverThePage();
     void closingTheAlbumSavesThePage();
     void printsItsAlbumPage();
+    void previewMaximisesTheWindow_data();
+    void previewMaximisesTheWindow();
     void textDialog();
     void textDialogPlacement();
     void printsThePhotoShown_data();
@@ -532,6 +536,42 @@ void TstBitmapView::printsItsAlbumPage()
     qDeleteAll(shapes);
     theApp.m_nCoverPage = 1;
     theApp.m_print.FreePrintList();
+}
+
+void TstBitmapView::previewMaximisesTheWindow_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<bool>("maximisedBefore");
+    QTest::newRow("preview of a normal window") << true << false;
+    QTest::newRow("preview of a maximised window") << true << true;
+    QTest::newRow("printing leaves the window") << false << false;
+}
+
+void TstBitmapView::previewMaximisesTheWindow()
+{
+    QFETCH(bool, preview);
+    QFETCH(bool, maximisedBefore);
+    QMdiArea area;
+    area.resize(900, 700);
+    DocTemplate::setMdiArea(&area);
+    area.show();
+    {
+        PageWindow w;
+        w.open(makeRecord(w.env));
+        QVERIFY(w.view);
+        QCOMPARE(area.currentSubWindow(), static_cast<QMdiSubWindow*>(w.frame));
+        if (maximisedBefore) w.frame->showMaximized();
+        else w.frame->showNormal();
+        const QRect normal = w.frame->geometry();
+        CPrintInfo info;
+        info.m_bPreview = preview;
+        w.view->OnBeginPrinting(nullptr, &info);
+        QCOMPARE(w.frame->isMaximized(), preview || maximisedBefore);
+        w.view->OnEndPrinting(nullptr, &info);
+        QCOMPARE(w.frame->isMaximized(), maximisedBefore);
+        if (!maximisedBefore) QCOMPARE(w.frame->geometry(), normal);
+    }
+    DocTemplate::setMdiArea(nullptr);
 }
 
 void TstBitmapView::textDialog()

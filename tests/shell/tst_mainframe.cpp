@@ -114,13 +114,19 @@ void TestMainFrame::barLayoutIsSavedOnCloseAndRestored() {
         f.RouteCommand(ID_VIEW_TOOLBAR);      // hidden
         f.show();
         QVERIFY(f.close());
+        QCOMPARE(Profile::getInt(QStringLiteral("General-Bar2"), QStringLiteral("Visible"), -1), 1);
     }
     QCOMPARE(Profile::getInt(QStringLiteral("General-Summary"), QStringLiteral("Bars"), 0), 3);
     CMainFrame again;
     QVERIFY(again.Create());
-    QVERIFY(!again.m_wndPaletteBar->isHidden());
     QVERIFY(again.m_wndToolBar->isHidden());
     QVERIFY(!again.m_wndStatusBar->isHidden());
+    // The palette was saved visible (closed with a drawing window open) but stays hidden until a
+    // drawing window is active; its place is kept.
+    QVERIFY(again.m_wndPaletteBar->isHidden());
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QVERIFY(!again.m_wndPaletteBar->isVisible());
     QCOMPARE(again.toolBarArea(again.m_wndPaletteBar), Qt::LeftToolBarArea);
 }
 
