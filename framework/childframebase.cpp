@@ -40,6 +40,11 @@ void ChildFrameBase::SetActiveView(View* view) {
     m_activeView = view;
     if (old) old->OnActivateView(false, view, old);
     if (view) view->OnActivateView(true, view, old);
+    OnActiveViewChanged();
+}
+
+int ChildFrameBase::GetMenuResourceId() const {
+    return m_template ? m_template->resourceId() : 0;
 }
 
 Document* ChildFrameBase::GetActiveDocument() const {

@@ -26,6 +26,10 @@ public:
     DocTemplate* docTemplate() const { return m_template; }
     void setDocTemplate(DocTemplate* t) { m_template = t; }
 
+    // The menu resource this frame shows while it is active: by default its template's (0 without
+    // one). A frame whose menu follows its active pane overrides it.
+    virtual int GetMenuResourceId() const;
+
     // Whether the caption carries the document's title (album windows) or only the view's (photo windows).
     void setAddsDocTitle(bool on) { m_addsDocTitle = on; OnUpdateFrameTitle(); }
     bool addsDocTitle() const { return m_addsDocTitle; }
@@ -55,6 +59,8 @@ protected:
     QList<ChildFrameBase*> otherFramesOf(Document* doc) const;
     // The frame is being destroyed with its document (no questions).
     bool isDestroying() const { return m_destroying; }
+    // Called after SetActiveView changed the active view.
+    virtual void OnActiveViewChanged() {}
 
 private:
     QPointer<View> m_activeView;

@@ -27,8 +27,9 @@ ScrollView::ScrollView(QWidget* parent)
 
 ScrollView::~ScrollView() = default;
 
-void ScrollView::SetScrollSizes(int, const QSize& total, const QSize& page, const QSize& line)
+void ScrollView::SetScrollSizes(int mapMode, const QSize& total, const QSize& page, const QSize& line)
 {
+    m_nMapMode = mapMode == MM_TEXT ? MM_TEXT : MM_HIENGLISH;
     m_total = QSize(qMax(0, total.width()), qMax(0, total.height()));
     m_page = page.isEmpty() ? QSize(m_total.width() / 10, m_total.height() / 10) : page;
     m_line = line.isEmpty() ? QSize(m_total.width() / 100, m_total.height() / 100) : line;
@@ -49,7 +50,8 @@ QPoint ScrollView::GetScrollPosition() const
 
 void ScrollView::ScrollToPosition(const QPoint& logical)
 {
-    const QSize d = LPtoDPSize(QSize(logical.x(), -logical.y()));
+    const QSize d = m_nMapMode == MM_TEXT ? QSize(logical.x(), logical.y())
+                                          : LPtoDPSize(QSize(logical.x(), -logical.y()));
     if (!m_hBar->isHidden()) m_hBar->setValue(qBound(m_hBar->minimum(), d.width(), m_hBar->maximum()));
     if (!m_vBar->isHidden()) m_vBar->setValue(qBound(m_vBar->minimum(), d.height(), m_vBar->maximum()));
 }
@@ -70,17 +72,20 @@ PaintMap ScrollView::GetDeviceMap() const
 
 QPoint ScrollView::DPtoLP(const QPoint& device) const
 {
+    if (m_nMapMode == MM_TEXT) return device + GetDeviceScrollPosition();
     return GetDeviceMap().toLogicalPoint(QPointF(device));
 }
 
 QPoint ScrollView::LPtoDP(const QPoint& logical) const
 {
+    if (m_nMapMode == MM_TEXT) return logical - GetDeviceScrollPosition();
     const QPointF d = GetDeviceMap().toDevice(QPointF(logical));
     return QPoint(int(std::lround(d.x())), int(std::lround(d.y())));
 }
 
 QRect ScrollView::LPtoDP(const QRect& logical) const
 {
+    if (m_nMapMode == MM_TEXT) return logical.normalized().translated(-GetDeviceScrollPosition());
     const PaintMap map = GetDeviceMap();
     const QPointF a = map.toDevice(QPointF(logical.left(), logical.top()));
     const QPointF b = map.toDevice(QPointF(logical.right(), logical.bottom()));
@@ -91,11 +96,13 @@ QRect ScrollView::LPtoDP(const QRect& logical) const
 
 QSize ScrollView::LPtoDPSize(const QSize& logical) const
 {
+    if (m_nMapMode == MM_TEXT) return logical;
     return QSize(ThousandthsToScreenPixels(logical.width()), ThousandthsToScreenPixels(logical.height()));
 }
 
 QSize ScrollView::DPtoLPSize(const QSize& device) const
 {
+    if (m_nMapMode == MM_TEXT) return device;
     return QSize(ScreenPixelsToThousandths(device.width()), ScreenPixelsToThousandths(device.height()));
 }
 
@@ -103,6 +110,11 @@ void ScrollView::OnPrepareDC(QPainter* dc, CPrintInfo* pInfo)
 {
     if (pInfo) {
         View::OnPrepareDC(dc, pInfo);
+        return;
+    }
+    if (m_nMapMode == MM_TEXT) {
+        dc->resetTransform();
+        dc->translate(-GetDeviceScrollPosition());
         return;
     }
     GetDeviceMap().apply(dc);

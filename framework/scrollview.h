@@ -3,6 +3,9 @@
 // logical units of 0.001 inch with y up (the drawing's space), mapped to the window's pixels at the
 // fixed 96 pixels per inch of stored drawings; the scroll origin is applied in OnPrepareDC.
 //
+// A view in the text mapping mode (MM_TEXT) works in plain pixels instead, y down, with the same
+// scroll bars and cache.
+//
 // Painting: OnDraw paints the content, which the view keeps rendered in a cache of the client area
 // and paints again only where it was invalidated; OnDrawOverlay paints what lies over it for a moment
 // (drag outlines, rubber bands) on every paint, so moving feedback costs a copy of the cache.
@@ -27,11 +30,14 @@ public:
     ~ScrollView() override;
 
     // Total size of the drawing (logical units, positive) and the page and line steps of the scroll
-    // bars (empty: a tenth and a hundredth of the total). Only MM_HIENGLISH is kept.
+    // bars (empty: a tenth and a hundredth of the total). mapMode is MM_HIENGLISH (0.001 inch, y up)
+    // or MM_TEXT (pixels, y down).
     void SetScrollSizes(int mapMode, const QSize& total, const QSize& page = QSize(), const QSize& line = QSize());
+    int GetMapMode() const { return m_nMapMode; }
     bool HasScrollSizes() const { return m_bHasSizes; }
     QSize GetTotalSize() const { return m_total; }
-    // The logical point at the client area's top-left corner (y <= 0) and scrolling to one.
+    // The logical point at the client area's top-left corner (y <= 0, or >= 0 in MM_TEXT) and
+    // scrolling to one.
     QPoint GetScrollPosition() const;
     void ScrollToPosition(const QPoint& logical);
     // The scroll position in pixels.
@@ -87,6 +93,7 @@ private:
     QSize m_total;
     QSize m_page;
     QSize m_line;
+    int m_nMapMode = MM_HIENGLISH;
     bool m_bHasSizes = false;
     bool m_bLayingOut = false;
     QImage m_cache;

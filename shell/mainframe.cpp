@@ -126,7 +126,7 @@ bool CMainFrame::Create() {
     ShowMenu(IDR_MAINFRAME);
     connect(mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         int id = IDR_MAINFRAME;
-        if (auto* f = qobject_cast<ChildFrameBase*>(w); f && f->docTemplate()) id = f->docTemplate()->resourceId();
+        if (auto* f = qobject_cast<ChildFrameBase*>(w); f && f->GetMenuResourceId()) id = f->GetMenuResourceId();
         ShowMenu(menuBuilders().contains(id) ? id : IDR_MAINFRAME);
         OnUpdateFrameTitle();
     });

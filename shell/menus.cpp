@@ -4,6 +4,7 @@
 #include "mainframe.h"
 #include "resourceids.h"
 #include "photo/photomenus.h"
+#include "xml/xmlmenus.h"
 
 #include <QFile>
 #include <QHash>
@@ -244,4 +245,5 @@ void RegisterShellMenus() {
     CMainFrame::RegisterMenu(IDR_LISTTYPE, buildAlbumMenu);
     CMainFrame::RegisterMenu(IDR_BROWSERTYPE, buildBrowserMenu);
     RegisterPhotoMenus();
+    RegisterXmlMenus();
 }

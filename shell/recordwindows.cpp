@@ -85,7 +85,8 @@ bool OpenRecordWindow(CRuvo11Doc* album, const QString& path) {
     // A photo window publishes the record it shows as its "m_strItemPath" property.
     for (DocView* dv : album->views()) {
         auto* v = dynamic_cast<View*>(dv);
-        if (!v || v->property("m_strItemPath").toString() != path || path.isEmpty()) continue;
+        if (!v || path.isEmpty() || v->property("m_strItemPath").toString().compare(path, Qt::CaseInsensitive) != 0)
+            continue;
         if (ChildFrameBase* f = v->GetParentFrame()) {
             if (QMdiArea* area = DocTemplate::mdiArea()) area->setActiveSubWindow(f);
             f->show();

@@ -17,6 +17,11 @@
 #include "xml/xmlexpsheet.h"
 #include "xml/bulksetxmlinfodlg.h"
 #include "xml/xmlcheckresultview.h"
+#include "xml/drawingview.h"
+#include "xml/imageselectview.h"
+#include "xml/imageview.h"
+#include "xml/xmlframe.h"
+#include "xml/xmlitemids.h"
 #include "xml/xmlkoujiinfodlg.h"
 #include "xml/xmlphotoinfodlg.h"
 #include "photoinfocommand.h"
@@ -198,6 +203,16 @@ void CRuvo11App::RegisterTemplates() {
     m_pCardTemplate = new DocTemplate(IDR_CARDTYPE, album, [] { return new CSimpleChildWnd; },
                                       [] { return new CCardView; });
     docs.AddDocTemplate(m_pCardTemplate);
+    // The XML item window: the slot column with the picture pane, and the two right-hand panes.
+    m_pXmlTemplate = new DocTemplate(IDR_XMLITEMTYPE, album, [] { return new CXMLFrame; },
+                                     [] { return new CImageSelectView; });
+    docs.AddDocTemplate(m_pXmlTemplate);
+    m_pXmlImageTemplate = new DocTemplate(IDR_XMLIMAGETYPE, album, [] { return new CXMLFrame; },
+                                          [] { return new CImageView; });
+    docs.AddDocTemplate(m_pXmlImageTemplate);
+    m_pXmlDrawingTemplate = new DocTemplate(IDR_XMLDRAWINGTYPE, album, [] { return new CXMLFrame; },
+                                            [] { return new CDrawingView; });
+    docs.AddDocTemplate(m_pXmlDrawingTemplate);
 }
 
 bool CRuvo11App::CreateMainFrame(bool show) {
