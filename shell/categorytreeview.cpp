@@ -360,6 +360,7 @@ void CCategoryTreeView::OnFolderCommand(int id) {
         insertItem(item, added->m_nId, added->m_strName, item->data(0, ImageRole).toInt(),
                    item->data(0, SelImageRole).toInt());
         item->setExpanded(true);
+        SaveAlbumNow();
         break;
     }
     case ID_FOLDER_RENAME:
@@ -449,6 +450,14 @@ void CCategoryTreeView::OnAddXmlFolder() {
     insertItem(nullptr, added->m_nId, kXml, ImageXml, ImageXmlOpen);
     doc->m_bHasXmlFolder = true;
     doc->InitXmlKoujiInfo();
+    SaveAlbumNow();
+}
+
+void CCategoryTreeView::SaveAlbumNow() {
+    // A folder made on disk is written into the album file at once, so that a crash before the
+    // album closes does not leave the folder (and the photos put into it) out of the tree.
+    CRuvo11Doc* doc = GetDocument();
+    if (doc && !doc->GetPathName().isEmpty()) doc->OnSaveDocument(doc->GetPathName());
 }
 
 bool CCategoryTreeView::OnBeginLabelEdit(QTreeWidgetItem* item) const {

@@ -78,6 +78,7 @@ public:
     bool SortChildCategories(quint32 id);
     void SortFolder();
     void OnAddXmlFolder();
+    void SaveAlbumNow();
     // The record paths of category id's folder list that end in extension (".dpx" or ".dpd"), then
     // those of the categories below it: always for ".dpd", for ".dpx" while the application's
     // m_bSelectSubFolder is set. Depth first, sub-categories in list order.

@@ -261,6 +261,20 @@ private slots:
         w.tree()->m_nContextId = CCategoryTreeView::ItemId(xml);
         w.tree()->OnFolderCommand(CCategoryTreeView::ID_FOLDER_NEW);
         QVERIFY(w.tree()->IsXmlItem(xml->child(0)));
+        // Both folders are in the album file at once: a crash now does not drop them from the tree.
+        {
+            CRuvo11Doc reread;
+            reread.m_bAutoDelete = false;
+            QVERIFY(reread.OnOpenDocument(w.albumPath));
+            QStringList stored;
+            for (const CCategoryItem* c : reread.m_categoryList)
+                if (c->m_nParentId == reread.m_nRootCategory && c->m_strName == QStringLiteral("XML"))
+                    for (const CCategoryItem* d : reread.m_categoryList)
+                        if (d->m_nParentId == c->m_nId) stored << d->m_strName;
+            QCOMPARE(stored, QStringList{xml->child(0)->text(0)});
+            QCOMPARE(reread.m_strXmlKoujiInfo[18], QStringLiteral("施工内容２"));
+            reread.OnCloseDocument();
+        }
         w.tree()->RebuildTree();
         QCOMPARE(t->topLevelItem(1)->text(0), QStringLiteral("XML"));
         QVERIFY(w.tree()->IsXmlItem(t->topLevelItem(1)->child(0)));
