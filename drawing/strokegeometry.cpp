@@ -1,12 +1,23 @@
 // Hit tests, rubber-band test, bounds, drag constraints, turns, mirrors, scaling, moves, the
 // recursive setters and the one-level undo snapshot of a shape. All in shape units (0.001 inch, y up).
+// A record may hold any 32-bit coordinate: differences and sums are taken in 64 bits, and a result
+// that leaves the 32-bit range stops at its end.
 #include "drawing/stroke.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
+
+qint32 clamp32(qint64 v)
+{
+    return qint32(std::clamp<qint64>(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+}
+
+qint64 absDiff(qint64 a, qint64 b) { return a > b ? a - b : b - a; }
 
 // left <= right, top >= bottom (y up).
 StrokeRect normalizedYUp(StrokeRect r)
@@ -24,7 +35,7 @@ StrokeRect normalizedYDown(StrokeRect r)
     return r;
 }
 
-bool near40(int a, int b) { return std::abs(a - b) < 40; }
+bool near40(qint64 a, qint64 b) { return absDiff(a, b) < 40; }
 
 // (dx/a)^2 + (dy/b)^2 compared with 1; a and b > 0.
 double ellipseValue(double dx, double dy, double a, double b)
@@ -79,12 +90,12 @@ bool ellipseCrossesBand(const StrokeRect& R, double cx, double cy, double rx, do
         return within(cx, R.left, R.right) && cy - ry <= R.bottom && R.top <= cy + ry;
     if (ry == 0)
         return within(cy, R.top, R.bottom) && cx - rx <= R.right && R.left <= cx + rx;
-    for (int x : {R.left, R.right}) {
+    for (double x : {double(R.left), double(R.right)}) {
         const double t = (x - cx) / rx;
         const double v = ry * std::sqrt(std::abs(1.0 - t * t));
         if (within(cy + v, R.top, R.bottom) || within(cy - v, R.top, R.bottom)) return true;
     }
-    for (int y : {R.top, R.bottom}) {
+    for (double y : {double(R.top), double(R.bottom)}) {
         const double t = (y - cy) / ry;
         const double v = rx * std::sqrt(std::abs(1.0 - t * t));
         if (within(cx + v, R.left, R.right) || within(cx - v, R.left, R.right)) return true;
@@ -93,9 +104,9 @@ bool ellipseCrossesBand(const StrokeRect& R, double cx, double cy, double rx, do
 }
 
 // Places 'moved' 'distance' away from 'fixed' on the side where it lies now.
-qint32 placeAway(qint32 moved, qint32 fixed, qint32 distance)
+qint32 placeAway(qint32 moved, qint32 fixed, qint64 distance)
 {
-    return moved < fixed ? fixed - distance : fixed + distance;
+    return clamp32(moved < fixed ? qint64(fixed) - distance : qint64(fixed) + distance);
 }
 
 bool turnsDirection(quint8 type)
@@ -131,44 +142,48 @@ quint16 CStroke::HitTest(int x, int y) const
 bool CStroke::hitBody(int x, int y) const
 {
     const StrokeRect n = normalizedYUp(m_rect);
-    const double rx = (n.right - n.left) / 2;  // integer halves
-    const double ry = (n.top - n.bottom) / 2;
+    const double rx = double((qint64(n.right) - n.left) / 2);  // integer halves
+    const double ry = double((qint64(n.top) - n.bottom) / 2);
     const double ecx = n.left + rx, ecy = n.bottom + ry;
+    // Within d of the rectangle on every side.
+    const auto nearBox = [&](qint64 d) {
+        return x >= n.left - d && x <= n.right + d && y >= n.bottom - d && y <= n.top + d;
+    };
     switch (type()) {
     case STROKE_LINE: {
-        if (x < n.left - 20 || x > n.right + 20 || y < n.bottom - 20 || y > n.top + 20) return false;
+        if (!nearBox(20)) return false;
         const double dx = double(m_rect.right) - m_rect.left;
         const double dy = double(m_rect.bottom) - m_rect.top;
         if (std::abs(dx) >= std::abs(dy)) {
             if (std::abs(dy) <= 20) return true;
-            const qint64 Y = qint64(dy / dx * x + m_rect.top - dy / dx * m_rect.left);
+            const double Y = dy / dx * x + m_rect.top - dy / dx * m_rect.left;
             return std::abs(y - Y) < 60;
         }
         if (std::abs(dx) <= 20) return true;
-        const qint64 X = qint64(dx / dy * y + m_rect.left - dx / dy * m_rect.top);
+        const double X = dx / dy * y + m_rect.left - dx / dy * m_rect.top;
         return std::abs(x - X) < 60;
     }
     case STROKE_RECT:
-        return ((std::abs(y - n.top) < 20 || std::abs(y - n.bottom) < 20) && x >= n.left - 20 && x <= n.right + 20) ||
-               ((std::abs(x - n.left) < 20 || std::abs(x - n.right) < 20) && y >= n.bottom - 20 && y <= n.top + 20);
+        return ((absDiff(y, n.top) < 20 || absDiff(y, n.bottom) < 20) && x >= n.left - 20LL && x <= n.right + 20LL) ||
+               ((absDiff(x, n.left) < 20 || absDiff(x, n.right) < 20) && y >= n.bottom - 20LL && y <= n.top + 20LL);
     case STROKE_ELLIPSE:
         return inRing(x - ecx, y - ecy, rx, ry);
     case STROKE_FILLRECT:
     case STROKE_TEXT:
-        return x >= n.left - 4 && x <= n.right + 4 && y >= n.bottom - 4 && y <= n.top + 4;
+        return nearBox(4);
     case STROKE_FILLELLIPSE:
         return strictlyInside(x - ecx, y - ecy, rx + 20, ry + 20);
     case STROKE_ARC:
     case STROKE_PIE: {
-        if (x < n.left - 20 || x > n.right + 20 || y < n.bottom - 20 || y > n.top + 20) return false;
+        if (!nearBox(20)) return false;
         double cx, cy;
         if (!arcCentre(n, direction(), &cx, &cy)) return false;
-        const double arx = n.right - n.left, ary = n.top - n.bottom;
+        const double arx = double(n.right) - n.left, ary = double(n.top) - n.bottom;
         if (type() == STROKE_ARC) return inRing(x - cx, y - cy, arx, ary);
         return strictlyInside(x - cx, y - cy, arx + 20, ary + 20);
     }
     case STROKE_PICTURE:
-        return x >= n.left && x <= n.right && y >= n.bottom && y <= n.top;
+        return nearBox(0);
     default:
         return false;
     }
@@ -184,12 +199,12 @@ bool CStroke::IntersectsRect(StrokeRect rc) const
         const double dx = double(m_rect.right) - m_rect.left;
         const double dy = double(m_rect.bottom) - m_rect.top;
         if (dx != 0 && dy != 0) {
-            for (int x : {R.left, R.right}) {
+            for (double x : {double(R.left), double(R.right)}) {
                 const double y = m_rect.top + dy / dx * (x - m_rect.left);
                 if (within(x, L.left, L.right) && within(y, R.top, R.bottom) && within(y, L.top, L.bottom))
                     return true;
             }
-            for (int y : {R.top, R.bottom}) {
+            for (double y : {double(R.top), double(R.bottom)}) {
                 const double x = m_rect.left + dx / dy * (y - m_rect.top);
                 if (within(y, L.top, L.bottom) && within(x, R.left, R.right) && within(x, L.left, L.right))
                     return true;
@@ -212,8 +227,8 @@ bool CStroke::IntersectsRect(StrokeRect rc) const
     case STROKE_FILLELLIPSE: {
         if (!overlaps(R, L)) return false;
         if (contains(R, L)) return true;
-        const double rx = (L.right - L.left) / 2;
-        const double ry = (L.bottom - L.top) / 2;
+        const double rx = double((qint64(L.right) - L.left) / 2);
+        const double ry = double((qint64(L.bottom) - L.top) / 2);
         return ellipseCrossesBand(R, L.left + rx, L.top + ry, rx, ry);
     }
     case STROKE_ARC:
@@ -222,7 +237,7 @@ bool CStroke::IntersectsRect(StrokeRect rc) const
         if (contains(R, L)) return true;
         double cx, cy;
         if (!arcCentre(normalizedYUp(m_rect), direction(), &cx, &cy)) return false;
-        return ellipseCrossesBand(R, cx, cy, L.right - L.left, L.bottom - L.top);
+        return ellipseCrossesBand(R, cx, cy, double(L.right) - L.left, double(L.bottom) - L.top);
     }
     case STROKE_GROUP: {
         bool caught = false;
@@ -237,7 +252,7 @@ bool CStroke::IntersectsRect(StrokeRect rc) const
 void CStroke::GetBoundsRect(StrokeRect* out) const
 {
     const StrokeRect n = normalizedYUp(m_rect);
-    *out = {n.left - 150, n.top + 150, n.right + 150, n.bottom - 150};
+    *out = {clamp32(n.left - 150LL), clamp32(n.top + 150LL), clamp32(n.right + 150LL), clamp32(n.bottom - 150LL)};
 }
 
 StrokeRect CStroke::GetBoundsRect() const
@@ -279,8 +294,8 @@ void constrainLineEnds(StrokeRect& r, quint16 handle)
     qint32& my = startMoves ? r.top : r.bottom;
     const qint32 ox = startMoves ? r.right : r.left;
     const qint32 oy = startMoves ? r.bottom : r.top;
-    const qint32 adx = std::abs(r.right - r.left);
-    const qint32 ady = std::abs(r.bottom - r.top);
+    const qint64 adx = absDiff(r.right, r.left);
+    const qint64 ady = absDiff(r.bottom, r.top);
     if (adx >= ady) {
         my = ady < adx / 2 ? oy : placeAway(my, oy, adx);
     } else {
@@ -298,8 +313,8 @@ void CStroke::ConstrainLine(quint16 handle)
     }
     Corner c;
     if (!cornerOf(m_rect, handle, &c)) return;
-    const qint32 adx = std::abs(*c.mx - c.fx);
-    const qint32 ady = std::abs(*c.my - c.fy);
+    const qint64 adx = absDiff(*c.mx, c.fx);
+    const qint64 ady = absDiff(*c.my, c.fy);
     if (adx < ady)
         *c.mx = placeAway(*c.mx, c.fx, ady);
     else
@@ -318,12 +333,13 @@ void CStroke::ConstrainLineAlt(quint16 handle)
     const qint64 hs = std::abs(qint64(m_rcSaved.top) - m_rcSaved.bottom);
     qint64 w = std::abs(qint64(*c.mx) - c.fx);
     qint64 h = std::abs(qint64(*c.my) - c.fy);
+    // The products of two 32-bit spans need more than 64 bits.
     if (ws >= hs)
-        h = ws == 0 ? 0 : w * hs / ws;
+        h = ws == 0 ? 0 : qint64(static_cast<__int128>(w) * hs / ws);
     else
-        w = hs == 0 ? 0 : h * ws / hs;
-    *c.mx = placeAway(*c.mx, c.fx, qint32(w));
-    *c.my = placeAway(*c.my, c.fy, qint32(h));
+        w = hs == 0 ? 0 : qint64(static_cast<__int128>(h) * ws / hs);
+    *c.mx = placeAway(*c.mx, c.fx, w);
+    *c.my = placeAway(*c.my, c.fy, h);
 }
 
 quint16 CStroke::GetQuadrant() const
@@ -347,8 +363,8 @@ void CStroke::RotateLeft(int px, int py)
 {
     if (type() == STROKE_PICTURE) return;
     auto turn = [&](qint32& x, qint32& y) {
-        const qint32 nx = px - (y - py);
-        const qint32 ny = py + (x - px);
+        const qint32 nx = clamp32(px - (qint64(y) - py));
+        const qint32 ny = clamp32(py + (qint64(x) - px));
         x = nx;
         y = ny;
     };
@@ -364,8 +380,8 @@ void CStroke::RotateRight(int px, int py)
 {
     if (type() == STROKE_PICTURE) return;
     auto turn = [&](qint32& x, qint32& y) {
-        const qint32 nx = px + (y - py);
-        const qint32 ny = py - (x - px);
+        const qint32 nx = clamp32(px + (qint64(y) - py));
+        const qint32 ny = clamp32(py - (qint64(x) - px));
         x = nx;
         y = ny;
     };
@@ -380,8 +396,8 @@ void CStroke::RotateRight(int px, int py)
 void CStroke::FlipHorizontal(int x0, int y0)
 {
     if (type() == STROKE_PICTURE) return;
-    m_rect.left = 2 * x0 - m_rect.left;
-    m_rect.right = 2 * x0 - m_rect.right;
+    m_rect.left = clamp32(2LL * x0 - m_rect.left);
+    m_rect.right = clamp32(2LL * x0 - m_rect.right);
     if (type() != STROKE_LINE) m_rect = normalizedYUp(m_rect);
     static const int mirror[4] = {3, 2, 1, 0};
     turnDirection(mirror);
@@ -391,8 +407,8 @@ void CStroke::FlipHorizontal(int x0, int y0)
 void CStroke::FlipVertical(int x0, int y0)
 {
     if (type() == STROKE_PICTURE) return;
-    m_rect.top = 2 * y0 - m_rect.top;
-    m_rect.bottom = 2 * y0 - m_rect.bottom;
+    m_rect.top = clamp32(2LL * y0 - m_rect.top);
+    m_rect.bottom = clamp32(2LL * y0 - m_rect.bottom);
     if (type() != STROKE_LINE) m_rect = normalizedYUp(m_rect);
     static const int mirror[4] = {1, 0, 3, 2};
     turnDirection(mirror);
@@ -403,18 +419,23 @@ void CStroke::Scale(int px, int py, double fx, double fy, bool bKeepAspect)
 {
     if (type() == STROKE_PICTURE) return;
     if (bKeepAspect) fx = fy = qMax(fx, fy);
-    auto sx = [&](qint32 c) { return qint32(px + qint64((c - px) * fx)); };
-    auto sy = [&](qint32 c) { return qint32(py + qint64((c - py) * fy)); };
+    // Scaled in double: a factor of any size stops at the ends of the range.
+    auto scaled = [](qint32 c, qint32 p, double f) {
+        const double t = std::trunc((double(c) - p) * f);
+        return std::isnan(t) ? c : clamp32(p + qint64(std::clamp(t, -4.0e18, 4.0e18)));
+    };
+    auto sx = [&](qint32 c) { return scaled(c, px, fx); };
+    auto sy = [&](qint32 c) { return scaled(c, py, fy); };
     m_rect = {sx(m_rect.left), sy(m_rect.top), sx(m_rect.right), sy(m_rect.bottom)};
     for (CStroke* c : m_children) c->Scale(px, py, fx, fy, false);
 }
 
 void CStroke::Offset(int dx, int dy)
 {
-    m_rect.left += dx;
-    m_rect.right += dx;
-    m_rect.top += dy;
-    m_rect.bottom += dy;
+    m_rect.left = clamp32(qint64(m_rect.left) + dx);
+    m_rect.right = clamp32(qint64(m_rect.right) + dx);
+    m_rect.top = clamp32(qint64(m_rect.top) + dy);
+    m_rect.bottom = clamp32(qint64(m_rect.bottom) + dy);
     for (CStroke* c : m_children) c->Offset(dx, dy);
 }
 

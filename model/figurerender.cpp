@@ -8,7 +8,7 @@
 bool IsFigureShape(const CStroke* s)
 {
     const quint8 kind = s->type();
-    return (kind >= STROKE_LINE && kind <= STROKE_TEXT) || kind == STROKE_GROUP;
+    return kind >= STROKE_LINE && kind <= STROKE_GROUP;
 }
 
 QImage RenderFigureImage(const QList<CStroke*>& strokes, const QSize& pixels)

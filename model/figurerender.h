@@ -9,8 +9,8 @@
 
 class CStroke;
 
-// Whether a shape belongs in the figure's picture (photo-information items, close-ups and the
-// rotation record do not).
+// Whether a shape belongs in the figure's picture: every drawn shape (types 1 to 10, close-ups
+// included, as the drawing pane shows them); photo-information items and the rotation record do not.
 bool IsFigureShape(const CStroke* s);
 // The figure: white, pixels in size, the figure's shapes in list order. A null image for an empty size.
 QImage RenderFigureImage(const QList<CStroke*>& strokes, const QSize& pixels);

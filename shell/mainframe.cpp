@@ -4,6 +4,7 @@
 #include "resourceids.h"
 #include "ruvo11app.h"
 
+#include "framework/barlayout.h"
 #include "framework/childframebase.h"
 #include "framework/doctemplate.h"
 #include "framework/document.h"
@@ -248,15 +249,15 @@ void CMainFrame::SaveBarState() {
     }
     const QString summary = kBarSection + QStringLiteral("-Summary");
     Profile::writeInt(summary, QStringLiteral("Bars"), 3);
-    Profile::writeString(summary, QStringLiteral("Layout"), QString::fromLatin1(saveState().toBase64()));
+    Profile::writeString(summary, QStringLiteral("Layout"), BarLayout::seal(saveState()));
 }
 
 void CMainFrame::LoadBarState() {
     const QString summary = kBarSection + QStringLiteral("-Summary");
     const int count = Profile::getInt(summary, QStringLiteral("Bars"), 0);
     if (count <= 0) return;  // first start: the defaults stand
-    const QByteArray layout = QByteArray::fromBase64(Profile::getString(summary, QStringLiteral("Layout")).toLatin1());
-    if (!layout.isEmpty()) restoreState(layout);
+    // A layout that is not whole and ours is dropped: the bars keep their default places.
+    if (const auto layout = BarLayout::open(Profile::getString(summary, QStringLiteral("Layout")))) restoreState(*layout);
     for (int i = 0; i < qMin(count, 5); ++i) {
         const QString section = kBarSection + QStringLiteral("-Bar%1").arg(i);
         const int id = Profile::getInt(section, QStringLiteral("BarID"), 0);

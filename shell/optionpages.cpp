@@ -8,6 +8,7 @@
 #include "print/coveritemdlg.h"
 #include "ruvo11app.h"
 
+#include "framework/doctemplate.h"
 #include "framework/fontfaces.h"
 #include "framework/prompt.h"
 #include "framework/registrystore.h"
@@ -377,10 +378,17 @@ bool CPrintSet::OnApply() {
     }
     theApp.SaveSettings();
     theApp.SetPrinterPaper(g_layoutPaperSize[theApp.m_nPaperSize], g_layoutOrientation[theApp.m_nPaperSize]);
-    // The photo windows of the album show the printed items: they are drawn again at once.
-    if (m_pDoc)
-        for (DocView* dv : m_pDoc->views())
-            if (auto* v = dynamic_cast<View*>(dv); v && !v->property("m_strItemPath").toString().isEmpty()) v->repaint();
+    // The photo windows show the printed items on the chosen layout's page: every page and card of
+    // every open album takes the new page (its scroll size too) and is drawn again at once.
+    QList<Document*> albums;
+    if (theApp.m_pAlbumTemplate) albums = theApp.m_pAlbumTemplate->documents();
+    if (m_pDoc && !albums.contains(m_pDoc)) albums.append(m_pDoc);
+    for (Document* album : albums)
+        for (DocView* dv : album->views())
+            if (auto* v = dynamic_cast<View*>(dv); v && (v->inherits("CBitmapView") || v->inherits("CCardView"))) {
+                v->OnUpdate(nullptr, 0, nullptr);
+                v->repaint();
+            }
     return true;
 }
 

@@ -35,12 +35,7 @@ void CAttrSheetOwner::OnShapeAttributes()
     auto* sheet = new CZokuseiPropertySheet(QStringLiteral("図形の属性"), theApp.m_pMainWnd, 0);
     theApp.m_pZokuseiSheet = sheet;
     sheet->m_pOwnerView = sheetOwnerView();
-    // Beside the drawing rather than over it: at the main window's upper right corner.
-    if (const QWidget* main = theApp.m_pMainWnd) {
-        sheet->adjustSize();
-        const QRect frame = main->frameGeometry();
-        sheet->move(qMax(frame.left(), frame.right() - sheet->width() - 24), frame.top() + 96);
-    }
+    sheet->PlaceOnScreen(theApp.m_pMainWnd);
     sheet->show();
     UpdateAttrSheet();
 }
@@ -65,11 +60,14 @@ void CAttrSheetOwner::ActivateAttrSheet(bool activate)
 {
     CZokuseiPropertySheet* sheet = theApp.m_pZokuseiSheet;
     if (!sheet) return;
+    // Windows report their activation in either order: a new photo window (or the other one of an
+    // album/card switch) is activated when it is made, and the window it replaces is deactivated
+    // only afterwards. A view that no longer owns the sheet leaves it to the view that does.
     if (activate) {
         sheet->m_pOwnerView = sheetOwnerView();
         sheet->show();
-    } else {
-        if (sheet->m_pOwnerView == sheetOwnerView()) sheet->m_pOwnerView = nullptr;
+    } else if (!sheet->m_pOwnerView || sheet->m_pOwnerView == sheetOwnerView()) {
+        sheet->m_pOwnerView = nullptr;
         sheet->hide();
     }
 }

@@ -109,7 +109,9 @@ void CBitmapView::ReloadLists()
 void CBitmapView::fitFrameToPage()
 {
     ChildFrameBase* frame = GetParentFrame();
-    if (!frame) return;
+    // A window opened maximised (the active window was maximised) keeps the whole area: a resize
+    // would leave it maximised in name but drawn as a frameless part of the area.
+    if (!frame || frame->isMaximized() || frame->isMinimized()) return;
     const QSize page = LPtoDPSize(PageSize());
     const QSize client = size();
     if (page.width() >= client.width() && page.height() >= client.height()) return;

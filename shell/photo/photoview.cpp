@@ -10,6 +10,7 @@
 #include "framework/archive.h"
 #include "framework/childframebase.h"
 #include "framework/doctemplate.h"
+#include "framework/paintmap.h"
 #include "framework/printjob.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
@@ -376,9 +377,20 @@ QRegion CPhotoView::DrawPageAndPicture(QPainter* dc, const QSize& pageSize, cons
         FillDevice(dc, QRegion(box), Qt::white);
     }
     dc->save();
-    dc->setPen(QPen(Qt::black, 2 * Z, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     dc->setBrush(Qt::NoBrush);
-    dc->drawRect(QRectF(QPointF(0, 0), QPointF(PW * Z, -PH * Z)));
+    if (IsPrinting(dc) || 2 * Z * DevicePixelsPerUnit(dc) >= 1.0) {
+        dc->setPen(QPen(Qt::black, 2 * Z, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        dc->drawRect(QRectF(QPointF(0, 0), QPointF(PW * Z, -PH * Z)));
+    } else {
+        // On the screen the frame is thinner than a pixel, which the raster leaves faint or broken:
+        // it is the box's outermost pixels instead, one whole pixel wide at every zoom.
+        dc->resetTransform();
+        dc->setRenderHint(QPainter::Antialiasing, false);
+        QPen pen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+        pen.setCosmetic(true);
+        dc->setPen(pen);
+        dc->drawRect(box.adjusted(0, 0, -1, -1));
+    }
     dc->restore();
     return around;
 }

@@ -15,15 +15,19 @@
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimerEvent>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using namespace AttributeCodes;
 
@@ -306,7 +310,8 @@ void CColorSelectPage::OnInitDialog()
         auto* box = new QWidget(this);
         auto* v = new QVBoxLayout(box);
         v->setContentsMargins(0, 0, 0, 0);
-        v->addWidget(new QLabel(caption, box));
+        auto* label = new QLabel(caption, box);
+        v->addWidget(label);
         *sample = new CSampleStatic(line ? CSampleStatic::LineColor : CSampleStatic::FillColor, box);
         (*sample)->setObjectName(QStringLiteral("static%1").arg(sampleId));
         v->addWidget(*sample);
@@ -317,6 +322,7 @@ void CColorSelectPage::OnInitDialog()
         button->setFixedSize(104, 38);
         connect(button, &QPushButton::clicked, this, [this, line] { runColorDialog(line); });
         v->addWidget(button);
+        label->setBuddy(button);  // its access key chooses the colour
         auto* uses = new QGroupBox(QStringLiteral("対応"), box);
         auto* uv = new QVBoxLayout(uses);
         auto* text = new QLabel(Strings::get(usesText), uses);
@@ -461,9 +467,9 @@ QStringList CFontSetPage::AvailableFaces()
 void CFontSetPage::OnInitDialog()
 {
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("ﾌｫﾝﾄ名(&F):"), this), 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("ｽﾀｲﾙ(&Y)"), this), 0, 1);
-    layout->addWidget(new QLabel(QStringLiteral("ｻｲｽﾞ(&S)"), this), 0, 2);
+    QLabel* captions[3] = {new QLabel(QStringLiteral("ﾌｫﾝﾄ名(&F):"), this), new QLabel(QStringLiteral("ｽﾀｲﾙ(&Y)"), this),
+                           new QLabel(QStringLiteral("ｻｲｽﾞ(&S)"), this)};
+    for (int i = 0; i < 3; ++i) layout->addWidget(captions[i], 0, i);
     m_comboFace = makeList(this, 1039);
     m_comboFace->setSortingEnabled(true);
     m_comboFace->setMinimumWidth(200);
@@ -479,6 +485,9 @@ void CFontSetPage::OnInitDialog()
     layout->addWidget(m_comboFace, 1, 0);
     layout->addWidget(m_comboStyle, 1, 1);
     layout->addWidget(m_comboSize, 1, 2);
+    captions[0]->setBuddy(m_comboFace);
+    captions[1]->setBuddy(m_comboStyle);
+    captions[2]->setBuddy(m_comboSize);
     layout->setColumnStretch(0, 3);
     connect(m_comboFace, &QListWidget::currentRowChanged, this, [this] { onSelChange(0); });
     connect(m_comboStyle, &QListWidget::currentRowChanged, this, [this] { onSelChange(1); });
@@ -714,6 +723,93 @@ void CZokuseiPropertySheet::OnApplyNow()
 void CZokuseiPropertySheet::OnCancel()
 {
     finish();
+}
+
+// ---- place on the screen ----
+
+namespace {
+
+// Where the user last had the sheet in this run (its frame's top-left corner).
+std::optional<QPoint> s_lastPlace;
+
+QScreen* screenOf(const QWidget* w)
+{
+    if (w)
+        if (QScreen* s = QGuiApplication::screenAt(w->frameGeometry().center())) return s;
+    if (w && w->screen()) return w->screen();
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+QRect CZokuseiPropertySheet::ScreenFrame(const QWidget* main) const
+{
+    QRect frame = frameGeometry();
+    if (frame == geometry() && main && main->isWindow()) {
+        // Not framed yet: the window manager frames it as it framed the main window.
+        const QRect mainFrame = main->frameGeometry(), mainClient = main->geometry();
+        const QMargins m(mainClient.left() - mainFrame.left(), mainClient.top() - mainFrame.top(),
+                         mainFrame.right() - mainClient.right(), mainFrame.bottom() - mainClient.bottom());
+        if (m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0)
+            frame = QRect(frame.topLeft(), frame.size().grownBy(m));
+    }
+    return frame;
+}
+
+void CZokuseiPropertySheet::PlaceOnScreen(const QWidget* main)
+{
+    adjustSize();
+    QPoint place;
+    if (s_lastPlace) {
+        place = *s_lastPlace;
+    } else if (main) {
+        // Beside the drawing rather than over it: at the main window's upper right corner.
+        const QRect frame = main->frameGeometry();
+        place = QPoint(frame.right() - ScreenFrame(main).width() - 24, frame.top() + 96);
+    }
+    move(place);
+    keepInsideScreen();
+}
+
+void CZokuseiPropertySheet::keepInsideScreen()
+{
+    if (m_bPlacing) return;
+    const QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen* screen = isVisible() ? screenOf(this) : screenOf(main);
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = ScreenFrame(main);
+    QPoint to = frame.topLeft();
+    // Right and bottom first, so that a sheet larger than the screen keeps its title bar in reach.
+    if (frame.right() > area.right()) to.rx() -= frame.right() - area.right();
+    if (frame.bottom() > area.bottom()) to.ry() -= frame.bottom() - area.bottom();
+    to.setX(qMax(to.x(), area.left()));
+    to.setY(qMax(to.y(), area.top()));
+    if (to != frame.topLeft()) {
+        m_bPlacing = true;
+        move(to);
+        m_bPlacing = false;
+        if (isVisible()) s_lastPlace = to;
+    }
+}
+
+void CZokuseiPropertySheet::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    // The place the user drags the sheet to is where it opens next.
+    if (isVisible()) s_lastPlace = frameGeometry().topLeft();
+}
+
+void CZokuseiPropertySheet::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (isVisible()) keepInsideScreen();
+}
+
+void CZokuseiPropertySheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    keepInsideScreen();
 }
 
 void CZokuseiPropertySheet::closeEvent(QCloseEvent* event)

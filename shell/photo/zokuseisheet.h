@@ -201,15 +201,28 @@ public:
     CFontSetPage* m_pageFont;
     CGlidPropertyPage* m_pageGrid;
 
+    // Puts the sheet where the user last had it in this run (the first time: at the upper right of
+    // main), wholly inside the screen's available area.
+    void PlaceOnScreen(const QWidget* main);
+    // The sheet's frame rectangle on the screen; before the window manager has framed it, its frame
+    // is taken to be as wide as main's.
+    QRect ScreenFrame(const QWidget* main) const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override { OnCancel(); }
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void applyRecord();
     void finish();
+    // Moves the sheet back inside the available area of its screen (a page built later may widen it).
+    void keepInsideScreen();
 
     QTabWidget* m_tabs;
+    bool m_bPlacing = false;
     QPushButton* m_btnOK;
     QPushButton* m_btnCancel;
     QPushButton* m_btnApply;

@@ -6,6 +6,7 @@
 #include "testenv.h"
 
 #include <QtTest>
+#include <limits>
 #include <memory>
 
 Q_DECLARE_METATYPE(StrokeRect)
@@ -130,6 +131,7 @@ private slots:
     void clipboardCopyCutPaste();
     void deleteAndUndo();
     void nothingSelectedKeepsUndoStep();
+    void attributesReachAShapeAtTheRangeEnd();
     void forwardBackward();
     void arrowKeys();
     void rotateFlipUndo();
@@ -562,6 +564,27 @@ void TstDrawingEditor::nothingSelectedKeepsUndoStep()
     QVERIFY(!f.editor.m_bModified);
     f.editor.OnEditUndo();
     QCOMPARE(f.editor.strokes(), QList<CStroke*>{a});
+}
+
+void TstDrawingEditor::attributesReachAShapeAtTheRangeEnd()
+{
+    // A damaged record put a corner next to the largest coordinate; 図形の属性 is applied to it.
+    Fixture f;
+    const qint32 hi = std::numeric_limits<qint32>::max();
+    CStroke* far = addShape(f.editor, STROKE_RECT, {hi - 200, -100, hi - 2, -300});
+    CStroke* near = addShape(f.editor, STROKE_RECT, {0, 0, 100, -100});
+    far->m_bSelected = 1;
+    f.editor.m_selection = {far};
+    CStroke attrs;
+    attrs.m_crLine = 0x0000FF;
+    attrs.m_wLineStyle = LINESTYLE_DEFAULT;
+    f.editor.ApplyAttributes(attrs);
+    QCOMPARE(far->m_crLine, COLORREF(0x0000FF));
+    QCOMPARE(near->m_crLine, COLORREF(0));
+    QCOMPARE(far->m_rect, (StrokeRect{hi - 200, -100, hi - 2, -300}));
+    QCOMPARE(f.host.invalidated.size(), 1);
+    const StrokeRect area = f.host.invalidated.first();
+    QVERIFY(area.left <= hi - 200 && area.right == hi && area.top >= -100 && area.bottom <= -300);
 }
 
 void TstDrawingEditor::forwardBackward()

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 Q_DECLARE_METATYPE(StrokeRect)
@@ -39,6 +40,8 @@ private slots:
     void intersectsRect_data();
     void intersectsRect();
     void boundsRect();
+    void extremeCoordinatesStayInRange_data();
+    void extremeCoordinatesStayInRange();
     void constrainLine_data();
     void constrainLine();
     void constrainShapes();
@@ -165,6 +168,50 @@ void TstStrokeGeometry::intersectsRect()
 void TstStrokeGeometry::boundsRect()
 {
     QCOMPARE(shape(STROKE_LINE, {1000, 0, 0, 500})->GetBoundsRect(), (StrokeRect{-150, 650, 1150, -150}));
+}
+
+void TstStrokeGeometry::extremeCoordinatesStayInRange_data()
+{
+    // A damaged record may hold any 32-bit coordinate.
+    const qint32 hi = std::numeric_limits<qint32>::max(), lo = std::numeric_limits<qint32>::min();
+    QTest::addColumn<int>("type");
+    QTest::addColumn<StrokeRect>("rect");
+    QTest::newRow("rect at the top end") << int(STROKE_RECT) << StrokeRect{hi - 100, hi - 10, hi - 1, hi - 120};
+    QTest::newRow("ellipse at the bottom end") << int(STROKE_ELLIPSE) << StrokeRect{lo + 1, lo + 300, lo + 200, lo + 5};
+    QTest::newRow("line over the whole range") << int(STROKE_LINE) << StrokeRect{lo, hi, hi, lo};
+    QTest::newRow("arc over the whole range") << int(STROKE_ARC) << StrokeRect{lo, hi, hi, lo};
+    QTest::newRow("text at the corner") << int(STROKE_TEXT) << StrokeRect{hi - 50, lo + 50, hi, lo};
+}
+
+void TstStrokeGeometry::extremeCoordinatesStayInRange()
+{
+    QFETCH(int, type);
+    QFETCH(StrokeRect, rect);
+    auto s = shape(quint16(type), rect);
+    const qint64 left = qMin(rect.left, rect.right), right = qMax(rect.left, rect.right);
+    const qint64 top = qMax(rect.top, rect.bottom), bottom = qMin(rect.top, rect.bottom);
+    // The area to repaint holds the whole shape, however close to the ends.
+    const StrokeRect b = s->GetBoundsRect();
+    QVERIFY(b.left <= left && b.right >= right && b.top >= top && b.bottom <= bottom);
+    // Hit tests and the rubber band answer as for any shape.
+    QCOMPARE(s->HitTest(rect.left, rect.top), quint16(HIT_LEFTTOP));
+    QVERIFY(s->IntersectsRect(rect));
+    s->HitTest(0, 0);
+    s->IntersectsRect({-10, -10, 10, 10});
+    // Moves and mirrors stop at the ends of the range instead of wrapping to the other side.
+    s->Offset(1000, -1000);
+    QVERIFY(qMin(s->m_rect.left, s->m_rect.right) >= left);
+    QVERIFY(qMin(s->m_rect.top, s->m_rect.bottom) <= bottom);
+    s->m_rect = rect;
+    s->FlipHorizontal(std::numeric_limits<qint32>::max(), 0);
+    QVERIFY(qMin(s->m_rect.left, s->m_rect.right) >= left);
+    s->m_rect = rect;
+    s->RotateLeft(0, 0);  // x <- -y, y <- x
+    QCOMPARE(qint64(qMax(s->m_rect.top, s->m_rect.bottom)), right);
+    s->m_rect = rect;
+    s->Scale(0, 0, 3.0, 3.0, false);
+    if (rect.left > 0) QVERIFY(s->m_rect.left > 0);
+    if (rect.right < 0) QVERIFY(s->m_rect.right < 0);
 }
 
 void TstStrokeGeometry::constrainLine_data()

@@ -7,6 +7,7 @@
 #include "drawing/stroke.h"
 #include "framework/archive.h"
 #include "framework/fileutil.h"
+#include "model/closeuprecordloader.h"
 #include "model/drawimagefile.h"
 #include "picturefixtures.h"
 #include "recordtestfiles.h"
@@ -83,6 +84,7 @@ private slots:
     void dpxShapesBecomeFigures_data();
     void dpxShapesBecomeFigures();
     void dpxRotationTurnsThePhoto();
+    void dpxCloseUpIsDrawnInTheFigure();
     void importLeavesSharedStateAsItWas();
     void dpxDateItemSplits_data();
     void dpxDateItemSplits();
@@ -331,6 +333,52 @@ void TstDpdFile::dpxShapesBecomeFigures() {
     rec.Close();
     QVERIFY(filesIn(env.temp()).isEmpty());
     QCOMPARE(CDpdFile::PageDrawingSize(), QSize(6630, 3315));
+}
+
+void TstDpdFile::dpxCloseUpIsDrawnInTheFigure() {
+    // An album page that holds only a close-up of a blue photo of the album, over the box's place.
+    TestEnv env;
+    const QString album = env.path("Album");
+    QVERIFY(QDir().mkpath(album + "/Photo/1"));
+    const QString photo = album + "/Photo/1/blue.dpx";
+    QVERIFY(Fixtures::writeSolidJpeg(env.path("blue.jpg"), 40, 30, QColor(0, 0, 255)));
+    QVERIFY(CDpxFile().Create(photo, env.path("blue.jpg")));
+    const QString dpx = album + "/Photo/1/s.dpx";
+    {
+        CDpxFile rec;
+        QVERIFY(rec.Create(dpx, makeJpeg(env.path("s.jpg"), 64, 48)));
+        QVERIFY(rec.Open(dpx));
+        auto* closeUp = new CStroke;
+        closeUp->m_wType = STROKE_PICTURE;
+        closeUp->m_rect = StrokeRect{1000, -1000, 3000, -2000};
+        closeUp->m_strText = photo;
+        CLOSEUPINFO info;
+        info.cx = 40;
+        info.cy = 30;
+        info.nZoom = 1;
+        closeUp->SetCloseUpInfo(info);
+        rec.m_pageStrokes.append(closeUp);
+        QVERIFY(rec.Save());
+        rec.Close();
+    }
+    CloseUpRecordLoader::addAlbumFolder(album);
+    CDpdFile::SetPageDrawingSizeSource([] { return QSize(8775, 6747); });
+    const QString dpd = env.path("s.dpd");
+    const bool made = CDpdFile().Create(dpd, dpx);
+    CDpdFile::SetPageDrawingSizeSource({});
+    CloseUpRecordLoader::removeAlbumFolder(album);
+    QVERIFY(made);
+
+    CDpdFile rec;
+    QVERIFY(rec.LoadWithImages(dpd));
+    QCOMPARE(rec.m_figureSize[0], QSize(842, 648));
+    QCOMPARE(rec.m_figureStrokes[0].size(), 1);
+    QCOMPARE(rec.m_figureStrokes[0].first()->type(), quint8(STROKE_PICTURE));
+    const QImage figure(rec.m_strImageFile[1], "JPG");
+    QVERIFY(Fixtures::colourDistance(figure.pixelColor(190, 140), QColor(0, 0, 255)) < 60);
+    QVERIFY(Fixtures::colourDistance(figure.pixelColor(20, 20), Qt::white) < 40);
+    QVERIFY(rec.m_strImageFile[2].isEmpty());  // the empty card gives no figure
+    rec.Close();
 }
 
 void TstDpdFile::dpxRotationTurnsThePhoto() {

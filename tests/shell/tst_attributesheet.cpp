@@ -2,6 +2,10 @@
 // views' commands that use them (through the album-page view).
 #include "pagewindow.h"
 
+#include "shell/mainframe.h"
+#include "shell/photo/cardview.h"
+#include "shell/recordwindows.h"
+
 #include "shell/photo/closeupdlg.h"
 #include "shell/photo/stockeddlgs.h"
 #include "shell/photo/zokuseisheet.h"
@@ -14,10 +18,14 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QGroupBox>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QPainter>
+#include <QScreen>
+#include <QTabWidget>
 #include <QtTest>
 
 namespace {
@@ -33,6 +41,51 @@ void closeSheet()
 {
     if (theApp.m_pZokuseiSheet) theApp.m_pZokuseiSheet->OnCancel();
     settle();
+}
+
+// The program's main window with photo windows opened the way the panes open them.
+struct MainWindowRun {
+    TestEnv env;
+    CRuvo11Doc* album = new CRuvo11Doc;
+    MainWindowRun()
+    {
+        album->m_bAutoDelete = false;
+        theApp.LoadSettings();
+        theApp.InitDrawingDefaults();
+        theApp.m_nPaperSize = 0;
+        theApp.RegisterTemplates();
+        theApp.CreateMainFrame(true);
+    }
+    ~MainWindowRun()
+    {
+        QList<QPointer<ChildFrameBase>> frames;
+        for (DocView* dv : album->views())
+            if (auto* v = dynamic_cast<View*>(dv)) frames << v->GetParentFrame();
+        for (const auto& f : frames) delete f.data();
+        delete album;
+        theApp.ExitInstance();
+    }
+    QMdiArea* area() const { return theApp.m_pMainWnd->mdiArea(); }
+    View* activeView() const
+    {
+        auto* f = qobject_cast<ChildFrameBase*>(area()->activeSubWindow());
+        return f ? f->GetActiveView() : nullptr;
+    }
+    View* open(const QString& record)
+    {
+        album->m_szItemPath = record;
+        if (!OpenRecordWindow(album, record)) return nullptr;
+        settle();
+        return activeView();
+    }
+};
+
+// What a label shows: with a buddy its access key is underlined, without one "&" stays as written.
+QString shownText(const QLabel* label)
+{
+    QString text = label->text();
+    if (label->buddy()) text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+    return text;
 }
 
 } // namespace
@@ -53,6 +106,9 @@ private slots:
     void selectDialogDeleteAndImport();
     void closeUpDialog();
     void closeUpThroughTheView();
+    void sheetFollowsTheActiveDrawingWindow();
+    void sheetStaysOnScreenWhereTheUserPutIt();
+    void labelsShowNoRawAccessKeys();
 };
 
 void TstAttributeSheet::arrowSample_data()
@@ -384,4 +440,107 @@ void TstAttributeSheet::closeUpThroughTheView()
 }
 
 QTEST_MAIN(TstAttributeSheet)
+void TstAttributeSheet::sheetFollowsTheActiveDrawingWindow()
+{
+    MainWindowRun run;
+    const QString first = makeRecord(run.env), second = makeRecord(run.env, QStringLiteral("q.dpx"));
+    View* page = run.open(first);
+    QVERIFY(qobject_cast<CBitmapView*>(page));
+    QVERIFY(page->OnCmdMsg(ID_SHAPE_ATTRIBUTES));
+    CZokuseiPropertySheet* sheet = theApp.m_pZokuseiSheet;
+    QVERIFY(sheet && sheet->isVisible());
+    auto servesActiveView = [&](const char* step) {
+        settle();
+        View* active = run.activeView();
+        QVERIFY2(active, step);
+        QVERIFY2(theApp.m_pZokuseiSheet == sheet, step);
+        QVERIFY2(sheet->m_pOwnerView.data() == active, step);
+        QVERIFY2(sheet->isVisible(), step);
+    };
+    // A second photo window opened while the first is active.
+    View* other = run.open(second);
+    QVERIFY(other && other != page);
+    servesActiveView("second photo window");
+    // The album page becomes a card and the card an album page again.
+    QVERIFY(other->OnCmdMsg(ID_VIEW_CARD));
+    servesActiveView("card");
+    QVERIFY(qobject_cast<CCardView*>(run.activeView()));
+    QVERIFY(run.activeView()->OnCmdMsg(ID_VIEW_ALBUM));
+    servesActiveView("album page");
+    QVERIFY(qobject_cast<CBitmapView*>(run.activeView()));
+    // Back to the first window by the window itself.
+    run.area()->setActiveSubWindow(page->GetParentFrame());
+    servesActiveView("first window again");
+    QCOMPARE(run.activeView(), page);
+    // With no drawing window left the sheet hides and serves nobody.
+    for (QMdiSubWindow* w : run.area()->subWindowList()) w->close();
+    settle();
+    QVERIFY(theApp.m_pZokuseiSheet == sheet);
+    QVERIFY(!sheet->isVisible());
+    QVERIFY(!sheet->m_pOwnerView);
+}
+
+void TstAttributeSheet::sheetStaysOnScreenWhereTheUserPutIt()
+{
+    MainWindowRun run;
+    View* page = run.open(makeRecord(run.env));
+    QVERIFY(page);
+    const QRect screen = theApp.m_pMainWnd->screen()->availableGeometry();
+    auto inside = [&](const char* step) {
+        CZokuseiPropertySheet* sheet = theApp.m_pZokuseiSheet;
+        QVERIFY2(sheet, step);
+        const QRect frame = sheet->ScreenFrame(theApp.m_pMainWnd);
+        QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1: (%2, %3) %4 x %5 in %6 x %7")
+                                                       .arg(QLatin1String(step)).arg(frame.x()).arg(frame.y())
+                                                       .arg(frame.width()).arg(frame.height())
+                                                       .arg(screen.width()).arg(screen.height())));
+    };
+    QVERIFY(page->OnCmdMsg(ID_SHAPE_ATTRIBUTES));
+    inside("opened");
+    // Each page is built when first shown and the widest widens the sheet: it stays on the screen.
+    for (int i = 0; i < 4; ++i) {
+        theApp.m_pZokuseiSheet->setActivePage(i);
+        settle();
+        inside("page shown");
+    }
+    // Opened again where the user left it; left half past the edge, it comes back on the screen.
+    auto reopenAfterMove = [&](const QPoint& to) {
+        theApp.m_pZokuseiSheet->move(to);
+        settle();
+        theApp.m_pZokuseiSheet->OnOK();
+        settle();
+        QVERIFY(!theApp.m_pZokuseiSheet);
+        QVERIFY(page->OnCmdMsg(ID_SHAPE_ATTRIBUTES));
+        settle();
+    };
+    const int width = theApp.m_pZokuseiSheet->ScreenFrame(theApp.m_pMainWnd).width();
+    reopenAfterMove(QPoint(screen.right() - width / 2, screen.top() + 40));
+    inside("reopened after a move past the edge");
+    QCOMPARE(theApp.m_pZokuseiSheet->ScreenFrame(theApp.m_pMainWnd).top(), screen.top() + 40);
+    const QPoint left(screen.left() + 30, screen.top() + 50);
+    reopenAfterMove(left);
+    inside("reopened");
+    QCOMPARE(theApp.m_pZokuseiSheet->ScreenFrame(theApp.m_pMainWnd).topLeft(), left);
+    // Hidden while another window is active and shown again: still there.
+    theApp.m_pZokuseiSheet->hide();
+    theApp.m_pZokuseiSheet->show();
+    settle();
+    QCOMPARE(theApp.m_pZokuseiSheet->ScreenFrame(theApp.m_pMainWnd).topLeft(), left);
+}
+
+void TstAttributeSheet::labelsShowNoRawAccessKeys()
+{
+    PageWindow w;
+    w.open(makeRecord(w.env));
+    QVERIFY(w.view->OnCmdMsg(ID_SHAPE_ATTRIBUTES));
+    CZokuseiPropertySheet* sheet = theApp.m_pZokuseiSheet;
+    for (int i = 0; i < 4; ++i) sheet->setActivePage(i);  // every page built
+    int labels = 0;
+    for (const QLabel* label : sheet->findChildren<QLabel*>()) {
+        ++labels;
+        QVERIFY2(!shownText(label).contains(QStringLiteral("(&")), qPrintable(label->text()));
+    }
+    QVERIFY(labels >= 5);
+}
+
 #include "tst_attributesheet.moc"

@@ -8,6 +8,8 @@
 
 #include "shell/photo/bitmapview.h"
 #include "shell/photo/textinputdlg.h"
+#include "shell/mainframe.h"
+#include "shell/recordwindows.h"
 #include "shell/filtertextedit.h"
 #include "shell/resourceids.h"
 #include "shell/ruvo11app.h"
@@ -75,6 +77,9 @@ private slots:
     void commandsAndMenus();
     void keysThroughTheWindow();
     void rubberBandOverThePage();
+    void photoFrameIsOneWholePixel_data();
+    void photoFrameIsOneWholePixel();
+    void opensWholeOverAMaximisedAlbumWindow();
     void closingTheAlbumSavesThePage();
     void printsItsAlbumPage();
     void previewMaximisesTheWindow_data();
@@ -461,6 +466,87 @@ void TstBitmapView::rubberBandOverThePage()
     QVERIFY(contentAround(img, QRect()));
     QVERIFY(unchanged(img, {600, 48}, {0, 1}));
     QVERIFY(unchanged(img, {672, 120}, {1, 0}));
+}
+
+void TstBitmapView::photoFrameIsOneWholePixel_data()
+{
+    QTest::addColumn<int>("zoom");
+    for (int z : {1, 2, 3}) QTest::newRow(qPrintable(QStringLiteral("zoom %1").arg(z))) << z;
+}
+
+void TstBitmapView::photoFrameIsOneWholePixel()
+{
+    QFETCH(int, zoom);
+    PageWindow w;
+    w.open(makeRecord(w.env));
+    w.frame->resize(1600, 1100);
+    w.frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.frame));
+    w.view->editor().m_xform.nZoom = qint16(zoom);
+    w.view->OnUpdate(nullptr, 0, nullptr);
+    const QImage shown = w.view->RenderContent().convertToFormat(QImage::Format_RGB32);
+    // The picture box's edges on the window: the page (and the box) start at the window's corner.
+    const QSize box = g_layoutPictureSize[0] * zoom;
+    const QPoint far = w.view->LPtoDP(QPoint(box.width(), -box.height())) - QPoint(1, 1);
+    const QRgb black = qRgb(0, 0, 0);
+    // Black pixels of a column between the top and bottom edges, of a row between the side edges.
+    const int lastRow = qMin(far.y() - 1, shown.height() - 1), lastColumn = qMin(far.x() - 1, shown.width() - 1);
+    auto column = [&](int x) {
+        int n = 0;
+        for (int y = 1; y <= lastRow; ++y) n += shown.pixel(x, y) == black;
+        return n;
+    };
+    auto row = [&](int y) {
+        int n = 0;
+        for (int x = 1; x <= lastColumn; ++x) n += shown.pixel(x, y) == black;
+        return n;
+    };
+    const int rows = lastRow, columns = lastColumn;
+    // One whole black pixel along each edge, and nothing black beside it.
+    QCOMPARE(column(0), rows);
+    QCOMPARE(column(1), 0);
+    QCOMPARE(row(0), columns);
+    QCOMPARE(row(1), 0);
+    if (far.x() + 1 < shown.width()) {
+        QCOMPARE(column(far.x()), rows);
+        QCOMPARE(column(far.x() - 1), 0);
+        QCOMPARE(column(far.x() + 1), 0);
+    }
+    if (far.y() + 1 < shown.height()) {
+        QCOMPARE(row(far.y()), columns);
+        QCOMPARE(row(far.y() - 1), 0);
+        QCOMPARE(row(far.y() + 1), 0);
+    }
+}
+
+void TstBitmapView::opensWholeOverAMaximisedAlbumWindow()
+{
+    AlbumWindow album;
+    theApp.LoadSettings();
+    theApp.InitDrawingDefaults();
+    theApp.m_nPaperSize = 0;
+    theApp.RegisterTemplates();
+    QVERIFY(theApp.CreateMainFrame(true));
+    QMdiArea* area = theApp.m_pMainWnd->mdiArea();
+    album.open();
+    album.frame->showMaximized();
+    QApplication::processEvents();
+    QVERIFY(album.frame->isMaximized());
+    // A photo opened from the album: like the window it opens over, it takes the whole area.
+    const QString record = makeRecord(album.env);
+    album.doc->m_szItemPath = record;
+    QVERIFY(OpenRecordWindow(album.doc, record));
+    QTest::qWait(50);  // the window's own first adjustments run
+    auto* photo = qobject_cast<ChildFrameBase*>(area->activeSubWindow());
+    QVERIFY(photo && photo != album.frame);
+    QVERIFY(qobject_cast<CBitmapView*>(photo->GetActiveView()));
+    QVERIFY(photo->isMaximized());
+    QCOMPARE(photo->geometry(), area->viewport()->rect());
+    QCOMPARE(photo->GetActiveView()->size(), photo->contentsRect().size());
+    delete photo;
+    delete album.frame;
+    album.frame = nullptr;
+    theApp.ExitInstance();
 }
 
 void TstBitmapView::closingTheAlbumSavesThePage()

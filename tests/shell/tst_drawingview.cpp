@@ -10,9 +10,13 @@
 
 #include "framework/cp932.h"
 #include "framework/logfont.h"
+#include "model/closeuprecordloader.h"
 #include "model/dibimage.h"
+#include "model/dpxfile.h"
+#include "model/picturefixtures.h"
 #include "testenv.h"
 
+#include <QDir>
 #include <QMenu>
 #include <QToolBar>
 #include <QtTest>
@@ -84,6 +88,7 @@ private slots:
     void gridAndTools();
     void arrowKeysMoveOnce();
     void commitRendersIntoTheSlot();
+    void commitDrawsTopLevelCloseUps();
     void commandsForwardedAndDisabled();
     void commandEnabled_data();
     void commandEnabled();
@@ -230,6 +235,45 @@ void TstDrawingView::commitRendersIntoTheSlot()
     QCOMPARE(w.slot.thumbnail, thumbnail);
     QCOMPARE(w.env.prompt.texts().size(), 1);
     QVERIFY(w.env.prompt.texts().first().contains(QStringLiteral("70000000 × 100")));
+}
+
+void TstDrawingView::commitDrawsTopLevelCloseUps()
+{
+    // A close-up of a blue photo of the album pasted on the figure, beside the same close-up in a group.
+    DrawingWindow w(QSize(400, 300));
+    const QString album = w.env.path(QStringLiteral("Album"));
+    QVERIFY(QDir().mkpath(album + QStringLiteral("/Photo/1")));
+    const QString photo = album + QStringLiteral("/Photo/1/blue.dpx");
+    QVERIFY(Fixtures::writeSolidJpeg(w.env.path(QStringLiteral("blue.jpg")), 40, 30, QColor(0, 0, 255)));
+    QVERIFY(CDpxFile().Create(photo, w.env.path(QStringLiteral("blue.jpg"))));
+    CloseUpRecordLoader::addAlbumFolder(album);
+    auto closeUp = [&](StrokeRect r) {
+        auto* s = new CStroke;
+        s->m_wType = STROKE_PICTURE;
+        s->m_rect = r;
+        s->m_strText = photo;
+        CLOSEUPINFO info;
+        info.cx = 40;
+        info.cy = 30;
+        info.nZoom = 1;
+        s->SetCloseUpInfo(info);
+        return s;
+    };
+    w.view->editor().strokes().append(closeUp({1000, -1000, 2000, -2000}));  // 96..192 pixels
+    auto* group = new CStroke;
+    group->m_wType = STROKE_GROUP;
+    group->m_rect = {2000, -1000, 3000, -2000};
+    group->m_children.append(closeUp({2000, -1000, 3000, -2000}));  // 192..288 pixels
+    w.view->editor().strokes().append(group);
+    w.view->editor().m_bModified = true;
+    QVERIFY(w.view->CommitDrawing());
+    CloseUpRecordLoader::removeAlbumFolder(album);
+    // The thumbnail holds the figure at 0.4: both close-ups are blue in it, white around them.
+    for (auto [x, y, blue] : {std::tuple{58, 58, true}, {96, 58, true}, {20, 20, false}, {140, 100, false}}) {
+        const QColor c = QColor::fromRgb(thumbPixel(w.slot.thumbnail, x, y));
+        QVERIFY2(blue ? (c.blue() > 200 && c.red() < 60) : c == Qt::white,
+                 qPrintable(QStringLiteral("(%1, %2): %3").arg(x).arg(y).arg(c.name())));
+    }
 }
 
 void TstDrawingView::commandsForwardedAndDisabled()

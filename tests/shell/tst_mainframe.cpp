@@ -29,6 +29,8 @@ private slots:
     void firstStartHidesThePaletteDockedLeft();
     void togglesShowAndHideTheirBars();
     void barLayoutIsSavedOnCloseAndRestored();
+    void damagedBarLayoutGivesTheDefault_data();
+    void damagedBarLayoutGivesTheDefault();
     void commandsWithoutHandlerAreDisabled();
     void filesDroppedOnTheFrameAreRefused();
     void statusBarCarriesPictureProgress();
@@ -128,6 +130,52 @@ void TestMainFrame::barLayoutIsSavedOnCloseAndRestored() {
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QVERIFY(!again.m_wndPaletteBar->isVisible());
     QCOMPARE(again.toolBarArea(again.m_wndPaletteBar), Qt::LeftToolBarArea);
+}
+
+void TestMainFrame::damagedBarLayoutGivesTheDefault_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("whole") << QString();  // the saved place comes back
+    QTest::newRow("the toolkit's bare state") << "bare";
+    QTest::newRow("one byte changed") << "byte";
+    QTest::newRow("cut short") << "cut";
+    QTest::newRow("longer than its bytes") << "length";
+    QTest::newRow("another version") << "version";
+    QTest::newRow("not base64") << "text";
+}
+
+void TestMainFrame::damagedBarLayoutGivesTheDefault() {
+    QFETCH(QString, damage);
+    TestEnv env;
+    const QString summary = QStringLiteral("General-Summary");
+    QByteArray toolkitState;
+    {
+        // The tool bar was put at the bottom.
+        CMainFrame f;
+        QVERIFY(f.Create());
+        f.addToolBar(Qt::BottomToolBarArea, f.m_wndToolBar);
+        f.show();
+        toolkitState = f.saveState();
+        QVERIFY(f.close());
+    }
+    QByteArray bytes = QByteArray::fromBase64(Profile::getString(summary, QStringLiteral("Layout")).toLatin1());
+    QVERIFY(bytes.size() > 40);
+    if (damage == u"bare") bytes = toolkitState;  // what the toolkit takes, but not a layout of ours
+    else if (damage == u"byte") bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x10);
+    else if (damage == u"cut") bytes.chop(5);
+    else if (damage == u"length") bytes[8] = char(bytes[8] + 1);
+    else if (damage == u"version") bytes[7] = '2';
+    QString stored = QString::fromLatin1(bytes.toBase64());
+    if (damage == u"text") stored = QStringLiteral("AAAA/////%%%%");
+    Profile::writeString(summary, QStringLiteral("Layout"), stored);
+
+    CMainFrame again;
+    QVERIFY(again.Create());
+    QCOMPARE(again.toolBarArea(again.m_wndToolBar), damage.isEmpty() ? Qt::BottomToolBarArea : Qt::TopToolBarArea);
+    QCOMPARE(again.toolBarArea(again.m_wndPaletteBar), Qt::LeftToolBarArea);
+    QVERIFY(!again.m_wndToolBar->isHidden());
+    // The bar count stays as it was; nothing else of the profile is touched at start-up.
+    QCOMPARE(Profile::getInt(summary, QStringLiteral("Bars"), 0), 3);
+    QCOMPARE(Profile::getString(summary, QStringLiteral("Layout")), stored);
 }
 
 void TestMainFrame::commandsWithoutHandlerAreDisabled() {

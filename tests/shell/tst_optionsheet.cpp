@@ -2,6 +2,7 @@
 // margin, too many items for layouts 17 and 18, a start number above 16 bits, a base folder that
 // does not exist) and that only applied pages reach theApp, the registry and the album (Cancel
 // changes nothing, the cover edit waits for apply).
+#include "pagewindow.h"
 #include "panesfixture.h"
 
 #include "shell/albumcommands.h"
@@ -15,6 +16,7 @@
 #include "framework/fontfaces.h"
 #include "framework/registrystore.h"
 #include "framework/strings.h"
+#include "output/layouttables.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -259,6 +261,33 @@ private slots:
         again.general().SetModified();
         QVERIFY(!again.sheet.OnApplyNow());
         QCOMPARE(env.prompt.lastText(), QStringLiteral("0 から 4194303 までの整数を入力してください。"));
+    }
+
+    void layoutReachesEveryOpenPage() {
+        // Album pages of two albums are open; the layout is changed on the sheet of one of them.
+        ::BuildLayoutTable();
+        theApp.RegisterTemplates();
+        PageWindow a, b;
+        a.open(makeRecord(a.env));
+        b.open(makeRecord(b.env));
+        QVERIFY(a.view && b.view);
+        theApp.m_pAlbumTemplate->AddDocument(a.doc);
+        theApp.m_pAlbumTemplate->AddDocument(b.doc);
+        QCOMPARE(a.view->GetTotalSize(), g_layoutCellSize[0]);
+        QVERIFY(g_layoutCellSize[4] != g_layoutCellSize[0]);
+        {
+            Sheet s(a.doc);
+            static_cast<QComboBox*>(s.print().GetDlgItem(CPrintSet::IDC_LAYOUT))->setCurrentIndex(4);
+            s.print().SetModified();
+            QVERIFY(s.sheet.OnApplyNow());
+        }
+        // Each page is laid out on the new cell, so all of it can be scrolled to.
+        for (CBitmapView* v : {a.view, b.view}) {
+            QCOMPARE(v->GetTotalSize(), g_layoutCellSize[4]);
+            QCOMPARE(v->DrawingPageSize(), g_layoutCellSize[4]);
+        }
+        theApp.m_pAlbumTemplate->RemoveDocument(a.doc);
+        theApp.m_pAlbumTemplate->RemoveDocument(b.doc);
     }
 };
 
