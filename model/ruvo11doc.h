@@ -132,7 +132,10 @@ public:
     // keeps at least its first character) and before the character that would make it longer than
     // 1023 CP932 bytes. Line n stands at top - n x (tmHeight + tmExternalLeading). Nothing is clipped
     // at the rectangle's bottom. Album cells, the card page, the cover and the photo windows use it.
-    static void DrawWrappedText(QPainter* dc, const QString& text, const EdgeRect* rect);
+    // Lines are measured with measure, the point size and face the painter's font was made for, or
+    // without one with the painter's font as its size on the device gives it (rounded).
+    static void DrawWrappedText(QPainter* dc, const QString& text, const EdgeRect* rect,
+                                const TextMeasure* measure = nullptr);
     // The lines DrawWrappedText draws for a rectangle width units wide.
     static QStringList WrapTextLines(const QString& text, qint64 width, const TextMeasure& measure);
 

@@ -54,10 +54,10 @@ QStringList CRuvo11Doc::WrapTextLines(const QString& text, qint64 width, const T
     return lines;
 }
 
-void CRuvo11Doc::DrawWrappedText(QPainter* dc, const QString& text, const EdgeRect* rect)
+void CRuvo11Doc::DrawWrappedText(QPainter* dc, const QString& text, const EdgeRect* rect, const TextMeasure* given)
 {
     if (!dc || !rect || text.isEmpty()) return;
-    const TextMeasure measure = TextMeasure::ofPainter(dc);
+    const TextMeasure measure = given ? *given : TextMeasure::ofPainter(dc);
     const qint64 lineHeight = measure.lineHeight();
     const qint64 width = std::llabs(qint64(rect->right) - rect->left);
     const QStringList lines = WrapTextLines(text, width, measure);

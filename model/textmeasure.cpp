@@ -23,6 +23,10 @@ int pixelsToUnits(double px)
     return int(std::lround(px * 1000.0 / kScreenPixelsPerInch));
 }
 
+// The em, in pixels, of the font whose advances give every width: large enough that advances kept
+// in 1/64 pixel are exact to far below a drawing unit at any print size.
+constexpr int kWidthEmPixels = 1000;
+
 } // namespace
 
 void TextMeasure::setFixed(const Fixed* fixed)
@@ -34,6 +38,17 @@ void TextMeasure::setFixed(const Fixed* fixed)
 TextMeasure::TextMeasure(int tenthsOfPoint, const QString& storedFace, const FontFaces::Style& style)
     : m_font(FontFaces::pointFont(tenthsOfPoint, storedFace, double(kScreenPixelsPerInch), style))
 {
+    // A point is 1000 / 72 drawing units.
+    setWidthFont(m_font, std::abs(tenthsOfPoint) / 10.0 * 1000.0 / 72.0);
+}
+
+void TextMeasure::setWidthFont(const QFont& font, double emUnits)
+{
+    m_widthFont = font;
+    m_widthFont.setPixelSize(kWidthEmPixels);
+    // Design advances: hinting would fit them to the measuring size's pixel grid.
+    m_widthFont.setHintingPreference(QFont::PreferNoHinting);
+    m_emUnits = emUnits;
 }
 
 TextMeasure TextMeasure::ofPainter(const QPainter* painter)
@@ -49,8 +64,10 @@ TextMeasure TextMeasure::ofPainter(const QPainter* painter)
     }
     const double unitPx = DevicePixelsPerUnit(painter);
     const double emUnits = unitPx > 0 ? emPx / unitPx : emPx * 1000.0 / kScreenPixelsPerInch;
-    f.setPixelSize(qMax(1, int(std::lround(emUnits * kScreenPixelsPerInch / 1000.0))));
+    const int px = qMax(1, int(std::lround(emUnits * kScreenPixelsPerInch / 1000.0)));
+    f.setPixelSize(px);
     m.m_font = f;
+    m.setWidthFont(f, px * 1000.0 / kScreenPixelsPerInch);
     return m;
 }
 
@@ -70,5 +87,5 @@ int TextMeasure::externalLeading() const
 int TextMeasure::width(const QString& text) const
 {
     if (const auto& fixed = fixedMetrics()) return Cp932::byteLength(text) * fixed->byteWidth;
-    return pixelsToUnits(QFontMetricsF(m_font).horizontalAdvance(text));
+    return int(std::lround(QFontMetricsF(m_widthFont).horizontalAdvance(text) * m_emUnits / kWidthEmPixels));
 }

@@ -7,6 +7,7 @@
 #include "framework/printinfo.h"
 #include "framework/strings.h"
 #include "model/dpxfile.h"
+#include "model/drawhelpers.h"
 #include "model/drawimagefile.h"
 #include "model/ruvo11doc.h"
 #include "model/textmeasure.h"
@@ -39,6 +40,29 @@ bool halfWidthClip(int layout)
     return groupOf(layout) == LayoutGroup::TwoColumns || layout == 18;
 }
 
+// Where a cell at (x, y) of a layout puts its picture and its frame on a page W wide with the side
+// margins L and R; tw is the width of its texts.
+struct CellBoxes {
+    EdgeRect picture;
+    EdgeRect frame;
+    int tw = 0;
+};
+
+CellBoxes cellBoxes(int layout, int W, int L, int R, int x, int y)
+{
+    const LayoutGroup group = groupOf(layout);
+    const QSize cell = g_layoutCellSize[layout];
+    const QSize picture = g_layoutPictureSize[layout];
+    const int pw = group == LayoutGroup::OnePhoto ? W - L - R : picture.width();
+    int F = W - L - R;
+    if (group == LayoutGroup::TwoColumns) F = W / 2 - L - R;
+    else if (group == LayoutGroup::Grid) F = cell.width();
+    int tw = F - picture.width() - 156;
+    if (group == LayoutGroup::OnePhoto) tw = (F - 156) / 2;
+    else if (group == LayoutGroup::Grid) tw = cell.width() - 78;
+    return CellBoxes{EdgeRect(x, y, x + pw, y - picture.height()), EdgeRect(x, y, x + F, y - cell.height()), tw};
+}
+
 } // namespace
 
 QPoint CAlbumPrintEngine::CellOrigin(const PrintRect& draw, int i) const
@@ -57,6 +81,19 @@ QPoint CAlbumPrintEngine::CellOrigin(const PrintRect& draw, int i) const
     case 17: return QPoint((i / 4) * W / 3 + R, top - T - (A / 4) * (i % 4));
     default: return QPoint((i / 4) * W / 6 + R, top - T - (A / 4) * (i % 4));
     }
+}
+
+PrintExtent CAlbumPrintEngine::AlbumPageExtent(const PrintRect& draw) const
+{
+    PrintExtent extent;
+    const int layout = m_settings.layout();
+    for (int i = 0; i < g_layoutPhotoCount[layout]; ++i) {
+        const QPoint at = CellOrigin(draw, i);
+        const CellBoxes boxes = cellBoxes(layout, draw.Width(), MarginL(), MarginR(), at.x(), at.y());
+        extent.add(boxes.picture);
+        extent.add(boxes.frame);
+    }
+    return extent;
 }
 
 void CAlbumPrintEngine::PrintAlbumPage(QPainter* dc, CPrintInfo* pInfo)
@@ -135,7 +172,6 @@ void CAlbumPrintEngine::DrawAlbumCell(QPainter* dc, CPrintInfo* pInfo, int nReco
     const int layout = m_settings.layout();
     const LayoutGroup group = groupOf(layout);
     const LAYOUTROW& row = g_layoutTable[layout];
-    const QSize cell = g_layoutCellSize[layout];
     const QSize picture = g_layoutPictureSize[layout];
     const int x = m_pDoc->m_ptPrintOrigin.x(), y = m_pDoc->m_ptPrintOrigin.y();
     const int L = MarginL(), R = MarginR();
@@ -149,21 +185,12 @@ void CAlbumPrintEngine::DrawAlbumCell(QPainter* dc, CPrintInfo* pInfo, int nReco
     SetAlbumCellClip(dc, pInfo);
 
     // Picture.
-    const int pw = group == LayoutGroup::OnePhoto ? W - L - R : picture.width();
-    const int ph = picture.height();
-    if (opened) {
-        const EdgeRect box(x, y, x + pw, y - ph);
-        DrawImageFileWithProgress(record.GetImageFileName(), &box, short(record.GetRotation()), dc);
-    }
+    const CellBoxes boxes = cellBoxes(layout, W, L, R, x, y);
+    if (opened) DrawImageFileWithProgress(record.GetImageFileName(), &boxes.picture, short(record.GetRotation()), dc);
 
     // Frame.
-    int F = W - L - R;
-    if (group == LayoutGroup::TwoColumns) F = W / 2 - L - R;
-    else if (group == LayoutGroup::Grid) F = cell.width();
-    int tw = F - picture.width() - 156;
-    if (group == LayoutGroup::OnePhoto) tw = (F - 156) / 2;
-    else if (group == LayoutGroup::Grid) tw = cell.width() - 78;
-    const int xr = x + F, yb = y - cell.height();
+    const int tw = boxes.tw;
+    const int xr = boxes.frame.right, yb = boxes.frame.bottom;
     dc->setPen(PrintText::solidPen(kFrameWidth));
     dc->setBrush(Qt::NoBrush);
     dc->drawRect(QRectF(QPointF(x, y), QPointF(xr, yb)).normalized());
@@ -213,7 +240,7 @@ void CAlbumPrintEngine::DrawAlbumCell(QPainter* dc, CPrintInfo* pInfo, int nReco
                 if (row.nTextColumns > 1 && s / n < row.nTextColumns - 1) s = (s / n + 1) * n;
                 const QPoint at = slotPoint(s);
                 const EdgeRect box(at.x(), at.y(), xr - 39, yb + 39);
-                CRuvo11Doc::DrawWrappedText(dc, description, &box);
+                CRuvo11Doc::DrawWrappedText(dc, description, &box, &measure);
             }
         }
     }

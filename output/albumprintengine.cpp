@@ -6,6 +6,7 @@
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "model/categoryitem.h"
+#include "model/drawhelpers.h"
 #include "model/dpxfile.h"
 #include "model/fileinfoitem2.h"
 #include "model/ruvo11doc.h"
@@ -332,19 +333,89 @@ void CAlbumPrintEngine::PrintCompletionDrawingPage(QPainter* dc, CPrintInfo* pIn
     printRecordAt(dc, pInfo, QPoint(0, 0), &CAlbumPrintEngine::DrawCompletionDrawingPage);
 }
 
+void PrintExtent::add(int x1, int y1, int x2, int y2)
+{
+    const int l = qMin(x1, x2), r = qMax(x1, x2), t = qMax(y1, y2), b = qMin(y1, y2);
+    if (empty) {
+        left = l, right = r, top = t, bottom = b;
+        empty = false;
+        return;
+    }
+    left = qMin(left, l), right = qMax(right, r), top = qMax(top, t), bottom = qMin(bottom, b);
+}
+
+void PrintExtent::add(const EdgeRect& box)
+{
+    add(box.left, box.top, box.right, box.bottom);
+}
+
+bool CAlbumPrintEngine::coverPage(const CPrintInfo* pInfo) const
+{
+    const int kind = m_settings.m_nPrintKind;
+    return (kind == PRINT_ALBUM || kind == PRINT_ALBUM_ALL) && pInfo->m_nCurPage == 1 && m_settings.m_nCoverPage == 1;
+}
+
+PrintExtent CAlbumPrintEngine::PageExtent(const CPrintInfo* pInfo) const
+{
+    if (!pInfo) return PrintExtent();
+    const PrintRect& draw = pInfo->m_rectDraw;
+    if (coverPage(pInfo)) return CoverPageExtent(draw);
+    switch (m_settings.m_nPrintKind) {
+    case PRINT_ALBUM:
+    case PRINT_ALBUM_ALL: return AlbumPageExtent(draw);
+    case PRINT_CARD: return CardPageExtent(draw);
+    case PRINT_SNAP: return SnapPageExtent(draw);
+    case PRINT_INDEX:
+    case PRINT_INDEX_XML: return IndexPageExtent(draw);
+    case PRINT_COMPLETION: return CompletionPageExtent(draw);
+    default: return PrintExtent();
+    }
+}
+
+double CAlbumPrintEngine::PageScale(const CPrintInfo* pInfo) const
+{
+    const PrintExtent e = PageExtent(pInfo);
+    if (e.empty) return 1.0;
+    const PrintRect& d = pInfo->m_rectDraw;
+    // The margins' box; scaling about its top-left corner can only pull the right and bottom in.
+    const double left = d.left + MarginL(), top = d.top - MarginT();
+    const double right = d.right - MarginR(), bottom = d.bottom + MarginB();
+    if (right <= left || bottom >= top) return 1.0;
+    double k = 1.0;
+    if (e.right > right && e.right > left) k = qMin(k, (right - left) / (e.right - left));
+    if (e.bottom < bottom && e.bottom < top) k = qMin(k, (top - bottom) / (top - e.bottom));
+    return k;
+}
+
 void CAlbumPrintEngine::PrintPage(QPainter* dc, CPrintInfo* pInfo)
 {
     if (!dc || !pInfo || !m_pDoc) return;
-    const int kind = m_settings.m_nPrintKind;
-    const bool album = kind == PRINT_ALBUM || kind == PRINT_ALBUM_ALL;
-    if (album && pInfo->m_nCurPage == 1 && m_settings.m_nCoverPage == 1) {
+    const double k = PageScale(pInfo);
+    if (k >= 1.0) {
+        printPageBody(dc, pInfo);
+        return;
+    }
+    // The whole page smaller about the margins' top-left corner: frames, pictures, fonts and pens
+    // alike (fonts are made for the painter's scale); the page's coordinates stay as laid out.
+    const QPointF corner(pInfo->m_rectDraw.left + MarginL(), pInfo->m_rectDraw.top - MarginT());
+    dc->save();
+    dc->translate(corner);
+    dc->scale(k, k);
+    dc->translate(-corner);
+    printPageBody(dc, pInfo);
+    dc->restore();
+}
+
+void CAlbumPrintEngine::printPageBody(QPainter* dc, CPrintInfo* pInfo)
+{
+    if (coverPage(pInfo)) {
         m_pDoc->m_nPrintScale = 1;
         m_pDoc->m_ptPrintOrigin = QPoint(MarginL(), -MarginT());
         PrintCoverPage(dc, pInfo);
         resetTransform();
         return;
     }
-    switch (kind) {
+    switch (m_settings.m_nPrintKind) {
     case PRINT_ALBUM:
     case PRINT_ALBUM_ALL: PrintAlbumPage(dc, pInfo); break;
     case PRINT_CARD: PrintCardPage(dc, pInfo); break;

@@ -20,7 +20,20 @@ class CPrintInfo;
 class CRuvo11Doc;
 class QPainter;
 class QWidget;
+struct EdgeRect;
 struct PrintRect;
+
+// What of a page must stay on the paper, in drawing units (y up): the union of the boxes added.
+struct PrintExtent {
+    bool empty = true;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    // A box by any two opposite corners.
+    void add(int x1, int y1, int x2, int y2);
+    void add(const EdgeRect& box);
+};
 
 class CAlbumPrintEngine {
 public:
@@ -66,8 +79,18 @@ public:
 
     // Whether the engine has the page printer of a kind (kinds without one stay off in the windows).
     static bool HasPagePrinter(int nKind);
-    // Draws page m_nCurPage of the current kind.
+    // Draws page m_nCurPage of the current kind. A page whose extent passes the margins is drawn
+    // smaller, at PageScale about the margins' top-left corner; any other page is drawn as laid out,
+    // the painter untouched.
     void PrintPage(QPainter* dc, CPrintInfo* pInfo);
+    // The extent of page m_nCurPage of the current kind: its cell frames and picture boxes, the card's
+    // clip, cover rows, rules and frames, index cells. Header boxes (they stand in the top margin),
+    // and text clipped to its box or running on by design, are not part of it. The cells of a layout
+    // count whether filled or not, so that every page of a print has one scale.
+    PrintExtent PageExtent(const CPrintInfo* pInfo) const;
+    // 1, or the largest factor below 1 that brings the page's extent inside the margins when the
+    // page is scaled about the margins' top-left corner (1 as well when the margins leave no room).
+    double PageScale(const CPrintInfo* pInfo) const;
 
     // ---- the album page (albumpage.cpp) ----
     void PrintAlbumPage(QPainter* dc, CPrintInfo* pInfo);
@@ -80,9 +103,13 @@ public:
     QPoint CellOrigin(const PrintRect& draw, int i) const;
     // The folder named in the header of a page whose first record is nRecord.
     QString HeaderFolderName(int nRecord) const;
+    // The cell frames and picture boxes of every cell of the current layout.
+    PrintExtent AlbumPageExtent(const PrintRect& draw) const;
 
     // ---- the cover page (coverpage.cpp) ----
     void PrintCoverPage(QPainter* dc, CPrintInfo* pInfo);
+    // The cover's rows, rules and frames (not the text wrapped below its frames).
+    PrintExtent CoverPageExtent(const PrintRect& draw) const;
 
     // ---- cards, snaps and completion drawings (photopages.cpp) ----
     // Each prints record m_nCurPage - 1 of the print list: its page printer sets the print origin and
@@ -100,6 +127,11 @@ public:
     void PrintCompletionDrawingPage(QPainter* dc, CPrintInfo* pInfo);
     // "工事完成図": the picture, its title, and the comment in a ruled column to its right.
     void DrawCompletionDrawingPage(QPainter* dc, CPrintInfo* pInfo, int nRecord);
+    // What of these pages must stay on the paper: the card's picture, memo box and clip; the snap's
+    // picture; the completion drawing's picture and rules.
+    PrintExtent CardPageExtent(const PrintRect& draw) const;
+    PrintExtent SnapPageExtent(const PrintRect& draw) const;
+    PrintExtent CompletionPageExtent(const PrintRect& draw) const;
 
     // ---- index pages (indexpage.cpp) ----
     // Stored thumbnails with their names in a grid of 1520 x 1350 cells; each folder starts a page.
@@ -107,6 +139,8 @@ public:
     void PrintDrawingIndexPage(QPainter* dc, CPrintInfo* pInfo);   // .dpd records (the XML folder)
     // The index grid of a drawing rectangle: columns and rows (0 when the margins leave no room).
     QSize IndexGrid(const PrintRect& draw) const;
+    // The thumbnails and name boxes of every cell of the grid (the first cell when there is none).
+    PrintExtent IndexPageExtent(const PrintRect& draw) const;
     // The page (from 1) and cell (from 1) of every record of the print list in an index print.
     struct IndexPlace {
         int page = 0;
@@ -140,6 +174,9 @@ private:
                        void (CAlbumPrintEngine::*draw)(QPainter*, CPrintInfo*, int));
     bool collectInTree(quint32 id, int nFilter, QList<quint32>* visited);
     void resetTransform();
+    // The page printer of the current kind for page m_nCurPage.
+    void printPageBody(QPainter* dc, CPrintInfo* pInfo);
+    bool coverPage(const CPrintInfo* pInfo) const;
 
     CRuvo11Doc* m_pDoc;
     PrintSettings& m_settings;

@@ -5,6 +5,7 @@
 #include "framework/printinfo.h"
 #include "model/drawhelpers.h"
 #include "model/ruvo11doc.h"
+#include "model/textmeasure.h"
 #include "output/printtext.h"
 
 #include <QPainter>
@@ -17,55 +18,66 @@ constexpr int kLabelPoint = 110;
 constexpr int kValuePoint = 100;
 constexpr int kRowHeight = 314;
 
-// Draws texts of one point size, switching the painter's font only when the size changes.
+// Lays the cover out: draws its texts, rules and frames on a painter, or (without one) only gathers
+// what of them must stay on the paper into an extent. Coordinates are from the margins' corner
+// (dx, dy on the page).
 class CoverWriter {
 public:
     explicit CoverWriter(QPainter* dc) : m_dc(dc) {}
+    CoverWriter(PrintExtent* extent, int dx, int dy) : m_extent(extent), m_dx(dx), m_dy(dy) {}
     void select(int point)
     {
-        if (point == m_point) return;
+        if (!m_dc || point == m_point) return;
         m_dc->setFont(PrintText::deviceFont(m_dc, point, kPGothic));
         m_point = point;
     }
     void text(int point, const QString& s, int left, int top, int right, int bottom,
               PrintText::Align align = PrintText::Left)
     {
+        if (!m_dc) return add(left, top, right, bottom);
         select(point);
         PrintText::drawInRect(m_dc, point, kPGothic, s, left, top, right, bottom, align);
     }
     // A row's text from its top edge, kRowHeight high.
     void row(int point, const QString& s, int left, int right, int top) { text(point, s, left, top, right, top - kRowHeight); }
-    void rule(int y, int from, int to) { m_dc->drawLine(QPoint(from, y), QPoint(to, y)); }
+    void rule(int y, int from, int to)
+    {
+        if (!m_dc) return add(from, y, to, y);
+        m_dc->drawLine(QPoint(from, y), QPoint(to, y));
+    }
+    void frame(int left, int top, int right, int bottom)
+    {
+        if (!m_dc) return add(left, top, right, bottom);
+        m_dc->drawRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized());
+    }
+    // Text wrapped into a box, running on below it as long as it is: not part of the extent.
+    void wrapped(int point, const QString& s, const EdgeRect& box)
+    {
+        if (!m_dc) return;
+        select(point);
+        const TextMeasure measure(point, kPGothic);
+        CRuvo11Doc::DrawWrappedText(m_dc, s, &box, &measure);
+    }
 
 private:
-    QPainter* m_dc;
+    void add(int left, int top, int right, int bottom) { m_extent->add(left + m_dx, top + m_dy, right + m_dx, bottom + m_dy); }
+
+    QPainter* m_dc = nullptr;
+    PrintExtent* m_extent = nullptr;
+    int m_dx = 0;
+    int m_dy = 0;
     int m_point = 0;
 };
 
-} // namespace
-
-void CAlbumPrintEngine::PrintCoverPage(QPainter* dc, CPrintInfo* pInfo)
+// The title and the rows of the album's construction information, as far as their captions are on,
+// Wc wide.
+void layOutCover(CoverWriter& out, const PrintSettings& settings, const CRuvo11Doc* doc, int Wc)
 {
-    if (!dc || !pInfo || !m_pDoc) return;
-    const int layout = m_settings.layout();
-    const int L = MarginL(), R = MarginR(), T = MarginT();
-    const int W = pInfo->m_rectDraw.Width();
-    const int Wc = (layout == 8 || layout == 16 ? W / 2 : W) - L - R;
-    const QString* info = m_pDoc->m_strKoujiInfo;
-    auto on = [&](int k) { return m_settings.m_bTitleItemPrint[k]; };
-    auto label = [&](int k) { return m_settings.m_szTitleItem[k]; };
+    const QString* info = doc->m_strKoujiInfo;
+    auto on = [&](int k) { return settings.m_bTitleItemPrint[k]; };
+    auto label = [&](int k) { return settings.m_szTitleItem[k]; };
 
-    dc->save();
-    // Coordinates from the corner inside the margins.
-    dc->translate(L, -T);
-    dc->setClipping(false);
-    dc->setPen(PrintText::solidPen(9));
-    dc->setBrush(Qt::NoBrush);
-    dc->setBackgroundMode(Qt::TransparentMode);
-    CoverWriter out(dc);
-
-    out.text(kTitlePoint, m_pDoc->m_strAlbumTitle, 0, -844, Wc, -1160, PrintText::Center);
-
+    out.text(kTitlePoint, doc->m_strAlbumTitle, 0, -844, Wc, -1160, PrintText::Center);
     // Upper block: u counts the rows drawn.
     int u = 0;
     auto rowTop = [&] { return -(1248 + 507 * u); };
@@ -154,13 +166,47 @@ void CAlbumPrintEngine::PrintCoverPage(QPainter* dc, CPrintInfo* pInfo)
         const int x = half ? Wc / 2 : 0;
         const int right = half ? Wc : Wc / 2;
         out.row(kLabelPoint, label(k), x, Wc, top);
-        out.select(kValuePoint);
-        const EdgeRect box(x + 975, top, right - 78, top - 702);
-        CRuvo11Doc::DrawWrappedText(dc, info[field], &box);
-        dc->drawRect(QRectF(QPointF(x + 936, 39 + top), QPointF(right - 39, top - 741)).normalized());
+        out.wrapped(kValuePoint, info[field], EdgeRect(x + 975, top, right - 78, top - 702));
+        out.frame(x + 936, 39 + top, right - 39, top - 741);
     };
     if (on(14)) contents(14, 18, 0);
     if (on(15)) contents(15, 19, on(14) ? 1 : 0);
+}
 
+} // namespace
+
+namespace {
+// The usable width of the cover: half the sheet on the folded A3 and B4 sheets of three rows.
+int coverWidth(int layout, int W, int L, int R)
+{
+    return (layout == 8 || layout == 16 ? W / 2 : W) - L - R;
+}
+} // namespace
+
+void CAlbumPrintEngine::PrintCoverPage(QPainter* dc, CPrintInfo* pInfo)
+{
+    if (!dc || !pInfo || !m_pDoc) return;
+    const int L = MarginL(), T = MarginT();
+    const int Wc = coverWidth(m_settings.layout(), pInfo->m_rectDraw.Width(), L, MarginR());
+
+    dc->save();
+    // Coordinates from the corner inside the margins.
+    dc->translate(L, -T);
+    dc->setClipping(false);
+    dc->setPen(PrintText::solidPen(9));
+    dc->setBrush(Qt::NoBrush);
+    dc->setBackgroundMode(Qt::TransparentMode);
+    CoverWriter out(dc);
+    layOutCover(out, m_settings, m_pDoc, Wc);
     dc->restore();
+}
+
+PrintExtent CAlbumPrintEngine::CoverPageExtent(const PrintRect& draw) const
+{
+    PrintExtent extent;
+    if (!m_pDoc) return extent;
+    const int L = MarginL();
+    CoverWriter out(&extent, draw.left + L, draw.top - MarginT());
+    layOutCover(out, m_settings, m_pDoc, coverWidth(m_settings.layout(), draw.Width(), L, MarginR()));
+    return extent;
 }

@@ -106,6 +106,19 @@ QString CAlbumPrintEngine::IndexHeaderFolder(int nRecord) const
     return folder.mid(photo.size());
 }
 
+PrintExtent CAlbumPrintEngine::IndexPageExtent(const PrintRect& draw) const
+{
+    // Every cell of the grid: its thumbnail and the name box below it. With no room for a grid the
+    // records stand one a page in the first cell.
+    const QSize grid = IndexGrid(draw);
+    const bool none = grid.width() * grid.height() == 0;
+    const int columns = none ? 1 : grid.width(), rows = none ? 1 : grid.height();
+    const int left = draw.left + MarginL(), top = draw.top - MarginT();
+    PrintExtent extent;
+    extent.add(left, top, left + (columns - 1) * kCellWidth + kThumbInset + kThumbWidth, top - rows * kCellHeight);
+    return extent;
+}
+
 void CAlbumPrintEngine::PrintIndexPage(QPainter* dc, CPrintInfo* pInfo)
 {
     printIndex(dc, pInfo, false);

@@ -44,8 +44,46 @@ constexpr int kCommentGap = 195;
 constexpr int kCommentPitch = 390;
 constexpr int kCommentLineWidth = 2613;
 constexpr int kCommentMaxBytes = 256;
+constexpr int kTitleRuleRise = 117;
+
+// The picture box of a completion drawing: below the title band, left of the comment column.
+EdgeRect completionPictureBox(const PrintRect& d, int L, int R, int T, int B)
+{
+    return EdgeRect(d.left + L, d.top - T - kCompletionTitleBand, d.right - R - kCommentColumn, d.bottom + B);
+}
 
 } // namespace
+
+PrintExtent CAlbumPrintEngine::CardPageExtent(const PrintRect& draw) const
+{
+    // The card at its page origin (L, -T), scale 1: picture, memo box and the clip reaching the
+    // lower-right margin corner.
+    const int x = MarginL(), y = -MarginT();
+    const int right = draw.right - MarginR(), bottom = draw.bottom + MarginB();
+    PrintExtent extent;
+    extent.add(x, y, x + kCardPictureWidth, y - kCardPictureHeight);
+    extent.add(x + kCardMemoInset, y - kCardMemoTop, right, bottom);
+    extent.add(x, y, right, bottom);
+    return extent;
+}
+
+PrintExtent CAlbumPrintEngine::SnapPageExtent(const PrintRect& draw) const
+{
+    PrintExtent extent;
+    extent.add(draw.left + MarginL(), draw.top - MarginT(), draw.right - MarginR(), draw.bottom + MarginB());
+    return extent;
+}
+
+PrintExtent CAlbumPrintEngine::CompletionPageExtent(const PrintRect& draw) const
+{
+    const EdgeRect P = completionPictureBox(draw, MarginL(), MarginR(), MarginT(), MarginB());
+    PrintExtent extent;
+    extent.add(P);
+    extent.add(P.left, P.top + kTitleRuleRise, P.right, P.top + kTitleRuleRise);
+    for (int yk = P.top - kCommentGap; yk >= P.bottom; yk -= kCommentPitch)
+        extent.add(P.right + kCommentGap, yk, P.right + kCommentColumn, yk);
+    return extent;
+}
 
 void CAlbumPrintEngine::SetCardClip(QPainter* dc, CPrintInfo* pInfo)
 {
@@ -117,7 +155,7 @@ void CAlbumPrintEngine::DrawCardPage(QPainter* dc, CPrintInfo* pInfo, int nRecor
         if (m_settings.m_bPrintItem[9] && record.GetTextItem(STROKE_INFO_DESCRIPTION, &description)) {
             ly -= lh;
             const EdgeRect area(x0, ly, right - kTextInset, ly - 10 * lh);
-            CRuvo11Doc::DrawWrappedText(dc, description, &area);
+            CRuvo11Doc::DrawWrappedText(dc, description, &area, &measure);
         }
 
         // The card drawings (not the album page's).
@@ -144,9 +182,7 @@ void CAlbumPrintEngine::DrawCompletionDrawingPage(QPainter* dc, CPrintInfo* pInf
 {
     const QString path = PrintRecordPath(nRecord);
     if (path.isEmpty()) return;
-    const PrintRect& d = pInfo->m_rectDraw;
-    const EdgeRect P(d.left + MarginL(), d.top - MarginT() - kCompletionTitleBand, d.right - MarginR() - kCommentColumn,
-                     d.bottom + MarginB());
+    const EdgeRect P = completionPictureBox(pInfo->m_rectDraw, MarginL(), MarginR(), MarginT(), MarginB());
 
     CDpxFile record;
     const bool opened = OpenRecordQuietly(&record, path);
@@ -161,7 +197,7 @@ void CAlbumPrintEngine::DrawCompletionDrawingPage(QPainter* dc, CPrintInfo* pInf
     dc->save();
     dc->setBackgroundMode(Qt::TransparentMode);
     dc->setPen(PrintText::solidPen(9));
-    dc->drawLine(QPoint(P.left, P.top + 117), QPoint(P.right, P.top + 117));
+    dc->drawLine(QPoint(P.left, P.top + kTitleRuleRise), QPoint(P.right, P.top + kTitleRuleRise));
     int rules = 0;
     for (int yk = P.top - kCommentGap; yk >= P.bottom; yk -= kCommentPitch, ++rules)
         dc->drawLine(QPoint(P.right + kCommentGap, yk), QPoint(P.right + kCommentColumn, yk));

@@ -284,7 +284,7 @@ void CBitmapView::OnDraw(QPainter* dc)
             }
             const QPoint p(t.x0 + t.columnPitch * k, t.y0 - t.lineHeight * r);
             const EdgeRect rect(p.x(), p.y(), W * Z, -H * Z + 117);
-            CRuvo11Doc::DrawWrappedText(dc, description, &rect);
+            CRuvo11Doc::DrawWrappedText(dc, description, &rect, &measure);
         }
     }
 

@@ -343,7 +343,7 @@ void CCardView::OnDraw(QPainter* dc)
     if (on[9] && GetItemText(STROKE_INFO_DESCRIPTION, &description)) {
         y -= LH;
         const EdgeRect rect(x0, y, right, y - 10 * LH);
-        CRuvo11Doc::DrawWrappedText(dc, description, &rect);
+        CRuvo11Doc::DrawWrappedText(dc, description, &rect, &measure);
     }
 
     // 8. The card's shapes, hidden in text mode.

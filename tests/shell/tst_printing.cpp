@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -286,6 +287,45 @@ private slots:
             QVERIFY(isDark(page.pixelColor(600, 370)) || isDark(page.pixelColor(600, 371)) || isDark(page.pixelColor(600, 369)));  // the bottom of the first cell
             QVERIFY(!isDark(page.pixelColor(760, 200)));
         }
+        QVERIFY(w.env.prompt.entries.isEmpty());
+    }
+
+    void twelveToAnA4SheetStayOnIt()
+    {
+        // Layout 17 at the default margins: three columns of cells 2106 wide from 780, 2755 apart,
+        // would end 130 past the sheet; the page is drawn smaller, its right column ending on the
+        // right margin (0.78 inch from the edge).
+        theApp.m_nPaperSize = 17;
+        theApp.m_nCoverPage = 0;
+        // The photo number alone: lines past a cell's five run on in a column right of the cell.
+        bool items[11];
+        std::copy(std::begin(theApp.m_bPrintItem), std::end(theApp.m_bPrintItem), items);
+        for (int k = 1; k <= 9; ++k) theApp.m_bPrintItem[k] = false;
+        const auto restore = qScopeGuard([&] { std::copy(std::begin(items), std::end(items), theApp.m_bPrintItem); });
+        AlbumWindow w;
+        w.open();
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(!AddTestRecord(w.env, w.folder(QStringLiteral("工程1")), QStringLiteral("p%1.dpx").arg(i), Qt::red,
+                                   400, 300)
+                         .isEmpty());
+        w.select(QStringLiteral("工程1"));
+        PdfDialog dialog(w.env.path(QStringLiteral("twelve.pdf")));
+        w.list()->OnPrintKind(PRINT_ALBUM);
+        QCOMPARE(pdfPages(dialog.path), 1);
+        QVERIFY(pdfText(dialog.path, 1).contains(QStringLiteral("12")));
+        const QImage paper = pdfPage(dialog.path, 1, w.env.path(QStringLiteral("twelve")));
+        QVERIFY(qAbs(paper.width() - 827) <= 1 && qAbs(paper.height() - 1169) <= 1);
+        // The third column's pictures, in every row.
+        for (int y : {100, 340, 580, 820}) QVERIFY2(isRed(paper.pixelColor(700, y)), qPrintable(QString::number(y)));
+        // Its frame on the right margin line, and nothing right of it.
+        auto darkNear = [&](int x, int y) {
+            return isDark(paper.pixelColor(x - 1, y)) || isDark(paper.pixelColor(x, y)) || isDark(paper.pixelColor(x + 1, y));
+        };
+        QVERIFY(darkNear(749, 100));
+        for (int y = 0; y < paper.height(); y += 3)
+            for (int x = 752; x < paper.width(); ++x)
+                QVERIFY2(!isDark(paper.pixelColor(x, y)) && !isRed(paper.pixelColor(x, y)),
+                         qPrintable(QStringLiteral("(%1,%2)").arg(x).arg(y)));
         QVERIFY(w.env.prompt.entries.isEmpty());
     }
 
