@@ -1,6 +1,7 @@
 // Ruvo11: the program a user starts. Everything happens in the application object; this file only
 // creates the event loop, hands over the albums named on the command line and ends the run.
 #include "framework/qttranslations.h"
+#include "framework/standarddialogs.h"
 #include "shell/mainframe.h"
 #include "shell/quitsignals.h"
 #include "shell/ruvo11app.h"
@@ -29,6 +30,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Ruvo11"));
     // Qt's own dialogs and buttons speak Japanese, as the rest of the program does.
     QtTranslations::install();
+    StandardDialogs::install();
 
     // The desktop ends programs at logout with SIGTERM: close as the main window's close does, but
     // without waiting on anybody's answer.

@@ -160,9 +160,19 @@ QList<int> CCategoryListView::ColumnWidths(int width, bool xmlFolder) {
 
 QList<int> CCategoryListView::DefaultColumnWidths(int width, bool xmlFolder, const QFontMetrics& font) {
     QList<int> widths = ColumnWidths(width, xmlFolder);
-    // A date and time is read whole or not at all.
-    const int date = font.horizontalAdvance(QStringLiteral("2026/12/17 04:12")) + 2 * font.averageCharWidth() + 8;
-    widths[1] = qMax(widths[1], date);
+    // A date and time is read whole or not at all, and so is every heading.
+    const int pad = 2 * font.averageCharWidth() + 8;
+    widths[1] = qMax(widths[1], font.horizontalAdvance(QStringLiteral("2026/12/17 04:12")) + pad);
+    static const int headings[] = {IDS_COL_NAME, IDS_COL_DATE, IDS_COL_SIZE, IDS_COL_TYPE, IDS_COL_PAGEBREAK};
+    int others = 0;
+    for (int c = 1; c < widths.size(); ++c) {
+        widths[c] = qMax(widths[c], font.horizontalAdvance(Strings::get(headings[c])) + pad);
+        others += widths[c];
+    }
+    // The name column gives up what the others take beyond the pane (their shares round up too), so
+    // the pane scrolls sideways only when it is narrower than the other columns need.
+    const int nameMin = font.horizontalAdvance(Strings::get(IDS_COL_NAME)) + pad;
+    widths[0] = qMax(nameMin, qMin(widths[0], width - others));
     return widths;
 }
 
@@ -182,8 +192,12 @@ void CCategoryListView::applyColumnWidths(const QList<int>& widths) {
 
 void CCategoryListView::resizeEvent(QResizeEvent* event) {
     View::resizeEvent(event);
-    // Made before its window is laid out, the pane knows its real width only now; and until the user
-    // has sized a column, the columns share out whatever width the pane is given.
+    // Made before its window is laid out, the pane knows its real width only now.
+    shareOutColumns();
+}
+
+void CCategoryListView::shareOutColumns() {
+    // Whatever width the rows are given: the pane's, less a vertical scroll bar once one shows.
     CChildFrame::ListColumns* kept = keptColumns();
     if (!kept || kept->byUser || !isVisible() || m_list->columnCount() == 0) return;
     const CRuvo11Doc* doc = GetDocument();
@@ -456,6 +470,7 @@ void CCategoryListView::onContextMenu(const QPoint& pos) {
 
 bool CCategoryListView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_list->viewport() && DispatchDragEvent(this, m_list, event)) return true;
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize) shareOutColumns();
     if (watched == m_list && !m_list->isEditing() &&
         ClaimPaneKeys(event, {Qt::Key_Delete, Qt::Key_Return, Qt::Key_Enter}))
         return true;

@@ -128,6 +128,8 @@ protected:
 private:
     void setupColumns();
     void applyColumnWidths(const QList<int>& widths);
+    // Until the user has sized a column, the columns share out the width the rows have.
+    void shareOutColumns();
     // The album window's kept widths for this pane's kind of folder (nullptr outside one).
     CChildFrame::ListColumns* keptColumns() const;
     void releaseFolderList();

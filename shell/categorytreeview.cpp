@@ -67,6 +67,10 @@ CCategoryTreeView::CCategoryTreeView(QWidget* parent)
     setFocusProxy(m_tree);
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
+    // Long folder names show whole: the column is as wide as its widest name, and the pane scrolls
+    // sideways when that is wider than the pane.
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_tree->setIconSize(QSize(16, 16));
     LabelEditDelegate::Hooks hooks;
     hooks.begin = [this](const QModelIndex&, const QString& label) {

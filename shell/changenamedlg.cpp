@@ -26,6 +26,9 @@ CChangeNameDlg::CChangeNameDlg(QWidget* parent) : QDialog(parent), m_editName(ne
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // File-name characters only, with the input method closed.
     m_editName->SetInputMode(FILTER_FILENAME, QString(), 0, true);
+    // Forty full-width characters show whole.
+    const QFontMetrics fm(m_editName->font());
+    m_editName->setMinimumWidth(fm.horizontalAdvance(QString(40, QChar(0x3042))) + 2 * fm.averageCharWidth() + 8);
 }
 
 void CChangeNameDlg::showEvent(QShowEvent* event) {

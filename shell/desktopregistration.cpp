@@ -73,6 +73,7 @@ QString desktopEntryText(const QString& program) {
                           "Type=Application\n"
                           "Name=%1\n"
                           "Comment=Album Document\n"
+                          "Comment[ja]=ｱﾙﾊﾞﾑ ﾄﾞｷｭﾒﾝﾄ\n"
                           "Exec=%2 %f\n"
                           "Icon=ruvo11\n"
                           "MimeType=%3;\n"
@@ -86,6 +87,7 @@ QString mimeInfoText() {
                           "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
                           "  <mime-type type=\"%1\">\n"
                           "    <comment>Album Document</comment>\n"
+                          "    <comment xml:lang=\"ja\">ｱﾙﾊﾞﾑ ﾄﾞｷｭﾒﾝﾄ</comment>\n"
                           "    <glob pattern=\"*.dpa\"/>\n"
                           "  </mime-type>\n"
                           "</mime-info>\n")

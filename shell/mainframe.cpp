@@ -7,6 +7,7 @@
 #include "framework/barlayout.h"
 #include "framework/childframebase.h"
 #include "framework/doctemplate.h"
+#include "framework/keyboardlocks.h"
 #include "framework/document.h"
 #include "framework/profile.h"
 #include "framework/prompt.h"
@@ -24,6 +25,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QStyle>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -163,8 +167,8 @@ bool CMainFrame::createToolBar() {
 bool CMainFrame::createStatusBar() {
     m_wndStatusBar = statusBar();
     m_wndStatusBar->setObjectName(QStringLiteral("StatusBar"));
-    // The indicator panes keep their width; this program has no reliable way to read the lock
-    // keys' state, so they stay blank as they do while a lock is off (there is no kana lock here).
+    // The indicator panes keep their width; they name a lock while it is on, where the platform
+    // tells the lock keys' state (X11), and stay blank elsewhere, as they do while a lock is off.
     const int ids[4] = {IDS_INDICATOR_KANA, IDS_INDICATOR_CAPS, IDS_INDICATOR_NUM, IDS_INDICATOR_SCRL};
     for (int i = 0; i < 4; ++i) {
         auto* pane = new QLabel(m_wndStatusBar);
@@ -217,7 +221,7 @@ void CMainFrame::registerCommands() {
     addCommand(ID_FILE_DELETE_ALBUM, [this] { OnFileDeleteAlbum(); });
     addCommand(ID_OPTIONS, [this] { COptionPropertySheet::RunGeneral(this); });
     addCommand(ID_APP_EXIT, [this] { close(); });
-    addCommand(ID_WINDOW_CASCADE, [this] { mdiArea()->cascadeSubWindows(); });
+    addCommand(ID_WINDOW_CASCADE, [this] { CascadeWindows(); });
     addCommand(ID_WINDOW_TILE_HORZ, [this] { mdiArea()->tileSubWindows(); });
     addCommand(ID_WINDOW_ARRANGE, [this] {
         // Minimised windows line up at the bottom of the area.
@@ -309,8 +313,20 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     event->ignore();
 }
 
+void CMainFrame::updateIndicators() {
+    const std::optional<KeyboardLocks::State> locks = KeyboardLocks::query();
+    if (!locks) return;
+    const bool on[4] = {locks->kana, locks->caps, locks->num, locks->scroll};
+    for (int i = 0; i < 4; ++i) {
+        if (!m_indicators[i]) continue;
+        const QString text = on[i] ? m_indicators[i]->property("indicatorText").toString() : QString();
+        if (m_indicators[i]->text() != text) m_indicators[i]->setText(text);
+    }
+}
+
 void CMainFrame::OnIdleUpdate() {
     MainFrameBase::OnIdleUpdate();
+    updateIndicators();
     if (m_wndPaletteBar && m_wndPaletteBar->isVisible()) UpdateActions(m_paletteActions);
     OnUpdateFrameTitle();
 }
@@ -349,7 +365,68 @@ void CMainFrame::ShowMenu(int resourceId) {
 QMenu* CMainFrame::addPopup(QMenuBar* bar, const QString& caption) {
     QMenu* menu = bar->addMenu(caption);
     watchMenu(menu);
+    if (caption.startsWith(QStringLiteral("ｳｨﾝﾄﾞｳ")))
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { updateWindowList(menu); });
     return menu;
+}
+
+void CMainFrame::updateWindowList(QMenu* menu) {
+    static const char* const kWindowEntry = "windowEntry";
+    for (QAction* a : menu->actions())
+        if (a->property(kWindowEntry).toBool()) {
+            menu->removeAction(a);
+            a->deleteLater();
+        }
+    const QList<QMdiSubWindow*> windows = mdiArea()->subWindowList(QMdiArea::CreationOrder);
+    QMdiSubWindow* active = MDIGetActive();
+    int number = 0;
+    for (QMdiSubWindow* w : windows) {
+        auto* f = qobject_cast<ChildFrameBase*>(w);
+        if (!w->isVisible() && !w->isMinimized()) continue;
+        if (f && f->isBeingDestroyed()) continue;
+        if (number == 0) menu->addSeparator()->setProperty(kWindowEntry, true);
+        ++number;
+        QString title = w->windowTitle();
+        title.replace(u'&', QStringLiteral("&&"));
+        auto* a = menu->addAction(number <= 9 ? QStringLiteral("&%1 %2").arg(number).arg(title) : title);
+        a->setProperty(kWindowEntry, true);
+        // Only the active window carries a mark, as desktop window lists show it.
+        a->setCheckable(w == active);
+        a->setChecked(w == active);
+        QPointer<QMdiSubWindow> target(w);
+        connect(a, &QAction::triggered, this, [this, target] {
+            if (!target) return;
+            if (target->isMinimized()) target->showNormal();
+            mdiArea()->setActiveSubWindow(target);
+            target->raise();
+        });
+    }
+}
+
+void CMainFrame::CascadeWindows() {
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : mdiArea()->subWindowList(QMdiArea::StackingOrder))
+        if (w->isVisible() && !w->isMinimized()) windows.append(w);
+    if (windows.isEmpty()) return;
+    const QSize area = mdiArea()->viewport()->size();
+    const QSize size(qMax(area.width() * 3 / 4, 320), qMax(area.height() * 3 / 4, 240));
+    // One step is a title bar, so that every title stays readable.
+    const int step = qMax(16, windows.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.first()) + 4);
+    const int rows = qMax(1, (area.height() - size.height()) / step + 1);
+    QMdiSubWindow* active = mdiArea()->activeSubWindow();
+    // The window in front goes last, onto the top of the pile.
+    if (active && windows.contains(active)) {
+        windows.removeOne(active);
+        windows.append(active);
+    }
+    for (int i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow* w = windows[i];
+        if (w->isMaximized()) w->showNormal();
+        const int offset = step * (i % rows);
+        w->setGeometry(QRect(QPoint(offset, offset), size));
+        w->raise();
+    }
+    if (active) mdiArea()->setActiveSubWindow(active);
 }
 
 QAction* CMainFrame::addItem(QMenu* menu, int id, const QString& caption) {

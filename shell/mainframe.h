@@ -51,8 +51,15 @@ public:
     static void RegisterMenu(int resourceId, MenuBuilder builder);
     void ShowMenu(int resourceId);
     int shownMenu() const { return m_shownMenu; }
-    // Adds a pop-up menu with caption to bar, watched by the update handlers.
+    // Adds a pop-up menu with caption to bar, watched by the update handlers. The ｳｨﾝﾄﾞｳ menu also
+    // lists the open windows below its commands, the active one checked.
     QMenu* addPopup(QMenuBar* bar, const QString& caption);
+    // The window entries of the ｳｨﾝﾄﾞｳ menu as they are before it opens: "&1 title", ... in the
+    // order the windows were opened; choosing one activates (and restores) that window.
+    void updateWindowList(QMenu* menu);
+    // 重ねて表示: the visible windows step down from the top-left corner, each three quarters of the
+    // area, the active one in front.
+    void CascadeWindows();
     // Adds command id with its caption to menu (the caption table gives it when caption is empty).
     QAction* addItem(QMenu* menu, int id, const QString& caption = QString());
     // Adds the recent-album entries (57616-57619) to menu.
@@ -81,6 +88,8 @@ private:
     QAction* commandAction(int id);
     void openRecentFile(int index);
     void updateRecentFiles(QMenu* menu);
+    // The ｶﾅ/CAP/NUM/SCRL panes after the lock keys' state (with the idle update).
+    void updateIndicators();
 
     QLabel* m_indicators[4] = {};
     int m_shownMenu = 0;

@@ -27,6 +27,7 @@
 #include "photoinfocommand.h"
 #include "simplechildwnd.h"
 #include "photo/bitmapview.h"
+#include "print/printsetupdlg.h"
 #include "print/slideshowview.h"
 #include "photo/cardview.h"
 
@@ -51,7 +52,6 @@
 #include <QMetaObject>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
 
@@ -395,8 +395,6 @@ QString CRuvo11App::ChooseAlbumFile(QWidget* owner, const QString& title) {
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setDefaultSuffix(QStringLiteral("dpa"));
-    // Large enough for the names, sizes and dates of the albums to show whole.
-    dlg.resize(dlg.sizeHint().expandedTo(QSize(760, 460)));
     if (dlg.exec() != QDialog::Accepted) return QString();
     const QStringList chosen = dlg.selectedFiles();
     return chosen.isEmpty() ? QString() : chosen.first();
@@ -451,6 +449,6 @@ void CRuvo11App::OnAppAbout() {
 }
 
 void CRuvo11App::OnFilePrintSetup() {
-    QPrintDialog dlg(GetPrinter(), m_pMainWnd);
+    CPrintSetupDlg dlg(GetPrinter(), m_pMainWnd);
     dlg.exec();
 }

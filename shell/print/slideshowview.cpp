@@ -124,6 +124,7 @@ bool CSlideShowView::OnCreate()
         ChildFrameBase* own = GetParentFrame();
         QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
         m_bChildWasMaximized = active && active != own && active->isMaximized();
+        if (active != own) m_pStartedFrom = active;
         if (own) own->showMaximized();
     }
     setFocus(Qt::OtherFocusReason);
@@ -196,8 +197,12 @@ void CSlideShowView::EndShow()
     if (!frame) return;
     if (!m_bChildWasMaximized) frame->showNormal();
     QPointer<ChildFrameBase> f(frame);
-    QTimer::singleShot(0, frame, [f] {
+    // The window the show was started from comes back to the front, not whichever the area takes
+    // next (also when the show ends before its window has shown).
+    QPointer<QMdiSubWindow> from = m_pStartedFrom;
+    QTimer::singleShot(0, frame, [f, from] {
         if (f) f->DestroyFrame();
+        if (QMdiArea* area = DocTemplate::mdiArea(); area && from) area->setActiveSubWindow(from);
     });
 }
 

@@ -15,6 +15,7 @@
 #include <QBasicTimer>
 #include <QImage>
 #include <QList>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -51,6 +52,7 @@ public:
     CRuvo11Doc* m_pDoc = nullptr;
     // Window style: the active album window was maximised when the show started.
     bool m_bChildWasMaximized = false;
+    QPointer<QMdiSubWindow> m_pStartedFrom;  // the window that was active when a windowed show began
     // The style the show started with.
     qint16 m_nStartStyle = 0;
 

@@ -58,9 +58,10 @@ QImage slotFrame(bool dark)
         p.drawLine(i, kSlotSize - 1 - i, kSlotSize - 1 - i, kSlotSize - 1 - i);
         p.drawLine(kSlotSize - 1 - i, i, kSlotSize - 1 - i, kSlotSize - 1 - i);
     }
-    // A sunken edge around the thumbnail.
+    // A sunken edge just around the thumbnail, wherever the slot places it.
+    const QRect thumb = CImageSelectView::ThumbnailRect(0).translated(-CImageSelectView::SlotRect(0).topLeft());
     p.setPen(shade);
-    p.drawRect(kMargin - 1, kMargin - 1, 161, 121);
+    p.drawRect(thumb.adjusted(-1, -1, 0, 0));
     return img;
 }
 

@@ -52,7 +52,12 @@ QWidget* CXmlImpSelectFile::GetDlgItem(int id) const {
 }
 
 bool CXmlImpSelectFile::OnInitDialog() {
+    // The explanation's own face, in the size of the page's other texts: a larger size stands out
+    // from the page as a heading would.
     m_font = CreateShiftJisPointFont(120, QStringLiteral("ＭＳ Ｐゴシック"), m_explanation);
+    const QFont page = font();
+    if (page.pointSizeF() > 0) m_font.setPointSizeF(page.pointSizeF());
+    else m_font.setPixelSize(page.pixelSize());
     m_explanation->setFont(m_font);
     m_path->setText(sheet()->m_strPath);
     return true;

@@ -39,7 +39,7 @@ public:
 private:
     CXmlImpSheet* sheet() const;
 
-    QFont m_font;  // 12-point "ＭＳ Ｐゴシック" of the explanation
+    QFont m_font;  // "ＭＳ Ｐゴシック" of the explanation, in the size of the page's other texts
     QLabel* m_explanation;
     QLineEdit* m_path;
     QPushButton* m_browse;

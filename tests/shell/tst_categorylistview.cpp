@@ -13,6 +13,7 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -82,11 +83,27 @@ private slots:
         w.open();
         QCOMPARE(w.list()->GetListCtrl()->columnCount(), 5);
         QCOMPARE(w.list()->GetListCtrl()->headerItem()->text(4), QStringLiteral("改ﾍﾟｰｼﾞ"));
-        // A pane made for a new selection shares out the width it is shown with.
+        // A pane made for a new selection shares out the width it is shown with, all of it and no
+        // more: nothing scrolls sideways.
         w.select(QStringLiteral("工程1"));
         const CategoryListCtrl* c = w.list()->GetListCtrl();
-        QCOMPARE(c->columnWidth(0), CCategoryListView::ColumnWidths(c->viewport()->width(), false).value(0));
         QCOMPARE(c->columnWidth(3), CCategoryListView::ColumnWidths(c->viewport()->width(), false).value(3));
+        auto total = [](const CategoryListCtrl* list) {
+            int sum = 0;
+            for (int col = 0; col < list->columnCount(); ++col) sum += list->columnWidth(col);
+            return sum;
+        };
+        QVERIFY(total(c) <= c->viewport()->width());
+        QVERIFY(c->columnWidth(0) >= CCategoryListView::ColumnWidths(c->viewport()->width(), false).value(0) - 5);
+        QVERIFY(!c->horizontalScrollBar()->isVisible());
+        // In a narrow window (after 並べて表示) every heading still reads whole; the name column gives way.
+        w.frame->resize(420, 300);
+        QCoreApplication::processEvents();
+        const QFontMetrics fm(c->header()->font());
+        for (int col = 1; col < c->columnCount(); ++col)
+            QVERIFY2(c->columnWidth(col) > fm.horizontalAdvance(c->headerItem()->text(col)),
+                     qPrintable(c->headerItem()->text(col)));
+        QVERIFY(total(c) <= c->viewport()->width() || c->columnWidth(0) <= fm.horizontalAdvance(QStringLiteral("名前")) + 40);
         w.tree()->OnAddXmlFolder();
         w.tree()->GetTreeCtrl()->setCurrentItem(w.tree()->GetTreeCtrl()->topLevelItem(1));
         QCOMPARE(w.list()->GetListCtrl()->columnCount(), 4);

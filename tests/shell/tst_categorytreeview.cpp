@@ -4,7 +4,9 @@
 
 #include "framework/strings.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QMenu>
 #include <QPointer>
 #include <QtTest>
@@ -27,6 +29,19 @@ private slots:
         QVERIFY(w.doc->m_pCurFileInfoDoc);
         QCOMPARE(w.list()->GetFolderList(), w.doc->m_pCurFileInfoDoc);
         QCOMPARE(w.doc->m_pCurFileInfoDoc->GetFolder(), w.doc->m_strPhotoRoot);
+    }
+
+    // A folder name longer than the pane is read whole by scrolling sideways, never cut.
+    void longFolderNamesScrollSideways() {
+        AlbumWindow w;
+        w.open();
+        CategoryTreeCtrl* t = w.tree()->GetTreeCtrl();
+        QTreeWidgetItem* item = t->topLevelItem(0)->child(0);
+        const QString name = QStringLiteral("第一工区　橋梁下部工　Ａ１橋台　躯体コンクリート打設状況");
+        item->setText(0, name);
+        QCoreApplication::processEvents();
+        QVERIFY(t->header()->sectionSize(0) >= t->visualItemRect(item).left() + t->fontMetrics().horizontalAdvance(name));
+        if (t->header()->sectionSize(0) > t->viewport()->width()) QVERIFY(t->horizontalScrollBar()->maximum() > 0);
     }
 
     void selectionReplacesRightPaneOnlyOnChange() {

@@ -1,12 +1,24 @@
 // The file and folder dialogs as their callers see them: filter strings turned into name filters,
-// every chosen path returned, folders without a trailing '/', Cancel leaving values alone.
+// every chosen path returned, folders without a trailing '/', Cancel leaving values alone; and Qt's
+// file dialogs as the user sees them under a non-Japanese system locale: Japanese to the last column,
+// every column whole, the size the user gives kept for the run.
+#include "framework/qttranslations.h"
+#include "framework/standarddialogs.h"
 #include "shell/dirfiledialog.h"
 #include "shell/filedialogex.h"
 #include "shell/folderdialog.h"
 
 #include "testenv.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
 #include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QtTest>
 
 class TestFileDialogs : public QObject {
@@ -17,7 +29,44 @@ private slots:
     void fileDialogReturnsEveryPath();
     void folderDialog();
     void dirFileDialog();
+    void qtFileDialogSpeaksJapanese();
+    void qtFileDialogShowsColumnsWhole_data();
+    void qtFileDialogShowsColumnsWhole();
+    void qtFileDialogKeepsTheUserSize();
 };
+
+namespace {
+
+// A folder as the dialogs meet it: a sub-folder, a photo, an album, a small file.
+void fillFolder(const TestEnv& env) {
+    QDir().mkpath(env.path(QStringLiteral("現場写真")));
+    QImage photo(640, 480, QImage::Format_RGB32);
+    photo.fill(QColor(90, 120, 60));
+    QVERIFY(photo.save(env.path(QStringLiteral("工程1の写真.jpg")), "JPEG"));
+    QFile album(env.path(QStringLiteral("現場.dpa")));
+    QVERIFY(album.open(QIODevice::WriteOnly));
+    album.write(QByteArray(54, 'x'));
+}
+
+QTreeView* shownDetails(QFileDialog& dlg, int rows) {
+    dlg.show();
+    auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view) return nullptr;
+    // The file model reads the folder on its own thread.
+    for (int i = 0; i < 200 && view->model()->rowCount(view->rootIndex()) < rows; ++i) QTest::qWait(20);
+    QTest::qWait(50);
+    return view;
+}
+
+QString cell(const QTreeView* view, const QString& name, int column) {
+    const QAbstractItemModel* m = view->model();
+    for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
+        if (m->index(r, 0, view->rootIndex()).data().toString() == name)
+            return m->index(r, column, view->rootIndex()).data().toString();
+    return QStringLiteral("<missing %1>").arg(name);
+}
+
+} // namespace
 
 void TestFileDialogs::nameFilters_data()
 {
@@ -123,5 +172,111 @@ void TestFileDialogs::dirFileDialog()
     CDirFileDialog::setHook({});
 }
 
-QTEST_MAIN(TestFileDialogs)
+// The system locale is C (English): the dialog's types, sizes and dates are Japanese all the same.
+void TestFileDialogs::qtFileDialogSpeaksJapanese()
+{
+    TestEnv env;
+    fillFolder(env);
+    QCOMPARE(QLocale::system().language(), QLocale::C);
+    QVERIFY(QtTranslations::install());
+    StandardDialogs::install();
+    QCOMPARE(QLocale().language(), QLocale::Japanese);
+    QCOMPARE(QLocale().territory(), QLocale::Japan);
+
+    QFileDialog dlg(nullptr, QStringLiteral("開く"), env.work());
+    QTreeView* view = shownDetails(dlg, 3);
+    QVERIFY(view);
+    QCOMPARE(cell(view, QStringLiteral("現場写真"), 2), QStringLiteral("フォルダ"));
+    QCOMPARE(cell(view, QStringLiteral("現場写真"), 1), QString());
+    QCOMPARE(cell(view, QStringLiteral("工程1の写真.jpg"), 2).trimmed(), QStringLiteral("JPEG 画像"));
+    QCOMPARE(cell(view, QStringLiteral("現場.dpa"), 1), QStringLiteral("1 KB"));
+    const QDateTime modified = QFileInfo(env.path(QStringLiteral("現場.dpa"))).lastModified();
+    QCOMPARE(cell(view, QStringLiteral("現場.dpa"), 3), modified.toString(QStringLiteral("yyyy/MM/dd HH:mm")));
+    // No English word in a heading, a button, a label or a type of this folder.
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList english;
+    for (int c = 0; c < 4; ++c) english << view->model()->headerData(c, Qt::Horizontal).toString();
+    for (auto* b : dlg.findChildren<QAbstractButton*>()) english << b->text() << b->toolTip();
+    for (auto* l : dlg.findChildren<QLabel*>()) english << l->text();
+    english << cell(view, QStringLiteral("現場写真"), 2) << cell(view, QStringLiteral("現場.dpa"), 1);
+    // "KB" is the unit Japanese desktops show sizes in.
+    english.removeIf([](const QString& t) { return !QString(t).remove(QStringLiteral(" KB")).contains(word); });
+    QVERIFY2(english.isEmpty(), qPrintable(english.join(u"|")));
+    // Strings of the print dialog that Qt's own catalogue leaves English.
+    QCOMPARE(QCoreApplication::translate("QPrintSettingsOutput", "Pages"), QStringLiteral("ページ指定"));
+    QCOMPARE(QCoreApplication::translate("QPrintSettingsOutput", "Double Sided Printing"), QStringLiteral("両面印刷"));
+    QCOMPARE(StandardDialogs::sizeText(0), QStringLiteral("0 KB"));
+    QCOMPARE(StandardDialogs::sizeText(Q_INT64_C(3) << 30), QStringLiteral("3,145,728 KB"));
+}
+
+void TestFileDialogs::qtFileDialogShowsColumnsWhole_data()
+{
+    QTest::addColumn<bool>("folders");
+    QTest::newRow("files") << false;
+    QTest::newRow("folders") << true;
+}
+
+// Name, size, type and date show whole at the size the dialog opens with, in the file dialogs and
+// in the folder dialogs alike.
+void TestFileDialogs::qtFileDialogShowsColumnsWhole()
+{
+    QFETCH(bool, folders);
+    TestEnv env;
+    fillFolder(env);
+    QtTranslations::install();
+    StandardDialogs::install();
+    StandardDialogs::forgetUserSize();
+    QFileDialog dlg(nullptr, QString(), env.work());
+    if (folders) {
+        dlg.setFileMode(QFileDialog::Directory);
+        dlg.setOption(QFileDialog::ShowDirsOnly);
+    }
+    QTreeView* view = shownDetails(dlg, folders ? 1 : 3);
+    QVERIFY(view);
+    const QHeaderView* header = view->header();
+    const QAbstractItemView* items = view;
+    // A type that is read with the folder widens its column ("平文テキストドキュメント" here).
+    QTRY_VERIFY(header->sectionSize(2) >= items->sizeHintForColumn(2));
+    int total = 0;
+    for (int c = 0; c < 4; ++c) {
+        QVERIFY2(header->sectionSize(c) >= items->sizeHintForColumn(c),
+                 qPrintable(QStringLiteral("column %1: %2 < %3").arg(c).arg(header->sectionSize(c)).arg(items->sizeHintForColumn(c))));
+        total += header->sectionSize(c);
+    }
+    QVERIFY(total <= view->viewport()->width());
+    QVERIFY(!view->horizontalScrollBar()->isVisible());
+    dlg.reject();
+}
+
+// A size the user gives stays for the next file dialog of the run.
+void TestFileDialogs::qtFileDialogKeepsTheUserSize()
+{
+    TestEnv env;
+    StandardDialogs::install();
+    StandardDialogs::forgetUserSize();
+    {
+        QFileDialog first(nullptr, QString(), env.work());
+        first.show();
+        QVERIFY(first.width() > 636);
+        first.resize(1100, 700);
+        first.reject();
+    }
+    QFileDialog second(nullptr, QString(), env.work());
+    second.show();
+    QCOMPARE(second.size(), QSize(1100, 700));
+    second.reject();
+    StandardDialogs::forgetUserSize();
+}
+
+// Run under the C locale, as a desktop with LANG=C.UTF-8 starts the program.
+int main(int argc, char* argv[])
+{
+    qputenv("LC_ALL", "C.UTF-8");
+    qputenv("LANG", "C.UTF-8");
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestFileDialogs test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_filedialogs.moc"

@@ -2,18 +2,23 @@
 // album deletion with its questions.
 #include "support/testenv.h"
 
+#include "framework/childframebase.h"
 #include "framework/doctemplate.h"
+#include "framework/keyboardlocks.h"
 #include "framework/profile.h"
 #include "framework/strings.h"
 #include "model/ruvo11doc.h"
 #include "shell/aboutdlg.h"
 #include "shell/mainframe.h"
+#include "shell/recordwindows.h"
 #include "shell/resourceids.h"
 #include "shell/ruvo11app.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
@@ -40,6 +45,9 @@ private slots:
     void menuAccessKeysAreUniqueInEachMenu();
     void menuSwitchFromInsideAMenuCommand();
     void versionBoxHasItsOkButton();
+    void windowMenuListsAndActivatesTheWindows();
+    void cascadeKeepsWindowsAtAUsefulSize();
+    void lockIndicatorsFollowTheKeyboard();
 };
 
 namespace {
@@ -55,6 +63,47 @@ void touch(const QString& path) {
     QFile f(path);
     f.open(QIODevice::WriteOnly);
 }
+
+// The main window shown with two new albums ("現場1", "現場2") and an album page of the first.
+struct ThreeWindows {
+    TestEnv env;
+    AppRun run;
+    QList<QMdiSubWindow*> windows;  // album 1, album 2, the page
+    bool make() {
+        theApp.m_strBaseFolder = env.work();
+        theApp.RegisterTemplates();
+        if (!theApp.CreateMainFrame(true)) return false;
+        theApp.m_pMainWnd->resize(1200, 900);
+        const auto previous = theApp.m_runNewAlbumDialog;
+        int made = 0;
+        theApp.m_runNewAlbumDialog = [&made](QString* title, QString (&kouji)[20]) {
+            *title = QStringLiteral("工事用ｱﾙﾊﾞﾑ");
+            kouji[3] = QStringLiteral("現場%1").arg(++made);
+            return true;
+        };
+        for (int i = 0; i < 2; ++i) {
+            theApp.m_pMainWnd->RouteCommand(ID_FILE_NEW);
+            QCoreApplication::processEvents();
+        }
+        theApp.m_runNewAlbumDialog = previous;
+        QMdiArea* area = theApp.m_pMainWnd->mdiArea();
+        windows = area->subWindowList(QMdiArea::CreationOrder);
+        if (windows.size() != 2) return false;
+        auto* first = dynamic_cast<CRuvo11Doc*>(qobject_cast<ChildFrameBase*>(windows[0])->GetActiveDocument());
+        if (!first) return false;
+        const QString record = env.path(QStringLiteral("Photo/現場1/p.dpx"));
+        first->m_szItemPath = record;
+        if (!OpenRecordWindow(first, record)) return false;
+        QCoreApplication::processEvents();
+        windows = area->subWindowList(QMdiArea::CreationOrder);
+        return windows.size() == 3;
+    }
+    QMenu* windowMenu() const {
+        for (QAction* top : theApp.m_pMainWnd->menuBar()->actions())
+            if (top->text().startsWith(QStringLiteral("ｳｨﾝﾄﾞｳ"))) return top->menu();
+        return nullptr;
+    }
+};
 } // namespace
 
 void TestMainFrame::firstStartHidesThePaletteDockedLeft() {
@@ -367,6 +416,90 @@ void TestMainFrame::menuAccessKeysAreUniqueInEachMenu() {
     QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
     // The exit command keeps X in the File menu.
     QVERIFY(f.findAction(ID_APP_EXIT)->text().endsWith(QStringLiteral("(&X)")));
+}
+
+// The ｳｨﾝﾄﾞｳ menu names every open window, the active one checked; choosing one brings it forward,
+// also when it was minimised.
+void TestMainFrame::windowMenuListsAndActivatesTheWindows() {
+    ThreeWindows w;
+    QVERIFY(w.make());
+    QMdiArea* area = theApp.m_pMainWnd->mdiArea();
+    QCOMPARE(area->currentSubWindow(), w.windows[2]);
+    QMenu* menu = w.windowMenu();
+    QVERIFY(menu);
+    emit menu->aboutToShow();
+    auto windowEntries = [menu] {
+        QList<QAction*> out;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && a->property("windowEntry").toBool()) out << a;
+        return out;
+    };
+    QList<QAction*> entries = windowEntries();
+    QCOMPARE(entries.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(entries[i]->text(), QStringLiteral("&%1 %2").arg(i + 1).arg(w.windows[i]->windowTitle()));
+        QCOMPARE(entries[i]->isChecked(), i == 2);
+    }
+    QVERIFY(entries[0]->text().contains(QStringLiteral("現場1")));
+    QVERIFY(entries[1]->text().contains(QStringLiteral("現場2")));
+
+    w.windows[1]->showMinimized();
+    entries[1]->trigger();
+    QCOMPARE(area->currentSubWindow(), w.windows[1]);
+    QVERIFY(!w.windows[1]->isMinimized());
+    entries[0]->trigger();
+    QCOMPARE(area->currentSubWindow(), w.windows[0]);
+
+    // Opened again, the menu lists the windows once, the new active one checked.
+    emit menu->aboutToShow();
+    entries = windowEntries();
+    QCOMPARE(entries.size(), 3);
+    for (int i = 0; i < 3; ++i) QCOMPARE(entries[i]->isChecked(), i == 0);
+}
+
+void TestMainFrame::cascadeKeepsWindowsAtAUsefulSize() {
+    ThreeWindows w;
+    QVERIFY(w.make());
+    QMdiArea* area = theApp.m_pMainWnd->mdiArea();
+    QMdiSubWindow* active = area->currentSubWindow();
+    theApp.m_pMainWnd->RouteCommand(ID_WINDOW_CASCADE);
+    const QSize room = area->viewport()->size();
+    QPoint last(-1, -1);
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::StackingOrder)) {
+        QVERIFY(sub->width() >= room.width() * 3 / 4 - 1);
+        QVERIFY(sub->height() >= room.height() * 3 / 4 - 1);
+        QVERIFY(QRect(QPoint(0, 0), room).contains(sub->geometry()));
+        QVERIFY(sub->pos().y() > last.y());  // each title shows below the one behind it
+        last = sub->pos();
+    }
+    QCOMPARE(area->currentSubWindow(), active);
+    QCOMPARE(area->subWindowList(QMdiArea::StackingOrder).last(), active);
+}
+
+// Where the platform tells the lock keys' state the panes name the locks that are on; where it does
+// not they stay as they are.
+void TestMainFrame::lockIndicatorsFollowTheKeyboard() {
+    TestEnv env;
+    CMainFrame f;
+    QVERIFY(f.Create());
+    auto pane = [&f](int i) { return f.m_wndStatusBar->findChild<QLabel*>(QStringLiteral("indicator%1").arg(i)); };
+    QVERIFY(pane(3));
+    KeyboardLocks::State state;
+    state.caps = state.num = true;
+    KeyboardLocks::setProvider([&state] { return std::optional<KeyboardLocks::State>(state); });
+    QTRY_COMPARE(pane(1)->text(), QStringLiteral("CAP"));
+    QCOMPARE(pane(2)->text(), QStringLiteral("NUM"));
+    QCOMPARE(pane(0)->text(), QString());
+    QCOMPARE(pane(3)->text(), QString());
+    state = KeyboardLocks::State();
+    state.kana = state.scroll = true;
+    QTRY_COMPARE(pane(0)->text(), QStringLiteral("ｶﾅ"));
+    QCOMPARE(pane(3)->text(), QStringLiteral("SCRL"));
+    QCOMPARE(pane(1)->text(), QString());
+    KeyboardLocks::setProvider([] { return std::optional<KeyboardLocks::State>(); });
+    QTest::qWait(300);
+    QCOMPARE(pane(3)->text(), QStringLiteral("SCRL"));
+    KeyboardLocks::setProvider({});
 }
 
 void TestMainFrame::versionBoxHasItsOkButton() {

@@ -7,6 +7,7 @@
 
 #include "shell/print/coveritemdlg.h"
 #include "shell/print/printformatdlg.h"
+#include "shell/print/printsetupdlg.h"
 #include "shell/ruvo11app.h"
 #include "shell/filteredit.h"
 
@@ -16,6 +17,10 @@
 #include "output/layouttables.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QMdiArea>
 #include <QPageLayout>
 #include <QPrinter>
@@ -355,6 +360,62 @@ private slots:
         QVERIFY(run(QStringLiteral("pdfinfo"), {dialog.path}).contains(QStringLiteral("595 x 842")));
         QVERIFY(pdfText(dialog.path, 1).contains(QStringLiteral("c2")));
         QVERIFY(w.env.prompt.entries.isEmpty());
+    }
+
+    // ﾌﾟﾘﾝﾀの設定 chooses printer, paper and orientation and closes with OK; it prints nothing, and
+    // ｷｬﾝｾﾙ changes nothing.
+    void printerSetupSetsThePrinterUp()
+    {
+        TestEnv env;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Portrait);
+        auto choose = [](CPrintSetupDlg& dlg, QPageSize::PageSizeId id) {
+            for (int i = 0; i < dlg.m_papers->count(); ++i)
+                if (dlg.m_papers->itemData(i).value<QPageSize>().id() == id) dlg.m_papers->setCurrentIndex(i);
+        };
+        {
+            CPrintSetupDlg dlg(&printer);
+            QCOMPARE(dlg.windowTitle(), QStringLiteral("ﾌﾟﾘﾝﾀの設定"));
+            QStringList buttons;
+            for (auto* b : dlg.findChildren<QPushButton*>()) buttons << b->text();
+            QCOMPARE(buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("ｷｬﾝｾﾙ")}));
+            QVERIFY(dlg.m_portrait->isChecked());
+            QCOMPARE(dlg.m_papers->currentData().value<QPageSize>().id(), QPageSize::A4);
+            QCOMPARE(dlg.m_printers->itemText(dlg.m_printers->count() - 1), CPrintSetupDlg::PdfEntryText());
+            choose(dlg, QPageSize::JisB5);
+            dlg.m_landscape->setChecked(true);
+            dlg.reject();
+        }
+        QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
+        {
+            CPrintSetupDlg dlg(&printer);
+            dlg.m_printers->setCurrentIndex(dlg.m_printers->count() - 1);
+            choose(dlg, QPageSize::JisB5);
+            dlg.m_landscape->setChecked(true);
+            dlg.accept();
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::JisB5);
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+        QVERIFY(printer.outputFileName().isEmpty());
+        // Opened again, it shows what was chosen.
+        CPrintSetupDlg again(&printer);
+        QVERIFY(again.m_landscape->isChecked());
+        QCOMPARE(again.m_papers->currentData().value<QPageSize>().id(), QPageSize::JisB5);
+
+        // The menu command opens this dialog over the application's printer, not the print dialog.
+        QString seen;
+        QTimer::singleShot(0, [&seen] {
+            if (auto* d = qobject_cast<CPrintSetupDlg*>(QApplication::activeModalWidget())) {
+                seen = d->windowTitle();
+                d->reject();
+            }
+        });
+        theApp.OnFilePrintSetup();
+        QCOMPARE(seen, QStringLiteral("ﾌﾟﾘﾝﾀの設定"));
     }
 };
 

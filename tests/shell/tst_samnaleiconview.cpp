@@ -329,6 +329,17 @@ private slots:
             });
             pane->OnItemRename();
         };
+        // The dialog shows a name of forty full-width characters whole.
+        QTimer::singleShot(0, [] {
+            auto* dlg = qobject_cast<CChangeNameDlg*>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            const QFontMetrics fm(dlg->m_editName->font());
+            const int forty = fm.horizontalAdvance(QString(40, QChar(0x5de5)));
+            QVERIFY2(dlg->m_editName->contentsRect().width() >= forty,
+                     qPrintable(QStringLiteral("%1 < %2").arg(dlg->m_editName->contentsRect().width()).arg(forty)));
+            dlg->reject();
+        });
+        pane->OnItemRename();
         renameTo("新");
         QCOMPARE(w.order(), (QStringList{"a.dpx", "新.dpx"}));
         QCOMPARE(w.listed("工程1"), w.order());

@@ -182,6 +182,34 @@ private slots:
         DocTemplate::setMdiArea(nullptr);
     }
 
+    // A windowed show of a folder without pictures ends at once: the window it was started from is
+    // the active one again, not whichever the area would take next.
+    void windowedShowThatEndsAtOnceLeavesItsAlbumActive()
+    {
+        ShowFixture f;
+        f.w.select(QStringLiteral("工程2"));
+        QMdiArea area;
+        DocTemplate::setMdiArea(&area);
+        DocTemplate tmpl(IDR_LISTTYPE, [] { return nullptr; }, [] { return new CSimpleChildWnd; },
+                         [] { return new CSlideShowView; });
+        theApp.m_pSlideShowTemplate = &tmpl;
+        theApp.m_nScreenStyle = 1;
+        theApp.m_bSearchSubFolder = false;
+        QMdiSubWindow* first = area.addSubWindow(new QWidget);
+        QMdiSubWindow* album = area.addSubWindow(new QWidget);
+        QMdiSubWindow* last = area.addSubWindow(new QWidget);
+        area.show();
+        for (QMdiSubWindow* w : {first, album, last}) w->show();
+        area.setActiveSubWindow(album);
+        CSlideShowView::StartShow(*f.w.doc);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.w.doc->m_pSlideShowView, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(area.subWindowList().size(), 3, 5000);
+        QTest::qWait(50);
+        QCOMPARE(area.activeSubWindow(), album);
+        theApp.m_pSlideShowTemplate = nullptr;
+        DocTemplate::setMdiArea(nullptr);
+    }
+
     void settingsDialog()
     {
         TestEnv env;

@@ -214,7 +214,31 @@ private slots:
     void frameMenuStates_data();
     void frameMenuStates();
     void panesAndMenus();
+    void thumbnailsSitInTheirFrames();
 };
+
+// Each slot's thumbnail lies inside the sunken edge of its frame: the edge runs just outside the
+// thumbnail on all four sides.
+void TstXmlFrame::thumbnailsSitInTheirFrames()
+{
+    XmlWindow w;
+    w.open();
+    const QImage shot = w.view()->grab().toImage();
+    const QRgb shade = qRgb(0x90, 0x90, 0x90);  // the edge of a slot that is not selected
+    for (int slot = 1; slot < 4; ++slot) {
+        const QRect thumb(w.view()->LPtoDP(CImageSelectView::ThumbnailRect(slot).topLeft()),
+                          CImageSelectView::ThumbnailRect(slot).size());
+        QVERIFY(CImageSelectView::SlotRect(slot).contains(CImageSelectView::ThumbnailRect(slot)));
+        const QPoint mid = thumb.center();
+        QCOMPARE(shot.pixel(thumb.left() - 1, mid.y()), shade);
+        QCOMPARE(shot.pixel(thumb.right() + 1, mid.y()), shade);
+        QCOMPARE(shot.pixel(mid.x(), thumb.top() - 1), shade);
+        QCOMPARE(shot.pixel(mid.x(), thumb.bottom() + 1), shade);
+        // The thumbnail's own bottom row is picture (black for an empty figure), not frame.
+        QVERIFY(shot.pixel(thumb.left() + 2, thumb.bottom()) != shade);
+        QVERIFY(shot.pixel(mid.x(), thumb.bottom() + 2) != shade);
+    }
+}
 
 void TstXmlFrame::opensRecordAndClosesUnchanged()
 {

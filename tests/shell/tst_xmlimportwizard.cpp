@@ -289,6 +289,17 @@ private slots:
         QVERIFY(!RegistryStore::instance().string(QString(), QStringLiteral("XmlImportFile")));
     }
 
+    // The explanation reads in the size of the page's other texts, in its own face.
+    void explanationInThePagesSize() {
+        App app;
+        CXmlImpSheet sheet(QStringLiteral("Ruvo11"));
+        sheet.m_strPath = app.env.path(QStringLiteral("x/PHOTO.XML"));
+        sheet.Start();
+        QWidget* explanation = sheet.m_pageFile.GetDlgItem(CXmlImpSelectFile::IDC_EXPLANATION);
+        QWidget* path = sheet.m_pageFile.GetDlgItem(CXmlImpSelectFile::IDC_PATH);
+        QCOMPARE(QFontInfo(explanation->font()).pixelSize(), QFontInfo(path->font()).pixelSize());
+    }
+
     void browseOffersPhotoXml() {
         App app;
         CXmlImpSheet sheet(QStringLiteral("Ruvo11"));
