@@ -3,10 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStorageInfo>
-#include <QTemporaryFile>
 #include <QTimeZone>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +43,30 @@ bool matchFrom(const QString& pattern, int pi, const QString& name, int ni) {
     return pi == pattern.size();
 }
 
+// Creates an empty file "<prefix><six random letters or digits>.tmp" in folder (the temporary
+// folder when empty) with the given mode, less the user's umask as for every new file; its path,
+// or empty on failure. The name is taken only when no file has it (O_EXCL), so two calls never
+// return the same name.
+QString createUniqueFile(const QString& prefix, const QString& folder, mode_t mode) {
+    const QString dir = folder.isEmpty() ? FileUtil::tempFolder() : QDir::cleanPath(folder);
+    // The prefix is the caller's constant; anything that could leave the folder is dropped.
+    QString safePrefix = prefix;
+    safePrefix.remove(u'/').remove(u'\\');
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString unique;
+        for (int i = 0; i < 6; ++i) unique += QLatin1Char(kChars[QRandomGenerator::global()->bounded(62)]);
+        const QString path = dir + u'/' + safePrefix + unique + QStringLiteral(".tmp");
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST) return QString();
+    }
+    return QString();
+}
+
 } // namespace
 
 namespace FileUtil {
@@ -62,16 +92,23 @@ QString tempFolder() {
 }
 
 QString createTempFile(const QString& prefix, const QString& folder) {
-    const QString dir = folder.isEmpty() ? tempFolder() : QDir::cleanPath(folder);
-    // The prefix is the caller's constant; anything that could leave the folder is dropped.
-    QString safePrefix = prefix;
-    safePrefix.remove(u'/').remove(u'\\');
-    QTemporaryFile f(dir + u'/' + safePrefix + QStringLiteral("XXXXXX.tmp"));
-    f.setAutoRemove(false);
-    if (!f.open()) return QString();
-    const QString name = f.fileName();
-    f.close();
-    return name;
+    return createUniqueFile(prefix, folder, S_IRUSR | S_IWUSR);
+}
+
+QString createReplacementFile(const QString& target, const QString& prefix) {
+    const QString folder = QFileInfo(target).absolutePath();
+    return createUniqueFile(prefix, folder, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
+}
+
+bool replaceWith(const QString& temp, const QString& target) {
+    const QByteArray from = QFile::encodeName(temp), to = QFile::encodeName(target);
+    // A replaced file keeps its mode; a read-only one becomes writable for its owner, as a file
+    // rewritten through writeFileSafely does.
+    struct stat st {};
+    if (::stat(to.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::chmod(from.constData(), (st.st_mode & 07777) | S_IWUSR) != 0)
+        return false;
+    return std::rename(from.constData(), to.constData()) == 0;
 }
 
 bool wildcardMatch(const QString& pattern, const QString& name) {

@@ -17,8 +17,18 @@ inline bool clearReadOnly(const QString& path) { return setReadOnly(path, false)
 QString tempFolder();
 // Creates an empty file "<prefix><unique>.tmp" in folder (the temporary folder when empty) and
 // returns its path; empty on failure. Two calls never return the same name. '/' and '\\' are
-// dropped from the prefix, so the file is always made in that folder.
+// dropped from the prefix, so the file is always made in that folder. Only its owner may read it:
+// work files hold the user's pictures.
 QString createTempFile(const QString& prefix, const QString& folder = QString());
+
+// A file to be renamed over target once it is written: "<prefix><unique>.tmp" in target's folder,
+// created empty with the mode every new file of the user gets (0666 less the umask), as
+// QSaveFile makes it. Empty on failure.
+QString createReplacementFile(const QString& target, const QString& prefix);
+// Renames temp over target in one step. When target exists, temp takes its mode first (a
+// replaced file keeps its mode; a read-only one is left writable for its owner). False, with
+// target unchanged, when a step fails.
+bool replaceWith(const QString& temp, const QString& target);
 
 // Case-insensitive wildcard match of a file name ('*' and '?'), as on the Windows file system
 // ("*.*" matches every name, with or without a dot).
