@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStorageInfo>
 #include <QTimeZone>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -102,8 +102,8 @@ QString createReplacementFile(const QString& target, const QString& prefix) {
 
 bool replaceWith(const QString& temp, const QString& target) {
     const QByteArray from = QFile::encodeName(temp), to = QFile::encodeName(target);
-    // A replaced file keeps its mode; a read-only one becomes writable for its owner, as a file
-    // rewritten through writeFileSafely does.
+    // A replaced file keeps its mode; a read-only one becomes writable for its owner: a rewrite
+    // clears the read-only attribute.
     struct stat st {};
     if (::stat(to.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
         ::chmod(from.constData(), (st.st_mode & 07777) | S_IWUSR) != 0)
@@ -208,39 +208,46 @@ bool writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>&
     const QFileInfo target(path);
     if (target.exists() && target.isDir())
         return fail(QStringLiteral("%1 is a folder").arg(path));
-    // QSaveFile refuses a target without write permission; the read-only attribute is cleared
-    // first and put back when the replacement fails, so a failure changes nothing.
-    const bool wasReadOnly = target.exists() && isReadOnly(path);
-    if (wasReadOnly && !setReadOnly(path, false))
-        return fail(QStringLiteral("cannot clear the read-only attribute of %1").arg(path));
-    auto restore = [&] {
-        if (wasReadOnly) setReadOnly(path, true);
-    };
 
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);  // never write in place
-    if (!file.open(QIODevice::WriteOnly)) {
-        restore();
-        return fail(QStringLiteral("cannot create a temporary file beside %1: %2").arg(path, file.errorString()));
+    // The replacement is written under a short name of its own beside the target, so that a target
+    // whose name is as long as the file system allows can be replaced too. The target is never
+    // touched before the rename: a failure leaves it as it was, read-only attribute included.
+    const QString temp = createReplacementFile(path, QStringLiteral("~ruvo"));
+    if (temp.isEmpty())
+        return fail(QStringLiteral("cannot create a temporary file beside %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
+    QFile file(temp);
+    auto discard = [&] {
+        if (file.isOpen()) file.close();
+        QFile::remove(temp);
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        const QString why = file.errorString();
+        discard();
+        return fail(QStringLiteral("cannot create a temporary file beside %1: %2").arg(path, why));
     }
     bool ok = false;
     try {
         ok = write(file);
     } catch (...) {
-        file.cancelWriting();
-        restore();
+        discard();
         throw;
     }
     if (!ok) {
         const QString why = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("the write was not completed");
-        file.cancelWriting();
-        file.commit();  // discards the temporary file
-        restore();
+        discard();
         return fail(QStringLiteral("cannot write %1: %2").arg(path, why));
     }
-    if (!file.commit()) {
-        restore();
-        return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    // On the disk before it takes the name: a power cut leaves the old file or the whole new one.
+    if (!file.flush() || ::fsync(file.handle()) != 0 || file.error() != QFileDevice::NoError) {
+        const QString why = file.error() != QFileDevice::NoError ? file.errorString() : QString::fromLocal8Bit(strerror(errno));
+        discard();
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, why));
+    }
+    file.close();
+    if (!replaceWith(temp, path)) {
+        const QString why = QString::fromLocal8Bit(strerror(errno));
+        QFile::remove(temp);
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, why));
     }
     if (error) error->clear();
     return true;

@@ -331,6 +331,18 @@ private slots:
         QCOMPARE(modeOf(FileUtil::createReplacementFile(target, QStringLiteral("PHOTO"))), 0600);
     }
 
+    // A file whose name is as long as the file system allows (255 bytes) is written and replaced:
+    // the temporary file's name does not grow with the target's.
+    void longestNameIsWritten() {
+        const QString path = env->path(QString(83, u'写') + QStringLiteral(".dpa"));  // 249 + 4 bytes
+        QVERIFY(FileUtil::writeFileSafely(path, QByteArray("first")));
+        QVERIFY(FileUtil::writeFileSafely(path, QByteArray("second")));
+        QCOMPARE(readExisting(path), QByteArray("second"));
+        const QString longest = env->path(QString(85, u'写'));  // 255 bytes
+        QVERIFY(FileUtil::writeFileSafely(longest, QByteArray("x")));
+        QCOMPARE(FileUtil::listFolder(env->work()).size(), 2);
+    }
+
     void readOnlyFolderFails() {
         const QString dir = env->path(QStringLiteral("locked"));
         QVERIFY(QDir().mkpath(dir));
