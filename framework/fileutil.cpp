@@ -3,10 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStorageInfo>
-#include <QTemporaryFile>
 #include <QTimeZone>
+
+#include <cerrno>
+#include <cstring>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +43,30 @@ bool matchFrom(const QString& pattern, int pi, const QString& name, int ni) {
     return pi == pattern.size();
 }
 
+// Creates an empty file "<prefix><six random letters or digits>.tmp" in folder (the temporary
+// folder when empty) with the given mode, less the user's umask as for every new file; its path,
+// or empty on failure. The name is taken only when no file has it (O_EXCL), so two calls never
+// return the same name.
+QString createUniqueFile(const QString& prefix, const QString& folder, mode_t mode) {
+    const QString dir = folder.isEmpty() ? FileUtil::tempFolder() : QDir::cleanPath(folder);
+    // The prefix is the caller's constant; anything that could leave the folder is dropped.
+    QString safePrefix = prefix;
+    safePrefix.remove(u'/').remove(u'\\');
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString unique;
+        for (int i = 0; i < 6; ++i) unique += QLatin1Char(kChars[QRandomGenerator::global()->bounded(62)]);
+        const QString path = dir + u'/' + safePrefix + unique + QStringLiteral(".tmp");
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST) return QString();
+    }
+    return QString();
+}
+
 } // namespace
 
 namespace FileUtil {
@@ -62,16 +92,23 @@ QString tempFolder() {
 }
 
 QString createTempFile(const QString& prefix, const QString& folder) {
-    const QString dir = folder.isEmpty() ? tempFolder() : QDir::cleanPath(folder);
-    // The prefix is the caller's constant; anything that could leave the folder is dropped.
-    QString safePrefix = prefix;
-    safePrefix.remove(u'/').remove(u'\\');
-    QTemporaryFile f(dir + u'/' + safePrefix + QStringLiteral("XXXXXX.tmp"));
-    f.setAutoRemove(false);
-    if (!f.open()) return QString();
-    const QString name = f.fileName();
-    f.close();
-    return name;
+    return createUniqueFile(prefix, folder, S_IRUSR | S_IWUSR);
+}
+
+QString createReplacementFile(const QString& target, const QString& prefix) {
+    const QString folder = QFileInfo(target).absolutePath();
+    return createUniqueFile(prefix, folder, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
+}
+
+bool replaceWith(const QString& temp, const QString& target) {
+    const QByteArray from = QFile::encodeName(temp), to = QFile::encodeName(target);
+    // A replaced file keeps its mode; a read-only one becomes writable for its owner: a rewrite
+    // clears the read-only attribute.
+    struct stat st {};
+    if (::stat(to.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::chmod(from.constData(), (st.st_mode & 07777) | S_IWUSR) != 0)
+        return false;
+    return std::rename(from.constData(), to.constData()) == 0;
 }
 
 bool wildcardMatch(const QString& pattern, const QString& name) {
@@ -171,39 +208,46 @@ bool writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>&
     const QFileInfo target(path);
     if (target.exists() && target.isDir())
         return fail(QStringLiteral("%1 is a folder").arg(path));
-    // QSaveFile refuses a target without write permission; the read-only attribute is cleared
-    // first and put back when the replacement fails, so a failure changes nothing.
-    const bool wasReadOnly = target.exists() && isReadOnly(path);
-    if (wasReadOnly && !setReadOnly(path, false))
-        return fail(QStringLiteral("cannot clear the read-only attribute of %1").arg(path));
-    auto restore = [&] {
-        if (wasReadOnly) setReadOnly(path, true);
-    };
 
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);  // never write in place
-    if (!file.open(QIODevice::WriteOnly)) {
-        restore();
-        return fail(QStringLiteral("cannot create a temporary file beside %1: %2").arg(path, file.errorString()));
+    // The replacement is written under a short name of its own beside the target, so that a target
+    // whose name is as long as the file system allows can be replaced too. The target is never
+    // touched before the rename: a failure leaves it as it was, read-only attribute included.
+    const QString temp = createReplacementFile(path, QStringLiteral("~ruvo"));
+    if (temp.isEmpty())
+        return fail(QStringLiteral("cannot create a temporary file beside %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
+    QFile file(temp);
+    auto discard = [&] {
+        if (file.isOpen()) file.close();
+        QFile::remove(temp);
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        const QString why = file.errorString();
+        discard();
+        return fail(QStringLiteral("cannot create a temporary file beside %1: %2").arg(path, why));
     }
     bool ok = false;
     try {
         ok = write(file);
     } catch (...) {
-        file.cancelWriting();
-        restore();
+        discard();
         throw;
     }
     if (!ok) {
         const QString why = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("the write was not completed");
-        file.cancelWriting();
-        file.commit();  // discards the temporary file
-        restore();
+        discard();
         return fail(QStringLiteral("cannot write %1: %2").arg(path, why));
     }
-    if (!file.commit()) {
-        restore();
-        return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    // On the disk before it takes the name: a power cut leaves the old file or the whole new one.
+    if (!file.flush() || ::fsync(file.handle()) != 0 || file.error() != QFileDevice::NoError) {
+        const QString why = file.error() != QFileDevice::NoError ? file.errorString() : QString::fromLocal8Bit(strerror(errno));
+        discard();
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, why));
+    }
+    file.close();
+    if (!replaceWith(temp, path)) {
+        const QString why = QString::fromLocal8Bit(strerror(errno));
+        QFile::remove(temp);
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, why));
     }
     if (error) error->clear();
     return true;

@@ -17,8 +17,19 @@ inline bool clearReadOnly(const QString& path) { return setReadOnly(path, false)
 QString tempFolder();
 // Creates an empty file "<prefix><unique>.tmp" in folder (the temporary folder when empty) and
 // returns its path; empty on failure. Two calls never return the same name. '/' and '\\' are
-// dropped from the prefix, so the file is always made in that folder.
+// dropped from the prefix, so the file is always made in that folder. Only its owner may read it:
+// work files hold the user's pictures.
 QString createTempFile(const QString& prefix, const QString& folder = QString());
+
+// A file to be renamed over target once it is written: "<prefix><unique>.tmp" in target's folder,
+// created empty with the mode every new file of the user gets (0666 less the umask). Its name is
+// short whatever the target's, so that a target with the longest name the file system keeps can
+// be replaced. Empty on failure.
+QString createReplacementFile(const QString& target, const QString& prefix);
+// Renames temp over target in one step. When target exists, temp takes its mode first (a
+// replaced file keeps its mode; a read-only one is left writable for its owner). False, with
+// target unchanged, when a step fails.
+bool replaceWith(const QString& temp, const QString& target);
 
 // Case-insensitive wildcard match of a file name ('*' and '?'), as on the Windows file system
 // ("*.*" matches every name, with or without a dot).
@@ -47,9 +58,11 @@ QDateTime lastWriteTime(const QString& path);
 bool fileTimeOf(const QString& path, quint64* fileTime);
 bool dosDateTimeOf(const QString& path, quint16* dosDate, quint16* dosTime);
 
-// Replaces path safely: write() fills a temporary file beside it, which is then renamed over
-// path. When write() returns false or any step fails, path is left as it was, the temporary file
-// is removed and the reason goes into *error. A read-only target is made writable first.
+// Replaces path safely: write() fills a temporary file beside it (createReplacementFile), which is
+// forced out to the disk and then renamed over path (replaceWith): a new file gets the user's usual
+// mode, a replaced one keeps its own and is left writable for its owner. When write() returns false
+// or any step fails, path is left as it was, the temporary file is removed and the reason goes into
+// *error.
 bool writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write,
                      QString* error = nullptr);
 bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* error = nullptr);

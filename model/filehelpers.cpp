@@ -36,7 +36,10 @@ void walkTree(const QString& folder, QDir::Filters filters, F f)
     }
 }
 
-bool pathTooLong(const QString& path) { return Cp932::byteLength(path) > kMaxPathBytes; }
+bool pathTooLong(const QString& path)
+{
+    return Cp932::byteLength(path) > kMaxPathBytes || !FileNameFits(path.mid(path.lastIndexOf(u'/') + 1));
+}
 
 void warnPathTooLong()
 {
@@ -355,6 +358,23 @@ bool MakeUniqueFileName(const QString& folder, const QString& name, QString* out
     }
     *out = result;
     return true;
+}
+
+bool FileNameFits(const QString& name)
+{
+    return QFile::encodeName(name).size() <= kMaxFileNameBytes;
+}
+
+bool PathNamesFit(const QString& path)
+{
+    for (const QString& name : path.split(u'/', Qt::SkipEmptyParts))
+        if (!FileNameFits(name)) return false;
+    return true;
+}
+
+QString LongFileNameMessage()
+{
+    return QStringLiteral("ファイル名が長すぎるため、処理できません。");
 }
 
 int OpenWithAssociatedApp(const QString& document)

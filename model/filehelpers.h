@@ -70,8 +70,19 @@ bool GetPathDriveType(const QString& path, const QByteArray& mountTable, unsigne
 
 // A name in folder for name that no file or folder has yet: name itself, else name with
 // "～(N)" before its extension, N one above the largest number already used. Names are compared
-// case-insensitively. Paths over 260 bytes are refused with a warning; the answer is then false.
+// case-insensitively. Paths over 260 bytes, and names the file system cannot keep
+// (FileNameFits), are refused with a warning; the answer is then false.
 bool MakeUniqueFileName(const QString& folder, const QString& name, QString* out);
+
+// The longest file or folder name the file system keeps: 255 bytes in its encoding (UTF-8, where a
+// full-width character takes 3 bytes).
+constexpr int kMaxFileNameBytes = 255;
+// True when name, one file or folder name as it is to be stored, is no longer than that.
+bool FileNameFits(const QString& name);
+// True when every file and folder name along path fits.
+bool PathNamesFit(const QString& path);
+// The refusal of a name that does not fit: "ファイル名が長すぎるため、処理できません。".
+QString LongFileNameMessage();
 
 // Opens document with the desktop's default application. A value above 32 when the desktop took
 // it, 0 when it could not be opened.

@@ -13,11 +13,14 @@ elements a photo may carry several times (写真情報, 付加情報 and the res
 otherwise, nReserved is 0.
 
 The DTDs declare the elements in row order: an element with children lists them in their group's
-order, a leaf is (#PCDATA), photodata requires DTD_version. How often an element may stand is what
-the PHOTO.XML writer does with it: once when it is always written, "?" when it is written only
-when not empty or only for one issue, "*" for 写真情報, 付加情報 and the reserve elements (*予備),
-except version 2's 付加情報予備, written at most once. Each DTD is UTF-16LE with a byte-order mark,
-CR LF line ends, and a first-line comment naming its file and issue.
+order, a leaf is (#PCDATA), and photodata's DTD_version is fixed to the version ("02" to "05").
+How often an element may stand is what the published DTD of the issue says, so that a delivery
+valid against the DTD beside it is valid against the client's too: photodata holds one 写真情報 or
+more and any number of ソフトメーカ用TAG, 参考図フォルダ名 may be left out and 撮影年月日 may not;
+"?" marks the other elements a delivery may leave out (written only when not empty, or only for one
+issue), "*" 付加情報 and the reserve elements (*予備), except version 2's 付加情報予備, which stands
+at most once. Each DTD is UTF-16LE with a byte-order mark, CR LF line ends, and a first-line
+comment naming its file and issue.
 
 Usage: scripts/make_xmltag_ini.py [ini-output [dtd-folder]]
        (defaults: resources/files/XmlTag.ini, resources/DTD)
@@ -68,11 +71,12 @@ V5 = [
 
 TABLES = [("PHOTO02_XML", V2, 63), ("PHOTO03_XML", V3, 31), ("PHOTO04_XML", V3, 31), ("PHOTO05_XML", V5, 32)]
 
-# Elements the writer leaves out when their value is empty, or writes only for one issue.
-OPTIONAL_ALL = {"写真ファイル日本語名", "写真区分", "工種", "種別", "細別", "参考図ファイル日本語名",
-                "撮影箇所", "撮影年月日", "請負者説明文"}
+# Elements a delivery may leave out: the writer leaves them out when their value is empty, or
+# writes them only for one issue.
+OPTIONAL_ALL = {"参考図フォルダ名", "写真ファイル日本語名", "写真区分", "工種", "種別", "細別",
+                "参考図ファイル日本語名", "撮影箇所", "請負者説明文"}
 OPTIONAL = {
-    2: OPTIONAL_ALL | {"工事情報", "ソフトメーカ用TAG", "河川-路線名等", "発注者-中分類", "発注者-小分類",
+    2: OPTIONAL_ALL | {"工事情報", "河川-路線名等", "発注者-中分類", "発注者-小分類",
                        "請負者コード", "請負者備考"},
     3: OPTIONAL_ALL | {"施工管理値"},
     4: OPTIONAL_ALL | {"施工管理値"},
@@ -90,7 +94,9 @@ DTDS = [
 
 
 def occurrence(version, name):
-    if name in ("写真情報", "付加情報"):
+    if name == "写真情報":
+        return "+"
+    if name in ("付加情報", "ソフトメーカ用TAG"):
         return "*"
     if name.endswith("予備"):
         return "?" if version == 2 and name == "付加情報予備" else "*"
@@ -114,7 +120,7 @@ def dtd_text(file_name, version, groups, issue):
                 c += 1
             lines.append(f"<!ELEMENT {name} ({', '.join(children)})>")
         if r == 0:
-            lines.append("<!ATTLIST photodata DTD_version CDATA #REQUIRED>")
+            lines.append(f'<!ATTLIST photodata DTD_version CDATA #FIXED "{version:02d}">')
     return "\r\n".join(lines) + "\r\n"
 
 

@@ -300,6 +300,17 @@ void CAlbumCommands::OnFileExportPhotoCsv(CRuvo11Doc& album) {
 // Backup
 
 void CAlbumCommands::OnFileBackup(CRuvo11Doc& album) {
+    auto warn = [](const QString& text) {
+        Prompt::instance().message(mainWindow(), text, AppCaption(), Prompt::Warning, Prompt::Ok);
+    };
+    // The backup's folder and album file are named after the album: names the file system cannot
+    // keep are refused before anything is chosen or written.
+    QString name = album.GetTitle();
+    if (!name.endsWith(QStringLiteral(".dpa"), Qt::CaseInsensitive)) name += QStringLiteral(".dpa");
+    if (!FileNameFits(album.m_strKoujiInfo[3]) || !FileNameFits(name)) {
+        warn(LongFileNameMessage());
+        return;
+    }
     CFolderDialog dlg(mainWindow());
     dlg.SetCaption(QStringLiteral("バックアップ"));
     dlg.SetPrompt(QStringLiteral("バックアップ先のフォルダを選択してください。"));
@@ -310,9 +321,6 @@ void CAlbumCommands::OnFileBackup(CRuvo11Doc& album) {
     }
     const QString photoRoot = withoutSlash(album.m_strPhotoRoot);
     const quint64 size = GetFolderSize(photoRoot);
-    auto warn = [](const QString& text) {
-        Prompt::instance().message(mainWindow(), text, AppCaption(), Prompt::Warning, Prompt::Ok);
-    };
 
     QString target;
     for (;;) {
@@ -341,8 +349,6 @@ void CAlbumCommands::OnFileBackup(CRuvo11Doc& album) {
         warn(QStringLiteral("フォルダを作成できませんでした。"));
         return;
     }
-    QString name = album.GetTitle();
-    if (!name.endsWith(QStringLiteral(".dpa"), Qt::CaseInsensitive)) name += QStringLiteral(".dpa");
     QFile source(album.GetPathName());
     if (!source.open(QIODevice::ReadOnly) ||
         !FileUtil::writeFileSafely(target + u'/' + name, source.readAll())) {

@@ -53,6 +53,8 @@ QString Refusal(const QString& name, const QString& caption, const QString& base
     if (name == u"." || name == u".." || TrimSpaces(name).isEmpty() || name.endsWith(u'.') || name.endsWith(u' ') ||
         control)
         return badChars;
+    // The longest name the file system keeps is that of the album file.
+    if (!FileNameFits(name + QStringLiteral(".dpa"))) return LongFileNameMessage();
 
     QString base = baseFolder;
     if (!base.isEmpty() && GetLastChar(base) != U'/') base += u'/';

@@ -9,8 +9,10 @@ namespace AlbumName {
 // Empty when name may be used; else the message that refuses it, naming the field by caption:
 // caption + "を入力してください。" for an empty name, string 2146 for a name holding : * ? " < > | \ /
 // or (with isNew) one the file system cannot keep as typed ("." and "..", blanks only, a trailing
-// dot or blank, control characters), string 2103 (with isNew) for a name whose album file or
-// photo folder exists in baseFolder in any letter case, or that names a device.
+// dot or blank, control characters), "ファイル名が長すぎるため、処理できません。" (with isNew) for a
+// name whose album file name the file system cannot keep (FileNameFits), string 2103 (with isNew)
+// for a name whose album file or photo folder exists in baseFolder in any letter case, or that
+// names a device.
 QString Refusal(const QString& name, const QString& caption, const QString& baseFolder, bool isNew = true);
 
 } // namespace AlbumName

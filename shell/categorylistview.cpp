@@ -15,6 +15,7 @@
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "model/fileinfoitem2.h"
+#include "model/filehelpers.h"
 #include "model/ruvo11doc.h"
 #include "model/ruvofileinfodoc.h"
 
@@ -369,6 +370,11 @@ bool CCategoryListView::OnEndLabelEdit(int row, const QString* text) {
         rowItem->setText(0, newName);
     } else if (extension.compare(expected, Qt::CaseInsensitive) != 0) {
         Prompt::warn(Strings::get(IDS_NO_EXTENSION_CHANGE), this);
+        reEdit();
+        return false;
+    }
+    if (!FileNameFits(newName)) {
+        Prompt::warn(LongFileNameMessage(), this);
         reEdit();
         return false;
     }

@@ -16,6 +16,7 @@
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "model/categoryitem.h"
+#include "model/filehelpers.h"
 #include "model/ruvo11doc.h"
 #include "model/ruvofileinfodoc.h"
 #include "output/albumprintengine.h"
@@ -495,6 +496,11 @@ bool CCategoryTreeView::OnEndLabelEdit(QTreeWidgetItem* item, const QString* tex
     }
     if (text && HasForbiddenNameChar(*text)) {
         Prompt::warn(FormatText(Strings::get(IDS_FORBIDDEN_CHARS), {QStringLiteral("フォルダ名")}), this);
+        return false;
+    }
+    if (text && !FileNameFits(*text)) {
+        Prompt::warn(LongFileNameMessage(), this);
+        reEdit();
         return false;
     }
     if (!text) {

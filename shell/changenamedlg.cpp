@@ -5,6 +5,7 @@
 
 #include "framework/prompt.h"
 #include "framework/strings.h"
+#include "model/filehelpers.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -51,6 +52,11 @@ bool CChangeNameDlg::OnOK() {
         m_editName->setText(name);
     } else if (name.mid(dot).compare(expected, Qt::CaseInsensitive) != 0) {
         Prompt::warn(Strings::get(IDS_NO_EXTENSION_CHANGE), this);
+        m_strName = old;
+        return false;
+    }
+    if (!FileNameFits(name)) {
+        Prompt::warn(LongFileNameMessage(), this);
         m_strName = old;
         return false;
     }

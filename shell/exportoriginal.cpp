@@ -77,13 +77,11 @@ int ExportOriginals(QWidget* progressParent, const QString& folder, const QList<
         CDpxFile record;
         QString name;
         if (record.ReadRecordOnly(entry.recordPath)) name = OriginalFileName(record.m_strPictureName);
-        if (name.isEmpty()) {
-            name = entry.fallbackName;
-            if (Cp932::byteLength(name) > kMaxPathBytes) {
-                Prompt::instance().message(nullptr, QStringLiteral("ファイル名が長すぎるため、処理できません。"),
-                                           longNameCaption, Prompt::Warning, Prompt::Ok);
-                continue;
-            }
+        const bool fallback = name.isEmpty();
+        if (fallback) name = entry.fallbackName;
+        if ((fallback && Cp932::byteLength(name) > kMaxPathBytes) || !FileNameFits(name)) {
+            Prompt::instance().message(nullptr, LongFileNameMessage(), longNameCaption, Prompt::Warning, Prompt::Ok);
+            continue;
         }
         if (exportOne(entry.recordPath, folder, name)) ++written;
         else failed << entry.recordPath;
@@ -112,6 +110,11 @@ bool ExportOriginalOfRecord(QWidget* pane, const QString& recordPath) {
     QString name = OriginalFileName(record.m_strPictureName);
     if (name.isEmpty()) name = QFileInfo(recordPath).completeBaseName() + QStringLiteral(".") + record.m_strFileType.toLower();
     progress->m_progress.StepIt();
+    if (!FileNameFits(name)) {
+        progress->DestroyWindow();
+        Prompt::warn(LongFileNameMessage(), pane);
+        return false;
+    }
     done = exportOne(recordPath, folder, name);
     progress->DestroyWindow();
     if (!done) Prompt::warn(FormatText(Strings::get(IDS_EXPORT_FAILED), {recordPath}), pane);

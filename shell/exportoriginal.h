@@ -26,11 +26,13 @@ QString OriginalFileName(const QString& storedName);
 // in list order. The fallback name is the entry's name without its extension, a dot and its type
 // in lower case.
 QList<OriginalExportEntry> OriginalExportEntries(const CRuvoFileInfoDoc& list, const QList<quint32>* ids = nullptr);
-// Exports entries into folder with a progress bar over progressParent. A fallback name longer than
-// 260 bytes is refused with "ファイル名が長すぎるため、処理できません。" (caption longNameCaption,
-// no owner) and the entry skipped. Returns the number of pictures written.
+// Exports entries into folder with a progress bar over progressParent. A name the file system
+// cannot keep (FileNameFits), or a fallback name longer than 260 bytes, is refused with
+// "ファイル名が長すぎるため、処理できません。" (caption longNameCaption, no owner) and the entry
+// skipped. Returns the number of pictures written.
 int ExportOriginals(QWidget* progressParent, const QString& folder, const QList<OriginalExportEntry>& entries,
                     const QString& longNameCaption);
 // The thumbnail pane's export of one record: the folder window, then a three-step progress over
-// pane; a record that cannot be read gives "DPXファイルのオープンに失敗しました。" and nothing.
+// pane; a record that cannot be read gives "DPXファイルのオープンに失敗しました。" and nothing, a
+// name the file system cannot keep "ファイル名が長すぎるため、処理できません。" and nothing.
 bool ExportOriginalOfRecord(QWidget* pane, const QString& recordPath);

@@ -417,6 +417,11 @@ CRuvo11Doc* CRuvo11App::CreateNewAlbum(const QString& title, const QString (&kou
     QString folder = m_strBaseFolder;
     if (!folder.endsWith(u'/')) folder += u'/';
     const QString path = folder + kouji[3] + QStringLiteral(".dpa");
+    // The dialogs refuse such names already; no caller may blame the medium for one.
+    if (!FileNameFits(kouji[3] + QStringLiteral(".dpa"))) {
+        Prompt::instance().message(nullptr, LongFileNameMessage(), AppCaption(), Prompt::Warning, Prompt::Ok);
+        return nullptr;
+    }
 
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

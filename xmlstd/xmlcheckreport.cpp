@@ -6,6 +6,17 @@
 #include "model/dpdfile.h"
 #include "model/ruvo11doc.h"
 
+namespace {
+
+// Every .dpd record of start and below, in report order.
+void forEachRecord(const CRuvo11Doc& doc, quint32 start, const std::function<void(const QString&)>& f) {
+    for (quint32 id : doc.CategoriesDepthFirst(start))
+        for (const QString& path : doc.RecordPathsOf(id))
+            if (path.endsWith(QStringLiteral(".dpd"), Qt::CaseInsensitive)) f(path);
+}
+
+} // namespace
+
 namespace XmlCheckReport {
 
 int DtdVersion(int standard) { return XmlStandard::dtdVersion(standard); }
@@ -42,13 +53,11 @@ QString RecordBlock(const QString& path, int dtdVersion, int standard) {
 
 void CheckFolder(const CRuvo11Doc& doc, quint32 start, int dtdVersion, int standard,
                  const std::function<void(const QString&)>& reading, const std::function<void(const QString&)>& block) {
-    for (quint32 id : doc.CategoriesDepthFirst(start))
-        for (const QString& path : doc.RecordPathsOf(id)) {
-            if (!path.endsWith(QStringLiteral(".dpd"), Qt::CaseInsensitive)) continue;
-            if (reading) reading(path);
-            const QString text = RecordBlock(path, dtdVersion, standard);
-            if (block) block(text);
-        }
+    forEachRecord(doc, start, [&](const QString& path) {
+        if (reading) reading(path);
+        const QString text = RecordBlock(path, dtdVersion, standard);
+        if (block) block(text);
+    });
 }
 
 QString Build(const CRuvo11Doc& doc) {
@@ -56,6 +65,19 @@ QString Build(const CRuvo11Doc& doc) {
     CheckFolder(doc, doc.m_nCurCategory, doc.m_nXmlDtdVersion, doc.m_nXmlStandard, nullptr,
                 [&report](const QString& text) { report += text; });
     return report;
+}
+
+RequiredElements CheckRequiredElements(const CRuvo11Doc& doc, quint32 start) {
+    RequiredElements out;
+    forEachRecord(doc, start, [&out](const QString& path) {
+        ++out.records;
+        CDpdFile rec;
+        const bool read = rec.ReadInfo(path);
+        rec.Close();
+        // A record that cannot be read is left to the export, which reports it.
+        if (read && XmlPhotoDateMissing(rec.m_strAttr[13], rec.m_strAttr[14], rec.m_strAttr[15])) out.lacking << path;
+    });
+    return out;
 }
 
 } // namespace XmlCheckReport

@@ -3,7 +3,7 @@
 // .dpd record of a category and of every category below it (depth first, each category once, the
 // records in folder-list order): the line naming the record, then one line per broken rule
 // (xmlphotorules.h) or "  異常ありません。". Lines end in CR LF. Records are only read for their information; nothing is written.
-#include <QString>
+#include <QStringList>
 #include <functional>
 
 class CRuvo11Doc;
@@ -28,5 +28,14 @@ void CheckFolder(const CRuvo11Doc& doc, quint32 start, int dtdVersion, int stand
 
 // The whole report of the document's current category under its current standard.
 QString Build(const CRuvo11Doc& doc);
+
+// What an export is told before it writes anything: the number of records the walk of start and
+// below finds, and the paths of those whose 写真情報 would lack an element the published DTD of
+// every issue requires (the shooting date, XmlPhotoDateMissing), in report order.
+struct RequiredElements {
+    int records = 0;
+    QStringList lacking;
+};
+RequiredElements CheckRequiredElements(const CRuvo11Doc& doc, quint32 start);
 
 } // namespace XmlCheckReport

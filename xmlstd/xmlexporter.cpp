@@ -21,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -113,15 +112,16 @@ private:
 };
 
 // The PHOTO.XML a pass writes: a unique temporary file beside it that takes the name only when the
-// pass completes, so a failed pass leaves no half file. It is not forced out to the disk: neither
-// are the pictures, and forcing one file out would wait for every picture written before it.
+// pass completes, so a failed pass leaves no half file. It gets the mode the user's files get (a
+// replaced PHOTO.XML keeps its own), so that everyone who may read the delivery can read it. It is
+// not forced out to the disk: neither are the pictures, and forcing one file out would wait for
+// every picture written before it.
 class CXmlExporter::PendingFile {
 public:
     explicit PendingFile(const QString& target) : m_target(target) {}
     ~PendingFile() { discard(); }
     bool open() {
-        const QString folder = GetParentFolder(m_target);
-        m_file.setFileName(FileUtil::createTempFile(QStringLiteral("PHOTO"), folder));
+        m_file.setFileName(FileUtil::createReplacementFile(m_target, QStringLiteral("PHOTO")));
         return !m_file.fileName().isEmpty() && m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     }
     QIODevice* device() { return &m_file; }
@@ -129,10 +129,8 @@ public:
         const bool written = m_file.flush() && m_file.error() == QFileDevice::NoError;
         m_file.close();
         if (!written || m_file.error() != QFileDevice::NoError) return false;
-        if (QFileInfo::exists(m_target)) FileUtil::clearReadOnly(m_target);
-        // rename() replaces an existing PHOTO.XML in one step.
-        if (std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_target).constData()) != 0)
-            return false;
+        // One step: an existing PHOTO.XML is replaced, never first removed.
+        if (!FileUtil::replaceWith(m_file.fileName(), m_target)) return false;
         m_file.setFileName(QString());
         return true;
     }

@@ -527,6 +527,10 @@ int CXmlImportEngine::photoFileName(const QString& text) {
         m_photo = std::make_unique<Photo>();
     }
     m_photo->fileNameSeen = true;
+    // The record the photo is to have: its path names the photo in every log line, also when the
+    // name is refused below and no record is made.
+    m_photo->recordPath = (m_doc ? m_doc->m_strPhotoRoot : QString()) + QStringLiteral("XML/") +
+                          (text.isEmpty() ? QString() : RecordFileName(text));
 
     quint32& count = m_session.m_nPhotoCount;
     ++count;
@@ -576,7 +580,6 @@ int CXmlImportEngine::mediaNumber(const QString& text) {
         return setError(Failed, FormatText(Strings::get(IDS_RECORD_OPEN), {photo.recordPath, element}));
 
     const QString name = RecordFileName(photo.fileName);
-    photo.recordPath = (m_doc ? m_doc->m_strPhotoRoot : QString()) + QStringLiteral("XML/") + name;
     const QString pic = pictureFolder("PIC");
     const QString picture = FindEntryNoCase(pic, photo.fileName);
     if (!picture.isEmpty() && !insideFolder(picture, pic))

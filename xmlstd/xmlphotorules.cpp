@@ -12,6 +12,7 @@ namespace {
 enum { IDS_REPRESENTATIVE_NEEDS_SUBMISSION = 2153 };
 
 const QString kDateMessage = QStringLiteral("撮影年月日の入力が不適切です。YYYY-MM-DDの形式で、正しい日付を入力してください。");
+const QString kDateMissing = QStringLiteral("撮影年月日が入力されていません。");
 
 bool oneOf(const QString& value, std::initializer_list<const char16_t*> list) {
     for (const char16_t* v : list)
@@ -19,7 +20,7 @@ bool oneOf(const QString& value, std::initializer_list<const char16_t*> list) {
     return false;
 }
 
-// Issues 5 and 6 (H20.5, H22.9) judge presence by 提出頻度写真; issues 3 and 4 require the date.
+// Issues 5 and 6 (H20.5, H22.9) judge presence by 提出頻度写真.
 bool isLatest(int standard) { return standard == 5 || standard == 6; }
 
 struct Rules {
@@ -53,7 +54,7 @@ struct Rules {
 
 } // namespace
 
-QStringList XmlPhotoDateViolations(const QString& year, const QString& month, const QString& day, int standard) {
+QStringList XmlPhotoDateViolations(const QString& year, const QString& month, const QString& day) {
     QStringList out;
     const QString parts[3] = {year, month, day};
     int n[3];
@@ -67,9 +68,13 @@ QStringList XmlPhotoDateViolations(const QString& year, const QString& month, co
     }
     const bool complete = n[0] && n[1] && n[2];
     if (complete && !IsXmlCalendarDate(n[0], n[1], n[2])) out << kDateMessage;
-    if (!complete && !refused && (standard == 3 || standard == 4))
-        out << QStringLiteral("撮影年月日が入力されていません。");
+    // The published DTD of every issue requires 撮影年月日.
+    if (!complete && !refused) out << kDateMissing;
     return out;
+}
+
+bool XmlPhotoDateMissing(const QString& year, const QString& month, const QString& day) {
+    return XmlPhotoDateViolations(year, month, day).contains(kDateMissing);
 }
 
 QStringList XmlPhotoInfoViolations(const CDpdFile& rec, int dtdVersion, int standard) {
@@ -180,7 +185,7 @@ QStringList XmlPhotoInfoViolations(const CDpdFile& rec, int dtdVersion, int stan
 
     // 20-22: 撮影情報.
     r.textChars(a[11], 64, u"撮影箇所は、全角／半角英数文字で、%d文字までしか入力できません。", u"撮影箇所");
-    r.out << XmlPhotoDateViolations(a[13], a[14], a[15], standard);
+    r.out << XmlPhotoDateViolations(a[13], a[14], a[15]);
     if (v2)
         for (const QString& s : {a[18], rec.m_strAttrEx[0], rec.m_strAttrEx[1]})
             r.text(s, 254, u"撮影情報予備は、全角／半角英数文字で、127文字までしか入力できません。", u"撮影情報予備");

@@ -15,5 +15,9 @@ class CDpdFile;
 // what CDpdFile::ReadInfo read (a reference figure is judged when its stored picture is not empty).
 QStringList XmlPhotoInfoViolations(const CDpdFile& rec, int dtdVersion, int standard);
 
-// The date rule alone (year, month and day as stored).
-QStringList XmlPhotoDateViolations(const QString& year, const QString& month, const QString& day, int standard);
+// The date rule alone (year, month and day as stored). A date that is missing or incomplete
+// without a part that is set but no number gives "撮影年月日が入力されていません。" in every issue:
+// the published DTD of each requires 撮影年月日.
+QStringList XmlPhotoDateViolations(const QString& year, const QString& month, const QString& day);
+// True when the date rule reports the date as missing.
+bool XmlPhotoDateMissing(const QString& year, const QString& month, const QString& day);

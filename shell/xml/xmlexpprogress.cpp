@@ -3,7 +3,10 @@
 #include "xmlexpsheet.h"
 
 #include "framework/fieldsplit.h"
+#include "framework/prompt.h"
+#include "framework/strings.h"
 #include "model/ruvo11doc.h"
+#include "xmlstd/xmlcheckreport.h"
 #include "xmlstd/xmlstandard.h"
 
 #include <QGridLayout>
@@ -15,6 +18,7 @@
 
 namespace {
 constexpr int kRepaintMs = 50;
+constexpr int kListedRecords = 10;  // records named in the question; the rest are counted
 const QString kCrLf = QStringLiteral("\r\n");
 } // namespace
 
@@ -118,7 +122,28 @@ bool CXmlExpProgress::OnKillActive() {
     return true;
 }
 
+bool CXmlExpProgress::ConfirmDelivery() {
+    const CXmlExpSheet* s = sheet();
+    if (!s->m_pDoc) return true;
+    const XmlCheckReport::RequiredElements found =
+        XmlCheckReport::CheckRequiredElements(*s->m_pDoc, s->m_pDoc->m_nCurCategory);
+    const QString dtd = XmlStandard::dtdFileName(s->DtdVersion());
+    QString text;
+    if (found.records == 0) {
+        text = FormatText(QStringLiteral("選択したフォルダには写真情報ファイルがありません。"
+                                         "写真情報のないPHOTO.XMLは、%sに適合しません。"), {dtd});
+    } else if (!found.lacking.isEmpty()) {
+        QStringList named = found.lacking.mid(0, kListedRecords);
+        if (found.lacking.size() > kListedRecords)
+            named << FormatText(QStringLiteral("ほか %d 件"), {found.lacking.size() - kListedRecords});
+        text = FormatText(QStringLiteral("次の写真情報ファイルには撮影年月日が入力されていないため、"
+                                         "PHOTO.XMLは%sに適合しません。\n%s"), {dtd, named.join(u'\n')});
+    }
+    return text.isEmpty() || Prompt::askYesNo(text + QStringLiteral("\n\nこのまま出力しますか？"), GetSheet());
+}
+
 bool CXmlExpProgress::OnWizardFinish() {
+    if (m_nRunState == Idle && !ConfirmDelivery()) return false;  // nothing written, the page as it was
     WizardSheet* s = GetSheet();
     s->GetButton(WizardSheet::ID_WIZBACK)->hide();
     s->GetButton(WizardSheet::IDCANCEL)->hide();

@@ -2,7 +2,9 @@
 // CXmlExpProgress (page 273 "XML出力の進捗状況"): the summary of the chosen settings, then, on
 // "XML出力", the export with its log and two progress bars (the folders, the records of the folder
 // at hand). While the export runs Back, Cancel and the window's close are gone and the button
-// (now "閉じる") is disabled; afterwards it closes the wizard.
+// (now "閉じる") is disabled; afterwards it closes the wizard. Before anything is written, a
+// delivery that the published DTD of its issue would refuse (a folder without photos, photos
+// without a shooting date, named) is told, and the export goes ahead only on Yes.
 #include "framework/wizardsheet.h"
 #include "xmlstd/xmlexporter.h"
 
@@ -54,6 +56,8 @@ public:
 private:
     CXmlExpSheet* sheet() const;
     void showLog();
+    // The question before an export that the published DTD would refuse; true to go ahead.
+    bool ConfirmDelivery();
     // The summary's name of a standard.
     static QString StandardText(int index);
 

@@ -162,6 +162,7 @@ int CXmlExpSelectFolder::OnWizardNext() {
     if (folder.size() < 2 || !QDir::isAbsolutePath(folder))
         return refuse(QStringLiteral("XML情報を保存するフォルダは、フルパスで指定してください。")), -1;
     if (!CXmlExporter::FitsPathLimit(folder)) return refuse(Strings::get(IDS_PATH_TOO_LONG)), -1;
+    if (!PathNamesFit(folder)) return refuse(LongFileNameMessage()), -1;
     if (FolderHolds(folder, QStringLiteral("PHOTO")))
         return refuse(FormatText(QStringLiteral("フォルダ %s 内には、すでに Photo フォルダが存在します。\n別のフォルダを指定してください。"),
                                  {folder})), -1;

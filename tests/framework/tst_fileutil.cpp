@@ -9,11 +9,23 @@
 #include <QSet>
 #include <QtTest>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+// The permission bits of path; -1 when it does not exist.
+int modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
 
+// Sets the process's umask for the life of the object.
+struct Umask {
+    mode_t old;
+    explicit Umask(mode_t mask) : old(::umask(mask)) {}
+    ~Umask() { ::umask(old); }
+};
 
 QDateTime local(int y, int mo, int d, int h, int mi, int s) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime);
@@ -281,6 +293,54 @@ private slots:
         QVERIFY(FileUtil::writeFileSafely(path, QByteArray("new")));
         QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
                  perms);
+    }
+
+    // Files left for others get the user's usual mode (0666 less the umask), whichever way they
+    // are written; a replaced file keeps its own; work files in the temporary folder stay private.
+    void modesFollowTheUmask() {
+        const Umask mask(022);
+        const QString safe = env->path(QStringLiteral("safe.dpa"));
+        QVERIFY(FileUtil::writeFileSafely(safe, QByteArray("x")));
+        QCOMPARE(modeOf(safe), 0644);
+
+        const QString target = env->path(QStringLiteral("PHOTO.XML"));
+        const QString temp = FileUtil::createReplacementFile(target, QStringLiteral("PHOTO"));
+        QVERIFY(!temp.isEmpty());
+        QCOMPARE(QFileInfo(temp).absolutePath(), env->work());
+        QVERIFY(QFileInfo(temp).fileName().startsWith(QStringLiteral("PHOTO")));
+        QCOMPARE(modeOf(temp), 0644);
+        QVERIFY(writeAll(temp, "new"));
+        QVERIFY(FileUtil::replaceWith(temp, target));
+        QCOMPARE(modeOf(target), 0644);
+        QVERIFY(!QFileInfo::exists(temp));
+
+        // An existing file keeps its mode; a read-only one becomes writable for its owner only.
+        for (const int before : {0640, 0444}) {
+            QVERIFY(::chmod(QFile::encodeName(target).constData(), mode_t(before)) == 0);
+            const QString next = FileUtil::createReplacementFile(target, QStringLiteral("PHOTO"));
+            QVERIFY(writeAll(next, "newer"));
+            QVERIFY(FileUtil::replaceWith(next, target));
+            QCOMPARE(modeOf(target), before | 0200);
+        }
+        // Nothing to rename: the target stays.
+        QVERIFY(!FileUtil::replaceWith(env->path(QStringLiteral("gone.tmp")), target));
+        QCOMPARE(readExisting(target), QByteArray("newer"));
+
+        QCOMPARE(modeOf(FileUtil::createTempFile(QStringLiteral("RUV"))), 0600);
+        const Umask strict(077);
+        QCOMPARE(modeOf(FileUtil::createReplacementFile(target, QStringLiteral("PHOTO"))), 0600);
+    }
+
+    // A file whose name is as long as the file system allows (255 bytes) is written and replaced:
+    // the temporary file's name does not grow with the target's.
+    void longestNameIsWritten() {
+        const QString path = env->path(QString(83, u'写') + QStringLiteral(".dpa"));  // 249 + 4 bytes
+        QVERIFY(FileUtil::writeFileSafely(path, QByteArray("first")));
+        QVERIFY(FileUtil::writeFileSafely(path, QByteArray("second")));
+        QCOMPARE(readExisting(path), QByteArray("second"));
+        const QString longest = env->path(QString(85, u'写'));  // 255 bytes
+        QVERIFY(FileUtil::writeFileSafely(longest, QByteArray("x")));
+        QCOMPARE(FileUtil::listFolder(env->work()).size(), 2);
     }
 
     void readOnlyFolderFails() {

@@ -188,6 +188,10 @@ private slots:
         QTest::newRow("letter case only") << "P1.DPX" << QString() << "p1.dpx" << false;
         QTest::newRow("forbidden")
             << "a:b" << FormatText(Strings::get(2146), {QStringLiteral("ファイル名")}) << "p1.dpx" << false;
+        // A file name takes 255 bytes of UTF-8, its extension included.
+        QTest::newRow("longest name") << QString(83, u'写') << QString() << QString(83, u'写') + ".dpx" << false;
+        QTest::newRow("name too long") << QString(84, u'写') << "ファイル名が長すぎるため、処理できません。"
+                                       << QString(84, u'写') + ".dpx" << true;
     }
     void renameRules() {
         QFETCH(QString, typed);
@@ -271,6 +275,7 @@ private slots:
         QTest::newRow("xml appended") << true << "new" << true << "new.dpd" << QString();
         QTest::newRow("other extension") << false << "new.dpd" << false << "p1.dpx" << Strings::get(2009);
         QTest::newRow("taken") << false << "p2.DPX" << false << "p1.dpx" << Strings::get(2003);
+        QTest::newRow("too long") << true << QString(84, u'写') << false << "p1.dpx" << "ファイル名が長すぎるため、処理できません。";
     }
     void renameDialog() {
         QFETCH(bool, xml);

@@ -98,6 +98,10 @@ private slots:
         QTest::newRow("taken") << "工程3" << Strings::get(2003) << AppCaption() << true << "工程1";
         QTest::newRow("unchanged") << "工程1" << QString() << QString() << false << "工程1";
         QTest::newRow("renamed") << "基礎" << QString() << QString() << false << "基礎";
+        // A folder name takes 255 bytes of UTF-8: 85 full-width characters, not 86.
+        QTest::newRow("longest name") << QString(85, u'基') << QString() << QString() << false << QString(85, u'基');
+        QTest::newRow("name too long") << QString(86, u'基') << "ファイル名が長すぎるため、処理できません。" << AppCaption()
+                                       << true << "工程1";
     }
     void renameRules() {
         QFETCH(QString, typed);

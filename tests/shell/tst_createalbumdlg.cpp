@@ -1,6 +1,7 @@
 // The new-album dialog in its three modes (labels, limits, the name checks and their messages, the
 // histories written only on a confirmed OK) and File > New from the dialog to the open album.
 #include "support/testfiles.h"
+#include "shell/albumname.h"
 #include "shell/createalbumdlg.h"
 #include "shell/filteredit.h"
 #include "shell/historycombobox.h"
@@ -49,6 +50,8 @@ private slots:
     void emptyNameAsksForIt();
     void nameChecks_data();
     void nameChecks();
+    void nameLengthLimit_data();
+    void nameLengthLimit();
     void historiesWrittenOnlyOnOk();
     void enterDoesNotClose();
     void fieldsCarryTheirLimitsAndFilters();
@@ -170,6 +173,31 @@ void TestCreateAlbumDlg::nameChecks()
         QVERIFY(d.dlg.result() != QDialog::Accepted);
         QCOMPARE(d.combo(1004)->currentText(), name);
     }
+}
+
+// The album file "<name>.dpa" may take 255 bytes of UTF-8: 251 for the name. The shared check
+// refuses a longer new name before anything else; a name only edited (mode 1) makes no file.
+void TestCreateAlbumDlg::nameLengthLimit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("83 full-width") << QString(83, u'工') << true << false;
+    QTest::newRow("84 full-width") << QString(84, u'工') << true << true;
+    QTest::newRow("251 half-width") << QString(251, u'a') << true << false;
+    QTest::newRow("252 half-width") << QString(252, u'a') << true << true;
+    QTest::newRow("84 full-width, not new") << QString(84, u'工') << false << false;
+}
+
+void TestCreateAlbumDlg::nameLengthLimit()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, isNew);
+    QFETCH(bool, refused);
+    TestEnv env;
+    const QString refusal = AlbumName::Refusal(name, QStringLiteral("工事名称"), env.work(), isNew);
+    QCOMPARE(refusal, refused ? QStringLiteral("ファイル名が長すぎるため、処理できません。") : QString());
+    QCOMPARE(QDir(env.work()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestCreateAlbumDlg::historiesWrittenOnlyOnOk()

@@ -13,6 +13,9 @@
 
 #include "framework/registrystore.h"
 #include "framework/resourcefile.h"
+#include "model/dpdfile.h"
+#include "model/ruvofileinfodoc.h"
+#include "xmlstd/xmlalbumfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,6 +69,22 @@ void fillKouji(CRuvo11Doc* doc) {
     const char* values[19] = {"2010", "A-1", "", "道路改良工事", "東京都", "2010", "4", "1", "2011", "3", "31",
                               "国土交通省", "", "", "12345678", "請負株式会社", "", "", ""};
     for (int i = 0; i < 19; ++i) doc->m_strXmlKoujiInfo[i] = QString::fromUtf8(values[i]);
+}
+
+// A record in the shown XML folder, made from a JPEG, with no shooting date; its path.
+QString addUndatedRecord(CRuvo11Doc* doc, const QString& work, const QString& name) {
+    CRuvoFileInfoDoc* list = doc->m_pCurFileInfoDoc;
+    const QString jpeg = work + u'/' + name + QStringLiteral(".jpg");
+    if (!list || !writeAll(jpeg, XmlFixture::jpegBytes(1)) || !list->AddFile(jpeg, name) ||
+        !list->OnSaveDocument(list->GetPathName()))
+        return {};
+    const QString path = list->GetFolder() + name;
+    CDpdFile rec;
+    if (!rec.LoadWithImages(path)) return {};
+    for (int i = 13; i <= 15; ++i) rec.m_strAttr[i].clear();
+    const bool saved = rec.SaveWithImages();
+    rec.Close();
+    return saved ? path : QString();
 }
 
 } // namespace
@@ -128,6 +147,7 @@ private slots:
         QTest::newRow("relative") << "out" << "XML情報を保存するフォルダは、フルパスで指定してください。";
         QTest::newRow("holds PHOTO") << "<out>" << "フォルダ <out> 内には、すでに Photo フォルダが存在します。\n別のフォルダを指定してください。";
         QTest::newRow("too long") << "<long>" << "XML情報を保存するフォルダのパスが長すぎます。\n短いパスのフォルダを指定してください。";
+        QTest::newRow("name too long") << "<wide>" << "ファイル名が長すぎるため、処理できません。";  // 86 x 3 bytes
     }
     void folderPageRefusals() {
         QFETCH(QString, folder);
@@ -135,6 +155,7 @@ private slots:
         Wizard z;
         QDir().mkpath(z.out + QStringLiteral("/photo"));  // any letter case
         folder.replace(QStringLiteral("<out>"), z.out).replace(QStringLiteral("<long>"), z.out + u'/' + QString(240, u'x'));
+        folder.replace(QStringLiteral("<wide>"), z.out + u'/' + QString(86, u'納'));
         message.replace(QStringLiteral("<out>"), z.out);
         QVERIFY(z.next());
         z.folderEdit()->setText(folder);
@@ -278,6 +299,42 @@ private slots:
         QVERIFY(!z.sheet.m_progressPage.GetDlgItem(CXmlExpProgress::IDC_OVERALL_BAR)->isVisibleTo(&z.sheet));
         QVERIFY(z.sheet.PressButton(WizardSheet::ID_WIZFINISH));
         QCOMPARE(z.sheet.result(), int(QDialog::Accepted));
+    }
+
+    // Before anything is written, Finish names what the published DTD would refuse: a folder
+    // without photos, then photos without a shooting date. No keeps the page as it was, nothing
+    // written; Yes exports.
+    void finishNamesWhatTheDtdRefuses() {
+        Wizard z;
+        QVERIFY(z.next() && z.next() && z.next());
+        QCOMPARE(z.page(), int(CXmlExpProgress::IDD));
+        const QString summary = z.log();
+        z.w.env.prompt.answer(Prompt::IdNo);
+        QVERIFY(z.sheet.PressButton(WizardSheet::ID_WIZFINISH));
+        QCOMPARE(z.w.env.prompt.texts(),
+                 QStringList{QStringLiteral("選択したフォルダには写真情報ファイルがありません。写真情報のないPHOTO.XMLは、"
+                                            "PHOTO05.DTDに適合しません。\n\nこのまま出力しますか？")});
+        QCOMPARE(z.w.env.prompt.entries[0].buttons, Prompt::YesNo);
+        QCOMPARE(z.log(), summary);
+        QVERIFY(!QFileInfo::exists(z.out + QStringLiteral("/PHOTO")));
+        QVERIFY(z.sheet.GetButton(WizardSheet::ID_WIZBACK)->isVisibleTo(&z.sheet));
+        QCOMPARE(z.sheet.m_progressPage.m_nRunState, int(CXmlExpProgress::Idle));
+
+        const QString a = addUndatedRecord(z.w.doc, z.w.env.work(), QStringLiteral("a.dpd"));
+        const QString b = addUndatedRecord(z.w.doc, z.w.env.work(), QStringLiteral("b.dpd"));
+        QVERIFY(!a.isEmpty() && !b.isEmpty());
+        z.w.env.prompt.clear();
+        z.w.env.prompt.answer(Prompt::IdNo);
+        QVERIFY(z.sheet.PressButton(WizardSheet::ID_WIZFINISH));
+        QCOMPARE(z.w.env.prompt.texts(),
+                 QStringList{QStringLiteral("次の写真情報ファイルには撮影年月日が入力されていないため、PHOTO.XMLはPHOTO05.DTDに"
+                                            "適合しません。\n%1\n%2\n\nこのまま出力しますか？").arg(a, b)});
+        QVERIFY(!QFileInfo::exists(z.out + QStringLiteral("/PHOTO")));
+
+        z.w.env.prompt.answer(Prompt::IdYes);
+        QVERIFY(z.sheet.PressButton(WizardSheet::ID_WIZFINISH));
+        QVERIFY(z.log().endsWith(QStringLiteral("XMLの出力は、正常終了しました。\r\n")));
+        QVERIFY(QFileInfo::exists(z.out + QStringLiteral("/PHOTO/PIC/P0000002.JPG")));
     }
 
     // A failed export ends with "XMLの出力は中断されました。" and "閉じる", which closes the wizard.

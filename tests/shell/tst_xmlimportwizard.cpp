@@ -231,6 +231,47 @@ private slots:
         QVERIFY(!sheet.m_pNewDoc);
     }
 
+    // The 工事名称 of a delivery names the new album's file: 84 full-width characters make a file
+    // name of 256 bytes, which the file system does not keep. It is refused before anything is
+    // written, the page keeping the text; 83 make the album.
+    void albumPageRefusesNamesTooLong_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("84") << 84 << false;
+        QTest::newRow("83") << 83 << true;
+    }
+    void albumPageRefusesNamesTooLong() {
+        QFETCH(int, length);
+        QFETCH(bool, made);
+        App app;
+        Delivery::Options o;
+        o.version = 2;
+        o.kouji.name = QString(length, u'橋');
+        const QString folder = app.env.path(QStringLiteral("D/PHOTO"));
+        QVERIFY(Delivery::writeDelivery(folder, o, {Delivery::Photo{}}));
+        CXmlImpSheet sheet(QStringLiteral("Ruvo11"));
+        sheet.m_strPath = folder + QStringLiteral("/PHOTO.XML");
+        sheet.Start();
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+        auto* name = static_cast<CHistoryComboBox*>(sheet.m_pageAlbum.GetDlgItem(1004));
+        QCOMPARE(name->currentText(), o.kouji.name);
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+        const QString album = app.env.path(o.kouji.name + QStringLiteral(".dpa"));
+        if (made) {
+            QVERIFY2(app.env.prompt.entries.isEmpty(), qPrintable(app.env.prompt.lastText()));
+            QVERIFY(sheet.m_pNewDoc);
+            QCOMPARE(sheet.m_pNewDoc->GetPathName(), album);
+            QVERIFY(QFileInfo(album).isFile());
+            QVERIFY(QFileInfo(app.env.path(QStringLiteral("Photo/")) + o.kouji.name).isDir());
+            return;
+        }
+        QCOMPARE(app.env.prompt.texts(), QStringList{QStringLiteral("ファイル名が長すぎるため、処理できません。")});
+        QCOMPARE(sheet.GetActivePage(), &sheet.m_pageAlbum);
+        QCOMPARE(name->currentText(), o.kouji.name);
+        QVERIFY(!sheet.m_pNewDoc);
+        QCOMPARE(QDir(app.env.work()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("D")});
+    }
+
     void version2FillsTheAlbumPageAndBackLeadsToTheFilePage() {
         App app;
         Delivery::Options o;

@@ -61,6 +61,35 @@ private slots:
         QCOMPARE(again.count(QStringLiteral("平成")), 1);
     }
 
+    // The published DTD of every issue requires 撮影年月日: a record without one is named in each
+    // issue's report and by what the export wizard tells before it writes (with the record count).
+    void missingDateNamedInEveryIssue_data() {
+        QTest::addColumn<int>("standard");
+        for (int i = 0; i < 7; ++i) QTest::addRow("%d", i) << i;
+    }
+    void missingDateNamedInEveryIssue() {
+        QFETCH(int, standard);
+        Album album;
+        album.setStandard(standard);
+        const QString dated = album.addRecord(album.xmlId, QStringLiteral("dated.dpd"), cleanPhotoInfo);
+        const QString undated = album.addRecord(album.xmlId, QStringLiteral("undated.dpd"), [](CDpdFile& r) {
+            cleanPhotoInfo(r);
+            for (int i = 13; i <= 15; ++i) r.m_strAttr[i].clear();
+        });
+        QVERIFY(!dated.isEmpty() && !undated.isEmpty());
+        const QString report = XmlCheckReport::Build(album.doc);
+        QVERIFY(report.contains(QStringLiteral("写真情報ファイル '%1'\r\n  異常ありません。\r\n").arg(dated)));
+        QVERIFY2(report.contains(QStringLiteral("写真情報ファイル '%1'\r\n  撮影年月日が入力されていません。\r\n").arg(undated)),
+                 qPrintable(report));
+
+        const XmlCheckReport::RequiredElements found = XmlCheckReport::CheckRequiredElements(album.doc, album.xmlId);
+        QCOMPARE(found.records, 2);
+        QCOMPARE(found.lacking, QStringList{undated});
+        const XmlCheckReport::RequiredElements empty = XmlCheckReport::CheckRequiredElements(album.doc, album.subId);
+        QCOMPARE(empty.records, 0);
+        QVERIFY(empty.lacking.isEmpty());
+    }
+
     // A record that cannot be read gets one line of its own; the check changes no file, not even
     // a read-only attribute.
     void unreadableRecordAndNoWrites() {

@@ -35,7 +35,7 @@ QList<Declaration> declarations(const QString& text) {
 }
 
 QString bare(QString child) {
-    if (child.endsWith(u'?') || child.endsWith(u'*')) child.chop(1);
+    if (child.endsWith(u'?') || child.endsWith(u'*') || child.endsWith(u'+')) child.chop(1);
     return child;
 }
 
@@ -75,7 +75,8 @@ private slots:
         QVERIFY(text.endsWith(QStringLiteral(">\r\n")));
         QVERIFY(!text.contains(QRegularExpression(QStringLiteral("[^\r]\n"))));  // every line ends in CR LF
         QCOMPARE(text.section(QStringLiteral("\r\n"), 0, 0), firstLine);
-        QVERIFY(text.contains(QStringLiteral("\r\n<!ATTLIST photodata DTD_version CDATA #REQUIRED>\r\n")));
+        QVERIFY(text.contains(QStringLiteral("\r\n<!ATTLIST photodata DTD_version CDATA #FIXED \"%1\">\r\n")
+                                  .arg(version, 2, 10, QLatin1Char('0'))));
 
         const QList<Declaration> decls = declarations(text);
         QCOMPARE(decls.size(), rows);
@@ -93,7 +94,8 @@ private slots:
         }
     }
 
-    // The occurrence marks follow from what the writer writes.
+    // The occurrence marks are those of the published DTDs: at least one photo, any number of maker
+    // tags, the figure folder optional and the shooting date required in every issue.
     void occurrences() {
         auto children = [](int resource, const QString& element) {
             const QByteArray bytes = Resources::load(QStringLiteral("DTD"), unsigned(resource));
@@ -102,11 +104,19 @@ private slots:
                 if (d.name == element) return d.children.join(u' ');
             return QString();
         };
-        QCOMPARE(children(263, QStringLiteral("photodata")), QStringLiteral("基礎情報 ソフトウェア情報 工事情報? 写真情報*"));
+        QCOMPARE(children(263, QStringLiteral("photodata")), QStringLiteral("基礎情報 ソフトウェア情報 工事情報? 写真情報+"));
+        QCOMPARE(children(263, QStringLiteral("基礎情報")), QStringLiteral("写真フォルダ名 参考図フォルダ名? 適用基準 媒体情報予備*"));
+        QCOMPARE(children(263, QStringLiteral("ソフトウェア情報")),
+                 QStringLiteral("ソフトウェア名 バージョン情報 メーカ名 メーカ連絡先 ソフトメーカ用TAG*"));
+        QCOMPARE(children(263, QStringLiteral("撮影情報")), QStringLiteral("撮影箇所? 撮影年月日 撮影情報予備*"));
         QCOMPARE(children(263, QStringLiteral("付加情報")),
                  QStringLiteral("参考図ファイル名 参考図ファイル日本語名? 参考図タイトル 参考図MIME 付加情報予備?"));
         QCOMPARE(children(263, QStringLiteral("施工管理値情報")), QStringLiteral("施工管理値 施工管理値予備*"));
-        QCOMPARE(children(292, QStringLiteral("photodata")), QStringLiteral("基礎情報 写真情報* ソフトメーカ用TAG"));
+        for (const int resource : {281, 286, 288, 292}) {
+            QCOMPARE(children(resource, QStringLiteral("photodata")), QStringLiteral("基礎情報 写真情報+ ソフトメーカ用TAG*"));
+            QCOMPARE(children(resource, QStringLiteral("基礎情報")), QStringLiteral("写真フォルダ名 参考図フォルダ名? 適用要領基準"));
+            QCOMPARE(children(resource, QStringLiteral("撮影情報")), QStringLiteral("撮影箇所? 撮影年月日"));
+        }
         QCOMPARE(children(292, QStringLiteral("写真情報")),
                  QStringLiteral("写真ファイル情報 撮影工種区分 付加情報* 撮影情報 代表写真 提出頻度写真 施工管理値? 請負者説明文?"));
         QCOMPARE(children(286, QStringLiteral("付加情報")),

@@ -9,6 +9,7 @@
 
 #include <QProcess>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -181,7 +182,9 @@ private slots:
         QCOMPARE(photoXml(out).split(QStringLiteral("\r\n")), expected + QStringList{QString()});
         QCOMPARE(readAll(out + QStringLiteral("/PHOTO/PHOTO.XML")), lines(expected));
         QCOMPARE(readAll(out + QStringLiteral("/PHOTO/PHOTO05.DTD")), Resources::load(QStringLiteral("DTD"), 292));
-        QCOMPARE(validate(out + QStringLiteral("/PHOTO/PHOTO.XML")), QString());
+        // Photos 2 and 3 have no shooting date: the DTD, as strict as the published one, refuses
+        // them (the checker and the export wizard name such records beforehand).
+        QVERIFY(validate(out + QStringLiteral("/PHOTO/PHOTO.XML")).contains(QStringLiteral("撮影情報")));
 
         QCOMPARE(filesIn(out + QStringLiteral("/PHOTO")), QStringList({"PHOTO.XML", "PHOTO05.DTD"}));  // no temporary left
         const QString pic = out + QStringLiteral("/PHOTO/PIC/");
@@ -259,6 +262,9 @@ private slots:
         QVERIFY(!album.addRecord(album.xmlId, QStringLiteral("r.dpd"), [](CDpdFile& rec) {
             rec.m_strAttr[2] = QStringLiteral("工事");
             rec.m_strAttr[7] = QStringLiteral("写真");
+            rec.m_strAttr[13] = QStringLiteral("2010");
+            rec.m_strAttr[14] = QStringLiteral("4");
+            rec.m_strAttr[15] = QStringLiteral("1");
             rec.m_bSubmission = 1;
         }).isEmpty());
 
@@ -273,7 +279,20 @@ private slots:
         QCOMPARE(readAll(exporter.m_strOutputFolder + QStringLiteral("/PHOTO/") + dtd), Resources::load(QStringLiteral("DTD"), unsigned(resource)));
         QCOMPARE(validate(exporter.m_strOutputFolder + QStringLiteral("/PHOTO/PHOTO.XML")), QString());
 
-        // The empty sub-folder: the header-only file, exactly as large as estimated.
+        // A photo without a shooting date: the file is written, and the DTD beside it refuses it
+        // as the published DTD of the issue does.
+        QVERIFY(!album.addRecord(album.xmlId, QStringLiteral("nodate.dpd"), [](CDpdFile& rec) {
+            rec.m_strAttr[2] = QStringLiteral("工事");
+            rec.m_strAttr[7] = QStringLiteral("日付なし");
+        }).isEmpty());
+        CXmlExporter undated(&album.doc);
+        undated.m_strOutputFolder = album.env.path(QStringLiteral("undated"));
+        QVERIFY(undated.DoExport());
+        const QString refusal = validate(undated.m_strOutputFolder + QStringLiteral("/PHOTO/PHOTO.XML"));
+        QVERIFY2(refusal.contains(QStringLiteral("撮影情報")), qPrintable(refusal));
+
+        // The empty sub-folder: the header-only file, exactly as large as estimated. It holds no
+        // 写真情報, which the DTD requires, so it does not pass it.
         album.doc.m_nCurCategory = album.subId;
         CXmlExporter empty(&album.doc);
         empty.m_strOutputFolder = album.env.path(QStringLiteral("empty"));
@@ -282,7 +301,31 @@ private slots:
         QCOMPARE(quint64(QFileInfo(xml).size()), empty.EstimateHeaderSize());
         QVERIFY(!photoXml(empty.m_strOutputFolder).contains(QStringLiteral("写真情報")));
         QCOMPARE(filesIn(empty.m_strOutputFolder + QStringLiteral("/PHOTO/PIC")), QStringList());
-        QCOMPARE(validate(xml), QString());
+        QVERIFY(validate(xml).contains(QStringLiteral("photodata")));
+    }
+
+    // Every file of a delivery, PHOTO.XML included, gets the mode the user's umask gives, on one
+    // medium and on several: whoever may read the delivery can read its PHOTO.XML.
+    void deliveryFilesFollowTheUmask() {
+        const mode_t old = ::umask(022);
+        auto restore = qScopeGuard([old] { ::umask(old); });
+        XmlFixture::Album album;
+        QVERIFY(!album.addRecord(album.xmlId, QStringLiteral("r.dpd"), {}, {{1, XmlFixture::jpegBytes(1)}}).isEmpty());
+        auto modeOf = [](const QString& path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        for (const bool divide : {false, true}) {
+            CXmlExporter exporter(&album.doc);
+            exporter.m_strOutputFolder = album.env.path(divide ? QStringLiteral("split") : QStringLiteral("single"));
+            exporter.m_bDivide = divide;
+            exporter.m_nDivideSize = 630 * 1048576ull;
+            QVERIFY(exporter.DoExport());
+            const QString photo = exporter.m_strOutputFolder + (divide ? QStringLiteral("/DISK1/PHOTO/") : QStringLiteral("/PHOTO/"));
+            for (const QString& file : {QStringLiteral("PHOTO.XML"), QStringLiteral("PHOTO05.DTD"),
+                                        QStringLiteral("PIC/P0000001.JPG"), QStringLiteral("DRA/D0000001.JPG")})
+                QVERIFY2(modeOf(photo + file) == 0644, qPrintable(QStringLiteral("%1: %2").arg(photo + file).arg(modeOf(photo + file), 0, 8)));
+        }
     }
 
     // A photo that cannot be copied ends the export with its log line; the PHOTO folder it made is

@@ -2,6 +2,7 @@
 // version imported into a new album whose tree pane a fake stands in for.
 #include "xmlimportfixture.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace ImportFixture;
@@ -248,9 +249,12 @@ private slots:
         QCOMPARE(QFile::exists(im.xmlFolder() + QStringLiteral("P0000001.dpd")), record);
         QCOMPARE(im.entries().size(), record ? 1 : 0);
         if (!record) {
-            // Each later photo element names the missing record.
-            for (const QString& l : im.progress.log.mid(2))
-                QVERIFY2(l.startsWith(QStringLiteral("DPDファイル '")) && l.contains(QStringLiteral("のオープンに失敗しました。")), qPrintable(l));
+            // Each later photo element names the missing record by the path it was to have.
+            const QString name = QRegularExpression(QStringLiteral("<写真ファイル名>(.*)\\.JPG</写真ファイル名>"),
+                                                    QRegularExpression::CaseInsensitiveOption).match(xml).captured(1);
+            QVERIFY(!name.isEmpty());
+            const QString head = QStringLiteral("DPDファイル '%1%2.dpd' のオープンに失敗しました。(").arg(im.xmlFolder(), name);
+            for (const QString& l : im.progress.log.mid(2)) QVERIFY2(l.startsWith(head), qPrintable(l));
         }
         // Nothing is written outside the album's folder and the temporary folder is clean.
         QCOMPARE(readAll(env.path(QStringLiteral("D1/OUT.JPG"))), QByteArray("outside"));

@@ -99,7 +99,10 @@ const QList<Case>& cases() {
         {"2009/2/29", [](CDpdFile& r) { r.m_strAttr[13] = "2009"; r.m_strAttr[14] = "2"; r.m_strAttr[15] = "29"; },
          [](int) { return QStringList{kDate}; }},
         {"2008/2/29", [](CDpdFile& r) { r.m_strAttr[13] = "2008"; r.m_strAttr[14] = "02"; r.m_strAttr[15] = "29"; }, none()},
-        {"no month", [](CDpdFile& r) { r.m_strAttr[14].clear(); }, at({3, 4}, {"撮影年月日が入力されていません。"})},
+        // The published DTD of every issue requires the date.
+        {"no month", [](CDpdFile& r) { r.m_strAttr[14].clear(); }, [](int) { return QStringList{"撮影年月日が入力されていません。"}; }},
+        {"no date", [](CDpdFile& r) { for (int i = 13; i <= 15; ++i) r.m_strAttr[i].clear(); },
+         [](int) { return QStringList{"撮影年月日が入力されていません。"}; }},
         {"year of letters", [](CDpdFile& r) { r.m_strAttr[13] = "abc"; }, [](int) { return QStringList{kDate}; }},
         {"all date parts zero", [](CDpdFile& r) { r.m_strAttr[13] = "0"; r.m_strAttr[14] = "0"; r.m_strAttr[15] = "x"; },
          [](int) { return QStringList{kDate, kDate, kDate}; }},
