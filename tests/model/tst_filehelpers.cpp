@@ -34,6 +34,7 @@ private slots:
     void makeUniqueFileName_data();
     void makeUniqueFileName();
     void makeUniqueFileNameTooLong();
+    void fileNameLimit();
     void readOnlyHelpersAreInert();
 };
 
@@ -210,6 +211,28 @@ void TestFileHelpers::makeUniqueFileNameTooLong()
     QVERIFY(!MakeUniqueFileName(env.work(), QString(300, u'a'), &out));
     QCOMPARE(out, QStringLiteral("unchanged"));
     QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("ファイル名の長さが最大長を超えています。")});
+}
+
+// A file or folder name takes 255 bytes of UTF-8 (a full-width character takes 3), whatever its
+// length in code page 932; a unique name that would grow past it is refused.
+void TestFileHelpers::fileNameLimit()
+{
+    QVERIFY(FileNameFits(QString(85, u'写')));
+    QVERIFY(!FileNameFits(QString(86, u'写')));
+    QVERIFY(FileNameFits(QString(255, u'a')));
+    QVERIFY(!FileNameFits(QString(256, u'a')));
+    QVERIFY(PathNamesFit(QStringLiteral("/tmp/") + QString(85, u'写') + QStringLiteral("/x/")));
+    QVERIFY(!PathNamesFit(QStringLiteral("/tmp/") + QString(86, u'写') + QStringLiteral("/x")));
+    QCOMPARE(LongFileNameMessage(), QStringLiteral("ファイル名が長すぎるため、処理できません。"));
+
+    TestEnv env;
+    QString out;
+    QVERIFY(!MakeUniqueFileName(env.work(), QString(86, u'写'), &out));
+    const QString name = QString(83, u'写') + QStringLiteral(".jpg");  // 253 bytes
+    QVERIFY(MakeUniqueFileName(env.work(), name, &out));
+    writeFile(out);
+    QVERIFY(!MakeUniqueFileName(env.work(), name, &out));  // with "～(1)" it would take 262
+    QCOMPARE(env.prompt.texts(), QStringList(2, QStringLiteral("ファイル名の長さが最大長を超えています。")));
 }
 
 void TestFileHelpers::readOnlyHelpersAreInert()
