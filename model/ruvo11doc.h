@@ -92,6 +92,9 @@ public:
     // category whose parents end nowhere or loop (a damaged album file). Every walk over the list
     // still ends and visits each category once; categories that hang from nothing are not shown.
     bool HasDamagedCategoryList() const;
+    // Whether the category (not the root) may be renamed to newName; messages 2002 (empty) and
+    // 2003 (taken) when not.
+    bool CheckCategoryName(quint32 id, const QString& newName) const;
     // Renames the category's folder and then the category; messages 2002 (empty) and 2003 (taken).
     bool RenameCategory(quint32 id, const QString& newName);
     // Copies the source category's folder tree as a new category of the same name under newParentId.
@@ -104,11 +107,13 @@ public:
     // the sub-folders, and imports the listed (or .DPX/.DPD) files of source.
     bool ImportFolderTree(const QString& destination, quint32 destinationId, const QString& source,
                           QWidget* focus, bool xmlFolder);
-    // Deletes the category's folder with everything in it and removes the category and every
-    // category below it from the list.
+    // Deletes the category's folder with everything in it and removes from the list the category
+    // and every category below it whose folder has gone. False when a folder could not be removed:
+    // its category then stays, with the categories above it, so the list still describes the disk.
     bool DeleteCategory(quint32 id);
-    // Deletes everything in folder (and the categories of its sub-folders). False, with nothing
-    // deleted, when folder does not lie inside the album's own photo root.
+    // Deletes everything in folder (and the categories of the sub-folders it removed); a folder's
+    // list goes last, only when nothing else is left beside it. False, with nothing deleted, when
+    // folder does not lie inside the album's own photo root.
     bool DeleteFolderTree(const QString& folder);
     // Index of path's extension among .BMP .DIB .JPG .JPEG, or -1 (with message 2008 when asked).
     static qint16 GetImageFileType(const QString& path, bool showMessage, QWidget* owner = nullptr);
@@ -167,12 +172,29 @@ public:
     // as given. The album changes only once the whole tree is copied and the new file written; the
     // lock and the close-up registration then move with it. Otherwise the album stays as it was and
     // nothing of the copy is left. copy does the copy (with its progress) and tells what failed.
+    // The copy goes into a marked folder beside its target (SaveAsStagingFolder) and is renamed into
+    // place once whole; then the album file is written. A marked folder left by a try that was cut
+    // off is removed by the next; nothing unmarked is ever removed. problemPath names the file or
+    // folder that refused (it exists) or failed, when known.
     enum SaveAsResult { SaveAsDone, SaveAsCopyFailed, SaveAsCancelled, SaveAsRefused, SaveAsSaveFailed };
     SaveAsResult SaveAsNewAlbum(const QString& baseFolder, const QString& title, const QString (&kouji)[20],
-                                FolderCopy& copy);
+                                FolderCopy& copy, QString* problemPath = nullptr);
+    // The folder a Save As copies the photo tree into before it renames it to
+    // "<photoFolder>/<albumFolder>", and whether folder is such a folder (it carries the mark).
+    static QString SaveAsStagingFolder(const QString& photoFolder, const QString& albumFolder);
+    static bool IsSaveAsStagingFolder(const QString& folder);
     // Saves the shown folder list (when changed) and the album under its path: the album's save
     // command. False when the album file could not be written (reported).
     bool SaveAlbum();
+    // Writes the album file under its path at once (nothing else): every command that changes the
+    // tree ends with it, once its change on disk is made. False when it could not be written
+    // (reported), or the album has no path yet.
+    bool SaveAlbumFile();
+    // The folder list the album's right-hand pane shows, when it lies in folder (or is folder's own):
+    // written when changed; with close also closed, so that nothing writes it afterwards under a
+    // name or id that a command is about to change. The album then names no list until its tree
+    // makes a new pane. False when a changed list could not be written (reported).
+    bool SaveShownListInside(const QString& folder, bool close);
 
     // The album commands whose dialogs and windows live in the shell: the shell installs a function
     // that every new album document runs, registering those handlers as the document's own.

@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 enum {
@@ -255,12 +257,12 @@ CCategoryItem* CRuvo11Doc::AddCategory(quint32 parentId, const QString& baseName
     return item;
 }
 
-bool CRuvo11Doc::RenameCategory(quint32 id, const QString& newName) {
+bool CRuvo11Doc::CheckCategoryName(quint32 id, const QString& newName) const {
     if (newName.isEmpty()) {
         Prompt::warn(Strings::get(IDS_NAME_EMPTY));
         return false;
     }
-    CCategoryItem* item = FindCategory(id);
+    const CCategoryItem* item = FindCategory(id);
     // The root's folder is the photo root: renaming it would leave the album without its photos.
     if (!item || item->m_nParentId == kNoParent) return false;
     // A name is one folder: a separator would move the folder somewhere else.
@@ -273,8 +275,15 @@ bool CRuvo11Doc::RenameCategory(quint32 id, const QString& newName) {
         Prompt::warn(Strings::get(IDS_NAME_EXISTS));
         return false;
     }
+    return true;
+}
+
+bool CRuvo11Doc::RenameCategory(quint32 id, const QString& newName) {
+    if (!CheckCategoryName(id, newName)) return false;
+    const QString path = GetCategoryPath(id);
+    const QString parentFolder = path.left(path.lastIndexOf(u'/') + 1);
     if (!QDir().rename(path, parentFolder + newName)) return false;
-    item->m_strName = newName;
+    FindCategory(id)->m_strName = newName;
     SetModifiedFlag();
     return true;
 }
@@ -368,15 +377,25 @@ bool CRuvo11Doc::DeleteCategory(quint32 id) {
     const QString path = GetCategoryPath(id);
     if (path.isEmpty()) return false;
 
-    const QList<quint32> ids = subtreeIds(id);
-    // A folder that is gone already leaves only its categories to remove.
-    const bool result = !QFileInfo::exists(path) || DeleteFolderTree(path);
-    // The whole sub-tree goes by its parent ids, also categories whose folders were gone already.
-    for (quint32 sub : ids)
-        if (CCategoryItem* item = FindCategory(sub)) removeCategory(item);
-    SetModifiedFlag();
+    // The folders of the whole sub-tree, taken before any category goes (a child's path needs its
+    // parents).
+    QList<QPair<quint32, QString>> folders;
+    for (quint32 sub : subtreeIds(id)) folders.append({sub, GetCategoryPath(sub)});
+    if (QFileInfo::exists(path)) DeleteFolderTree(path);
     QDir().rmdir(path);
-    return result;
+    // The album describes what is on disk: a category goes once its folder has gone (also one whose
+    // folder was gone already); one whose folder could not be removed stays, and so do the
+    // categories above it, whose folders still hold it.
+    bool allGone = true;
+    for (const auto& [sub, folder] : std::as_const(folders)) {
+        if (!folder.isEmpty() && QFileInfo::exists(folder)) {
+            allGone = false;
+            continue;
+        }
+        if (CCategoryItem* item = FindCategory(sub)) removeCategory(item);
+    }
+    SetModifiedFlag();
+    return allGone;
 }
 
 bool CRuvo11Doc::DeleteFolderTree(const QString& folder) {
@@ -384,21 +403,35 @@ bool CRuvo11Doc::DeleteFolderTree(const QString& folder) {
     // the shared "Photo" folder, not a path that a damaged list leads elsewhere.
     if (!HasOwnPhotoRoot() || !isSameOrInside(folder, m_strPhotoRoot)) return false;
     const QString base = withSlash(folder);
+    auto isList = [](const QString& name) {
+        return name.endsWith(QStringLiteral(".fid"), Qt::CaseInsensitive) ||
+               name.endsWith(QStringLiteral(".fif"), Qt::CaseInsensitive);
+    };
     for (const QString& name : FileUtil::listFolder(base)) {
         const QString path = base + name;
         if (isFolder(path)) {
             DeleteFolderTree(path);
+            QDir().rmdir(path);
+            // A folder that could not be removed keeps its category.
+            if (QFileInfo::exists(path)) continue;
             for (CCategoryItem* item : std::as_const(m_categoryList))
                 if (GetCategoryPath(item->m_nId).compare(path, Qt::CaseInsensitive) == 0) {
                     removeCategory(item);
                     break;
                 }
-            QDir().rmdir(path);
-        } else {
+        } else if (!isList(name)) {
             FileUtil::clearReadOnly(path);
             QFile::remove(path);
         }
     }
+    // The folder's list goes last, and only with everything it could name: a folder that keeps
+    // records also keeps the list that shows them.
+    const QStringList left = FileUtil::listFolder(base);
+    if (std::all_of(left.begin(), left.end(), isList))
+        for (const QString& name : left) {
+            FileUtil::clearReadOnly(base + name);
+            QFile::remove(base + name);
+        }
     return true;
 }
 
@@ -432,7 +465,12 @@ void CRuvo11Doc::OnFileRebuildAlbum() {
     if (answer != Prompt::IdYes && answer != Prompt::IdNo) return;
     const int flags = answer == Prompt::IdYes ? RebuildThumbnails : 0;
     if (!CanRebuildAlbum(flags)) return;
-    RebuildAlbumTree(flags);
+    // The rebuild starts from what the pane shows, and the pane's list is closed before every list
+    // is named after its new id: written later, it would stand as a second, stale list.
+    SaveShownListInside(m_strPhotoRoot, true);
+    if (!RebuildAlbumTree(flags)) return;
+    // The new ids are in the album file at once: the lists on disk already carry them.
+    SaveAlbumFile();
     UpdateAllViews(nullptr);
 }
 

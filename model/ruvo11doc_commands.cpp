@@ -24,6 +24,8 @@ namespace {
 constexpr quint32 kNoCategory = 0xFFFFFFFFu;
 constexpr int kBackupSlots = 256;
 const QString kBackupSection = QStringLiteral("BackupInfo");
+// The mark of a Save As copy in the making (see SaveAsStagingFolder).
+const QString kSaveAsMark = QStringLiteral("Ruvo11-SaveAs.mark");
 
 QString withSlash(const QString& folder) {
     return folder.endsWith(u'/') ? folder : folder + u'/';
@@ -202,12 +204,44 @@ void CRuvo11Doc::RecordBackup(const QString& albumPath) {
 bool CRuvo11Doc::SaveAlbum() {
     if (CRuvoFileInfoDoc* list = m_pCurFileInfoDoc; list && list->IsModified() && !list->GetPathName().isEmpty())
         list->OnSaveDocument(list->GetPathName());
+    return SaveAlbumFile();
+}
+
+bool CRuvo11Doc::SaveAlbumFile() {
     const QString path = GetPathName();
     return !path.isEmpty() && OnSaveDocument(path);
 }
 
+bool CRuvo11Doc::SaveShownListInside(const QString& folder, bool close) {
+    CRuvoFileInfoDoc* list = m_pCurFileInfoDoc;
+    if (!list || folder.isEmpty()) return true;
+    QString prefix = folder;
+    while (prefix.endsWith(u'/')) prefix.chop(1);
+    prefix += u'/';
+    if (!list->GetFolder().startsWith(prefix, Qt::CaseInsensitive)) return true;
+    bool saved = true;
+    if (list->IsModified() && !list->GetPathName().isEmpty()) saved = list->OnSaveDocument(list->GetPathName());
+    if (close) {
+        // A list that could not be written has said so once; closing does not try again.
+        list->SetModifiedFlag(false);
+        list->OnCloseDocument();
+        m_pCurFileInfoDoc = nullptr;
+    }
+    return saved;
+}
+
+QString CRuvo11Doc::SaveAsStagingFolder(const QString& photoFolder, const QString& albumFolder) {
+    return withSlash(photoFolder) + albumFolder + QStringLiteral(".saveas-tmp");
+}
+
+bool CRuvo11Doc::IsSaveAsStagingFolder(const QString& folder) {
+    const QFileInfo fi(folder);
+    return fi.isDir() && !fi.isSymLink() && QFileInfo(withSlash(folder) + kSaveAsMark).isFile();
+}
+
 CRuvo11Doc::SaveAsResult CRuvo11Doc::SaveAsNewAlbum(const QString& baseFolder, const QString& title,
-                                                    const QString (&kouji)[20], FolderCopy& copy) {
+                                                    const QString (&kouji)[20], FolderCopy& copy,
+                                                    QString* problemPath) {
     // What the user had is written first; a failure (an album on a read-only disc) has been
     // reported and does not stop the copy, which is how such an album is rescued.
     SaveAlbum();
@@ -216,23 +250,59 @@ CRuvo11Doc::SaveAsResult CRuvo11Doc::SaveAsNewAlbum(const QString& baseFolder, c
     const QString newPath = withSlash(baseFolder) + kouji[3] + QStringLiteral(".dpa");
     const QString newRoot = PhotoRootFor(newPath, kouji[3]);
     const QString photoFolder = QFileInfo(newPath).absolutePath() + QStringLiteral("/Photo");
-    if (QFileInfo::exists(newPath) || QFileInfo(newPath).isSymLink()) return SaveAsRefused;
+    QString target = newRoot;
+    target.chop(1);
+    auto refuse = [&](const QString& path) {
+        if (problemPath) *problemPath = path;
+        return SaveAsRefused;
+    };
+    if (QFileInfo::exists(newPath) || QFileInfo(newPath).isSymLink()) return refuse(newPath);
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) return refuse(target);
+
+    // The copy is made in a folder of its own beside the target and renamed into place once whole,
+    // so that a copy cut off (a crash, a kill) never leaves a half album under the new name. Such a
+    // folder left by an earlier try is recognised by its mark and removed; anything else of that
+    // name is left alone.
+    const QString staging = SaveAsStagingFolder(photoFolder, kouji[3]);
+    if (QFileInfo::exists(staging) || QFileInfo(staging).isSymLink()) {
+        if (!IsSaveAsStagingFolder(staging) || !QDir(staging).removeRecursively()) return refuse(staging);
+    }
     const bool madePhotoFolder = !QFileInfo(photoFolder).isDir();
-    if (madePhotoFolder && !QDir().mkpath(photoFolder)) return SaveAsCopyFailed;
-    auto dropPhotoFolder = [&] {
+    if (madePhotoFolder && !QDir().mkpath(photoFolder)) {
+        if (problemPath) *problemPath = photoFolder;
+        return SaveAsCopyFailed;
+    }
+    auto dropStaging = [&] {
+        QDir(staging).removeRecursively();
         if (madePhotoFolder) QDir().rmdir(photoFolder);  // only when empty
     };
+    QFile mark(staging + u'/' + kSaveAsMark);
+    if (!QDir().mkdir(staging) || !mark.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (problemPath) *problemPath = staging;
+        dropStaging();
+        return SaveAsCopyFailed;
+    }
+    mark.close();
 
     QString oldRoot = m_strPhotoRoot;
     if (oldRoot.endsWith(u'/')) oldRoot.chop(1);
-    QString target = newRoot;
-    target.chop(1);
-    switch (copy.copy(oldRoot, target)) {
+    const QString copied = staging + u'/' + kouji[3];
+    switch (copy.copy(oldRoot, copied)) {
     case FolderCopy::Copied: break;
-    case FolderCopy::Cancelled: dropPhotoFolder(); return SaveAsCancelled;
-    case FolderCopy::Refused: dropPhotoFolder(); return SaveAsRefused;
-    case FolderCopy::Failed: dropPhotoFolder(); return SaveAsCopyFailed;
+    case FolderCopy::Cancelled: dropStaging(); return SaveAsCancelled;
+    case FolderCopy::Refused: dropStaging(); return refuse(copy.failedPath());
+    case FolderCopy::Failed: dropStaging(); return SaveAsCopyFailed;
     }
+    if (QFileInfo::exists(target) || !QDir().rename(copied, target)) {
+        if (problemPath) *problemPath = target;
+        dropStaging();
+        return SaveAsCopyFailed;
+    }
+    QFile::remove(staging + u'/' + kSaveAsMark);
+    QDir().rmdir(staging);
+    auto dropPhotoFolder = [&] {
+        if (madePhotoFolder) QDir().rmdir(photoFolder);  // only when empty
+    };
 
     // The album takes its new name; everything is put back if the new file cannot be written.
     const QString oldPath = GetPathName();

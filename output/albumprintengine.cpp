@@ -138,12 +138,9 @@ int CAlbumPrintEngine::CollectPrintItemsFromView(bool bSelectedOnly)
 
 void CAlbumPrintEngine::SaveCurrentFolderList(CRuvo11Doc* doc)
 {
-    if (!doc) return;
-    if (CRuvoFileInfoDoc* current = doc->m_pCurFileInfoDoc; current && doc->m_nCurCategory != kNoCategory) {
-        QString file = folderListOf(doc->GetCategoryPath(doc->m_nCurCategory));
-        if (file.isEmpty()) file = current->GetPathName();
-        if (!file.isEmpty()) current->OnSaveDocument(file);
-    }
+    // The pane keeps showing its list: it is written, not closed.
+    if (doc && doc->m_nCurCategory != kNoCategory)
+        doc->SaveShownListInside(doc->GetCategoryPath(doc->m_nCurCategory), false);
 }
 
 int CAlbumPrintEngine::CollectPrintItemsFromFolder(int nFilter)

@@ -7,6 +7,7 @@
 #include "mainframe.h"
 #include "optionpropertysheet.h"
 #include "photobrowser.h"
+#include "recordwindows.h"
 #include "resourceids.h"
 #include "ruvo11app.h"
 #include "searchdlg.h"
@@ -250,22 +251,32 @@ void CAlbumCommands::OnFileSaveAs(CRuvo11Doc& album) {
     for (int i = 0; i < 20; ++i) kouji[i] = album.m_strKoujiInfo[i];
     dlg.GetKoujiInfo(kouji);
 
+    // The photo windows of the album save what they hold and close before the copy: the copy takes
+    // their drawings, and none of them goes on writing into the old album's records. While one
+    // stays open (its save failed and it said so) the album is not saved under the new name.
+    if (!CloseRecordWindowsInside(album.m_strPhotoRoot)) return;
+
     CopyProgressWindow progress(mainWindow(), QStringLiteral("名前を付けて保存"));
     FolderCopy copy(progress.callback());
-    const CRuvo11Doc::SaveAsResult result = album.SaveAsNewAlbum(theApp.m_strBaseFolder, dlg.m_strTitle, kouji, copy);
+    QString problem;
+    const CRuvo11Doc::SaveAsResult result =
+        album.SaveAsNewAlbum(theApp.m_strBaseFolder, dlg.m_strTitle, kouji, copy, &problem);
     progress.finish();
     const QString newPath = withSlash(theApp.m_strBaseFolder) + kouji[3] + QStringLiteral(".dpa");
     switch (result) {
     case CRuvo11Doc::SaveAsDone:
         break;
     case CRuvo11Doc::SaveAsCopyFailed:
-        Prompt::warn(FormatText(Strings::get(IDS_SAVE_AS_COPY_FAILED), {copy.failedPath()}), mainWindow());
+        Prompt::warn(FormatText(Strings::get(IDS_SAVE_AS_COPY_FAILED), {problem.isEmpty() ? copy.failedPath() : problem}),
+                     mainWindow());
         return;
     case CRuvo11Doc::SaveAsCancelled:
         Prompt::warn(Strings::get(IDS_SAVE_AS_CANCELLED), mainWindow());
         return;
     case CRuvo11Doc::SaveAsRefused:
-        Prompt::warn(FormatText(Strings::get(IDS_SAVE_AS_REFUSED), {newPath}), mainWindow());
+        // The message names what is in the way: the album file, or a folder of that name.
+        Prompt::warn(FormatText(Strings::get(IDS_SAVE_AS_REFUSED), {problem.isEmpty() ? newPath : problem}),
+                     mainWindow());
         return;
     case CRuvo11Doc::SaveAsSaveFailed:
         Prompt::warn(Strings::get(IDS_SAVE_AS_SAVE_FAILED), mainWindow());

@@ -6,6 +6,7 @@
 #include "labeleditdelegate.h"
 #include "panekeys.h"
 #include "mainframe.h"
+#include "recordwindows.h"
 #include "ruvo11app.h"
 #include "samnaleiconview.h"
 #include "simplechildwnd.h"
@@ -388,32 +389,43 @@ void CCategoryTreeView::DeleteCategoryItem(QTreeWidgetItem* item) {
     if (!doc || !item) return;
     const bool wasXml = !item->parent() && IsXmlItem(item);
     const quint32 id = ItemId(item);
+    const QString path = doc->GetCategoryPath(id);
 
+    // The photo windows of records inside save and close first; while one stays open (its save
+    // failed and it said so), nothing is deleted.
+    if (!path.isEmpty() && !CloseRecordWindowsInside(path)) return;
     // The list shown on the right is closed when its folder goes with the deleted one, so that no
     // list is written into a deleted folder; the pane beside is rebuilt below in every case.
-    const bool listInside = doc->isInSubtree(doc->m_nCurCategory, id);
-    if (listInside && doc->m_pCurFileInfoDoc) {
-        doc->m_pCurFileInfoDoc->OnCloseDocument();
-        doc->m_pCurFileInfoDoc = nullptr;
-    }
+    SaveShownListsInside(path, true);
 
-    if (!doc->DeleteCategory(id)) {
-        Prompt::warn(Strings::get(IDS_DELETE_FAILED), this);
-        ReplaceRightPane();
-        return;
-    }
-    if (wasXml) doc->m_bHasXmlFolder = false;
+    const bool deleted = doc->DeleteCategory(id);
+    if (wasXml && !doc->FindCategory(id)) doc->m_bHasXmlFolder = false;
+    // The tree shows what the album now holds: the items of the categories that went (a folder
+    // that could not be removed keeps its category, and its parents theirs).
     const bool heldSelection = isSameOrBelow(m_tree->currentItem(), item);
     m_bIgnoreSelChange = true;
-    delete item;
+    removeGoneItems(item);
     QTreeWidgetItem* now = m_tree->currentItem();
-    if (!now || heldSelection) {
+    if (!now || (heldSelection && !doc->FindCategory(ItemId(now)))) {
         if (!now) now = GetRootItem();
         m_tree->setCurrentItem(now);
     }
     m_bIgnoreSelChange = false;
+    // What is on disk now is in the album file before anything else happens.
+    SaveAlbumNow();
     // A new selection builds its own pane; otherwise the pane is rebuilt for the same folder.
     if (!OnSelChanged(now)) ReplaceRightPane(now);
+    if (!deleted) Prompt::warn(Strings::get(IDS_DELETE_FAILED), this);
+}
+
+void CCategoryTreeView::removeGoneItems(QTreeWidgetItem* item) {
+    const CRuvo11Doc* doc = GetDocument();
+    if (!doc || !item) return;
+    if (!doc->FindCategory(ItemId(item))) {
+        delete item;  // with its children: a category stays only with the categories above it
+        return;
+    }
+    for (int i = item->childCount() - 1; i >= 0; --i) removeGoneItems(item->child(i));
 }
 
 bool CCategoryTreeView::SortChildCategories(quint32 id) {
@@ -443,7 +455,10 @@ void CCategoryTreeView::SortFolder() {
                                    AppCaption(), Prompt::Warning, Prompt::Ok);
         return;
     }
-    if (SortChildCategories(ItemId(item))) RebuildTree();
+    if (!SortChildCategories(ItemId(item))) return;
+    // The new order is in the album file at once.
+    SaveAlbumNow();
+    RebuildTree();
 }
 
 void CCategoryTreeView::OnAddXmlFolder() {
@@ -459,10 +474,10 @@ void CCategoryTreeView::OnAddXmlFolder() {
 }
 
 void CCategoryTreeView::SaveAlbumNow() {
-    // A folder made on disk is written into the album file at once, so that a crash before the
-    // album closes does not leave the folder (and the photos put into it) out of the tree.
-    CRuvo11Doc* doc = GetDocument();
-    if (doc && !doc->GetPathName().isEmpty()) doc->OnSaveDocument(doc->GetPathName());
+    // A tree change made on disk is written into the album file at once, so that a crash before the
+    // album closes does not leave a folder (and the photos in it) out of the tree, or a deleted one
+    // in it.
+    if (CRuvo11Doc* doc = GetDocument()) doc->SaveAlbumFile();
 }
 
 bool CCategoryTreeView::OnBeginLabelEdit(QTreeWidgetItem* item) const {
@@ -517,14 +532,27 @@ bool CCategoryTreeView::OnEndLabelEdit(QTreeWidgetItem* item, const QString* tex
         m_bReEditLabel = false;
         return false;
     }
-    // The shown folder may be the one renamed: its list is written before the folder moves.
-    if (CRuvoFileInfoDoc* list = doc->m_pCurFileInfoDoc; list && !list->GetPathName().isEmpty())
-        list->OnSaveDocument(list->GetPathName());
+    if (!doc->CheckCategoryName(id, *text)) {
+        reEdit();
+        return false;
+    }
+    // Nothing keeps a path the rename takes away: the photo windows of records inside save and
+    // close first (one whose save fails stays, and the folder keeps its name), and a list shown
+    // inside is written and closed; the pane reopens below.
+    const QString oldPath = doc->GetCategoryPath(id);
+    if (!CloseRecordWindowsInside(oldPath)) {
+        m_bReEditLabel = false;
+        return false;
+    }
+    SaveShownListsInside(oldPath, true);
     if (!doc->RenameCategory(id, *text)) {
+        ReplaceRightPane(item);
         reEdit();
         return false;
     }
     item->setText(0, *text);
+    // The new name is in the album file before anything else happens.
+    SaveAlbumNow();
     ReplaceRightPane(item);
     doc->UpdateAllViews(this);
     m_bReEditLabel = false;

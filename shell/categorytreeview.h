@@ -72,12 +72,15 @@ public:
     // The posted selection request of the display commands and the search (searches from the root).
     Q_INVOKABLE void OnSelectCategory(quint32 id);
     void PostSelectCategory(quint32 id);
-    // Deletes the item's category with its folder, without asking.
+    // Deletes the item's category with its folder, without asking. The photo windows of its records
+    // close first (while one stays open nothing is deleted); a folder that could not be removed
+    // keeps its item (2006 is shown); the album file is written at once.
     void DeleteCategoryItem(QTreeWidgetItem* item);
     // Reorders the direct sub-categories of id by name (CP932 byte order, stable).
     bool SortChildCategories(quint32 id);
     void SortFolder();
     void OnAddXmlFolder();
+    // Writes the album file at once: every tree command ends with it once its folders have changed.
     void SaveAlbumNow();
     // The record paths of category id's folder list that end in extension (".dpx" or ".dpd"), then
     // those of the categories below it: always for ".dpd", for ".dpx" while the application's
@@ -175,6 +178,8 @@ private:
     QTreeWidgetItem* insertItem(QTreeWidgetItem* parent, quint32 id, const QString& name, int image,
                                 int selImage);
     void buildTree(QTreeWidgetItem* parent, quint32 parentId, QSet<quint32>& shown);
+    // Deletes item, or the items below it, whose categories the album no longer holds.
+    void removeGoneItems(QTreeWidgetItem* item);
     QTreeWidgetItem* contextItem() const;
     void closeOtherWindows();
 

@@ -50,18 +50,6 @@ bool samePath(const QString& a, const QString& b) {
     return noSlash(a).compare(noSlash(b), Qt::CaseInsensitive) == 0;
 }
 
-// The folder lists the open albums show, saved when they lie in folder and were changed, so that
-// a copy of the folder takes their present order and marks.
-void saveShownListsInside(const QString& folder) {
-    const QString prefix = noSlash(folder) + u'/';
-    for (CRuvo11Doc* album : OpenAlbums()) {
-        CRuvoFileInfoDoc* list = album->m_pCurFileInfoDoc;
-        if (list && list->IsModified() && !list->GetPathName().isEmpty() &&
-            list->GetFolder().startsWith(prefix, Qt::CaseInsensitive))
-            list->OnSaveDocument(list->GetPathName());
-    }
-}
-
 } // namespace
 
 std::function<int(QMenu*, const QPoint&)> CCategoryTreeView::s_trackDropMenu = [](QMenu* menu, const QPoint& at) {
@@ -262,7 +250,8 @@ bool CCategoryTreeView::CopyOrMoveFolder(bool copy) {
     // A move leaves nothing open on the folder it deletes: its photo windows save and go first,
     // so the copy also takes what they drew.
     if (!copy && !CloseRecordWindowsInside(source)) return false;
-    saveShownListsInside(source);
+    // The copy takes the present order and marks of a list shown inside the folder.
+    SaveShownListsInside(source, false);
     if (!CopyFolderInto()) return false;
     m_tree->viewport()->update();
     if (copy || m_bDropForeign) return true;
@@ -287,6 +276,7 @@ bool CCategoryTreeView::CopyFolderInto() {
     }
     if (name.isEmpty() || !QFileInfo(m_szSourceFolder).isDir()) return false;
     if (!doc->AddCategoryFromFolder(m_szSourceFolder, name, m_nDropItemId, this, IsXmlItem(dropItem))) return false;
+    SaveAlbumNow();
     BuildTree(dropItem, m_nDropItemId);
     dropItem->setExpanded(true);
     return true;
@@ -299,7 +289,6 @@ void CCategoryTreeView::CompleteFolderMove(quint32 categoryId, const QString& pa
     if (noSlash(doc->GetCategoryPath(categoryId)) != noSlash(path)) return;
     QTreeWidgetItem* item = FindItem(categoryId);
     if (!item || !item->parent()) return;
-    if (!CloseRecordWindowsInside(path)) return;
     DeleteCategoryItem(item);
 }
 

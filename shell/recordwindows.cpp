@@ -80,6 +80,13 @@ bool CloseRecordWindowsInside(const QString& folder) {
     return closeWindowsOf(RecordViewsInside(folder));
 }
 
+bool SaveShownListsInside(const QString& folder, bool close) {
+    bool saved = true;
+    for (CRuvo11Doc* album : OpenAlbums())
+        if (!album->SaveShownListInside(folder, close)) saved = false;
+    return saved;
+}
+
 bool OpenRecordWindow(CRuvo11Doc* album, const QString& path) {
     if (!album) return false;
     // A photo window publishes the record it shows as its "m_strItemPath" property.

@@ -23,6 +23,12 @@ QList<View*> RecordViewsInside(const QString& folder);
 bool CloseRecordWindows(const QString& path);
 bool CloseRecordWindowsInside(const QString& folder);
 
+// The folder lists the open albums show in folder (or below it) are written when changed, and with
+// close also closed (CRuvo11Doc::SaveShownListInside): before a command copies, renames, deletes or
+// renames the lists of that folder. An album whose list was closed shows none until its tree makes
+// a new right-hand pane. False when a changed list could not be written (reported).
+bool SaveShownListsInside(const QString& folder, bool close);
+
 // Activates the window of album that shows path, else opens one from the album-page template (the
 // XML record template in the XML folder) for the path in the album's m_szItemPath. False when no
 // window could be made.
