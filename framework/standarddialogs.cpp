@@ -102,6 +102,8 @@ void fitContents(QFileDialog* dialog, QTreeView* view) {
 }
 
 void rememberUserSize(QFileDialog* dialog) {
+    // Only what the user gave: a dialog left as it opened is fitted afresh next time.
+    if (dialog->size() == dialog->property(kAppliedSize).toSize() && !dialog->property(kUserColumns).toBool()) return;
     userSize().size = dialog->size();
     if (QTreeView* view = detailView(dialog)) userSize().header = view->header()->saveState();
 }
@@ -141,9 +143,9 @@ void forgetUserSize() { userSize() = UserSize(); }
 void prepareFileDialog(QFileDialog* dialog) {
     if (dialog->property(kPrepared).toBool()) return;
     dialog->setProperty(kPrepared, true);
-    if (!dialog->proxyModel()) dialog->setProxyModel(new JapaneseFileColumns(dialog));
     QTreeView* view = detailView(dialog);
     if (!view) return;
+    view->setItemDelegate(new JapaneseFileColumns(view));
     const UserSize& user = userSize();
     if (user.size.isValid()) {
         if (!user.header.isEmpty()) view->header()->restoreState(user.header);
@@ -180,14 +182,17 @@ void prepareFileDialog(QFileDialog* dialog) {
 
 } // namespace StandardDialogs
 
-QVariant JapaneseFileColumns::data(const QModelIndex& index, int role) const {
-    if (role == Qt::DisplayRole && (index.column() == 1 || index.column() == 3)) {
-        if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
-            const QModelIndex source = mapToSource(index);
-            if (index.column() == 1) return files->isDir(source) ? QString() : StandardDialogs::sizeText(files->size(source));
-            const QDateTime modified = files->lastModified(source);
-            return modified.isValid() ? QLocale().toString(modified, QLocale::ShortFormat) : QString();
-        }
+QString JapaneseFileColumns::text(const QModelIndex& index) const {
+    const auto* files = qobject_cast<const QFileSystemModel*>(index.model());
+    if (files && index.column() == 1) return files->isDir(index) ? QString() : StandardDialogs::sizeText(files->size(index));
+    if (files && index.column() == 3) {
+        const QDateTime modified = files->lastModified(index);
+        return modified.isValid() ? QLocale().toString(modified, QLocale::ShortFormat) : QString();
     }
-    return QIdentityProxyModel::data(index, role);
+    return index.data().toString();
+}
+
+void JapaneseFileColumns::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.column() == 1 || index.column() == 3) option->text = text(index);
 }

@@ -3,7 +3,7 @@
 // dialog's output file): sizes and dates in Japanese, as the rest of the dialog is, whatever the
 // system locale; columns wide enough for name, size, type and date to show whole; and the size the
 // user gave the last one kept for the rest of the run.
-#include <QIdentityProxyModel>
+#include <QStyledItemDelegate>
 #include <QString>
 
 class QFileDialog;
@@ -26,11 +26,16 @@ QString sizeText(qint64 bytes);
 
 } // namespace StandardDialogs
 
-// The file dialog's model seen through the default (Japanese) locale: Qt formats the size and date
-// columns with the system locale, which is English under LANG=C.
-class JapaneseFileColumns : public QIdentityProxyModel {
+// The detail view of a file dialog shown through the default (Japanese) locale: Qt formats the size
+// and date columns with the system locale, which is English under LANG=C. A delegate rather than a
+// proxy model, so that what the dialog selects and types (several quoted names) works as Qt's own.
+class JapaneseFileColumns : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant data(const QModelIndex& index, int role) const override;
+    using QStyledItemDelegate::QStyledItemDelegate;
+    // The text the view shows in the cell of index.
+    QString text(const QModelIndex& index) const;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };

@@ -13,9 +13,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTreeView>
@@ -33,6 +35,7 @@ private slots:
     void qtFileDialogShowsColumnsWhole_data();
     void qtFileDialogShowsColumnsWhole();
     void qtFileDialogKeepsTheUserSize();
+    void qtFileDialogTakesSeveralTypedNames();
 };
 
 namespace {
@@ -58,11 +61,15 @@ QTreeView* shownDetails(QFileDialog& dlg, int rows) {
     return view;
 }
 
+// The text the detail view shows in a cell.
 QString cell(const QTreeView* view, const QString& name, int column) {
     const QAbstractItemModel* m = view->model();
+    const auto* shown = qobject_cast<const JapaneseFileColumns*>(view->itemDelegate());
     for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
-        if (m->index(r, 0, view->rootIndex()).data().toString() == name)
-            return m->index(r, column, view->rootIndex()).data().toString();
+        if (m->index(r, 0, view->rootIndex()).data().toString() == name) {
+            const QModelIndex index = m->index(r, column, view->rootIndex());
+            return shown ? shown->text(index) : index.data().toString();
+        }
     return QStringLiteral("<missing %1>").arg(name);
 }
 
@@ -266,6 +273,30 @@ void TestFileDialogs::qtFileDialogKeepsTheUserSize()
     QCOMPARE(second.size(), QSize(1100, 700));
     second.reject();
     StandardDialogs::forgetUserSize();
+}
+
+// Names typed one after another, each in quotes, are all chosen, as in Qt's own dialog.
+void TestFileDialogs::qtFileDialogTakesSeveralTypedNames()
+{
+    TestEnv env;
+    fillFolder(env);
+    StandardDialogs::install();
+    QFileDialog dlg(nullptr, QString(), env.work());
+    dlg.setFileMode(QFileDialog::ExistingFiles);
+    QVERIFY(shownDetails(dlg, 3));
+    auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setFocus();
+    // Typed key by key, as the dialog completes and selects on every key.
+    for (QChar c : QStringLiteral("\"現場.dpa\" \"工程1の写真.jpg\"")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(name, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(name, &release);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(dlg.selectedFiles().size(), 2);
+    dlg.reject();
 }
 
 // Run under the C locale, as a desktop with LANG=C.UTF-8 starts the program.
