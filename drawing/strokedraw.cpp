@@ -125,6 +125,19 @@ void drawAngularDashes(QPainter* dc, const QPointF& c, double rx, double ry, int
 
 qint64 truncDiv(qint64 a, qint64 b) { return b == 0 ? 0 : a / b; }  // C++ division truncates towards zero
 
+// The part of the painter's drawing space that reaches the device (and its clip); empty when unknown.
+QRectF reachedArea(const QPainter* dc)
+{
+    const QPaintDevice* device = dc->device();
+    if (!device || device->width() <= 0 || device->height() <= 0) return QRectF();
+    bool invertible = false;
+    const QTransform toLogical = dc->combinedTransform().inverted(&invertible);
+    if (!invertible) return QRectF();
+    QRectF area = toLogical.mapRect(QRectF(0, 0, device->width(), device->height()));
+    if (dc->hasClipping()) area &= dc->clipBoundingRect();
+    return area.isEmpty() ? QRectF(area.topLeft(), QSizeF(1, 1)) : area;
+}
+
 } // namespace
 
 void CStroke::SetCloseUpLoader(CloseUpLoader loader)
@@ -236,9 +249,19 @@ void CStroke::drawLine(QPainter* dc, const DRAWTRANSFORM* tr) const
         auto nextDash = [&] {
             if (kind == LINEKIND_DASHDOT) dash = dash == longDash ? 3 * qint64(w) : longDash;
         };
+        // Dashes are laid only where they can reach the device: a damaged record's line may run for
+        // billions of units past it. Whole periods are skipped, so every dash drawn stands where it
+        // always does.
+        const qint64 period = kind == LINEKIND_DASHDOT ? longDash + 3 * qint64(w) + 2 * gap : longDash + gap;
+        const QRectF reached = reachedArea(dc);
         if (std::abs(dx) >= std::abs(dy)) {
             qint64 u = qMin(S.x(), E.x());
-            const qint64 far = qMax(S.x(), E.x());
+            qint64 far = qMax(S.x(), E.x());
+            if (!reached.isEmpty()) {
+                const qint64 from = qint64(std::floor(reached.left())) - period;
+                if (u < from) u += (from - u) / period * period;
+                far = qMin(far, qint64(std::ceil(reached.right())) + period);
+            }
             while (u < far) {
                 const qint64 e = qMin(u + dash, far);
                 dc->drawLine(QPointF(u, yAt(u)), QPointF(e, yAt(e)));
@@ -247,7 +270,12 @@ void CStroke::drawLine(QPainter* dc, const DRAWTRANSFORM* tr) const
             }
         } else {
             qint64 u = qMax(S.y(), E.y());
-            const qint64 far = qMin(S.y(), E.y());
+            qint64 far = qMin(S.y(), E.y());
+            if (!reached.isEmpty()) {
+                const qint64 from = qint64(std::ceil(reached.bottom())) + period;
+                if (u > from) u -= (u - from) / period * period;
+                far = qMax(far, qint64(std::floor(reached.top())) - period);
+            }
             while (u > far) {
                 const qint64 e = qMax(u - dash, far);
                 dc->drawLine(QPointF(xAt(u), u), QPointF(xAt(e), e));

@@ -130,6 +130,15 @@ void TstStrokeDraw::dashes_data()
                                   << Segments{{0, 200}, {300, 500}, {600, 800}, {900, 1000}};
     // A width byte of 0 is drawn as 1, so the loop ends.
     QTest::newRow("width 0") << 2 << StrokeRect{0, 0, 40, 0} << 0 << 1 << Segments{{0, 10}, {15, 25}, {30, 40}};
+    // A damaged record's line running two billion units past the 4000-unit device: only the dashes
+    // within a period of the device are laid, each where the whole line puts it.
+    Segments onDevice;
+    for (int u = 0; u < 4150; u += 150) onDevice.append({u, u + 100});
+    QTest::newRow("dash far past the device") << 2 << StrokeRect{0, 0, 2000000000, 0} << 10 << 1 << onDevice;
+    QTest::newRow("steep dash far past the device") << 2 << StrokeRect{0, 0, 0, -2000000000} << 10 << 1 << onDevice;
+    onDevice.prepend({-150, -50});
+    onDevice.last() = {4050, 4100};
+    QTest::newRow("dash from far before the device") << 2 << StrokeRect{-1500000000, 0, 4100, 0} << 10 << 1 << onDevice;
 }
 
 void TstStrokeDraw::dashes()
