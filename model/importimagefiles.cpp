@@ -3,6 +3,7 @@
 #include "dpdfile.h"
 #include "dpxfile.h"
 #include "fileinfoitem2.h"
+#include "folderlistwriter.h"
 #include "ruvofileinfodoc.h"
 #include "waitprogressdlg.h"
 
@@ -67,6 +68,18 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
         progress->m_progress.SetRange(0, int(sources.size()));
         progress->m_progress.SetStep(1);
     }
+    // The list on disk follows the records: it is written after each one, while the next is made.
+    // A moved source goes only once a written list names its record, so whenever the import is
+    // cut off every photo is listed in its old folder or in the new one (or in both).
+    FolderListWriter writer;
+    QStringList movedSources;  // deleted once a list naming their records is on disk
+    bool listWritten = false;
+    auto listWriteEnded = [&] {
+        if (!writer.Finish(target)) return;
+        listWritten = true;
+        for (const QString& source : std::as_const(movedSources)) QFile::remove(source);
+        movedSources.clear();
+    };
     for (const QString& source : sources) {
         if (progress) progress->m_progress.StepIt();
         const QFileInfo info(source);
@@ -102,9 +115,18 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
             delete replaced;
             target->SetModifiedFlag();
         }
-        if (mayDelete && mayDelete(source) && recordHoldsSource(*target, source, targetPath)) QFile::remove(source);
+        const bool moved = mayDelete && mayDelete(source) && recordHoldsSource(*target, source, targetPath);
+        listWriteEnded();
+        if (moved) movedSources << source;
+        writer.Start(target);
     }
+    listWriteEnded();
     if (progress) progress->DestroyWindow();
-    target->SetModifiedFlag();
-    target->OnSaveDocument(target->GetPathName());
+    // A list no write has stored (nothing imported, or a write failed) is saved now, with its
+    // message when that fails too; the sources of its records then stay where they were.
+    if (!listWritten || target->IsModified()) {
+        target->SetModifiedFlag();
+        if (target->OnSaveDocument(target->GetPathName()))
+            for (const QString& source : std::as_const(movedSources)) QFile::remove(source);
+    }
 }
