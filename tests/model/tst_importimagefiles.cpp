@@ -6,6 +6,7 @@
 #include "model/fileinfoitem2.h"
 #include "model/importimagefiles.h"
 #include "model/ruvofileinfodoc.h"
+#include "model/thumbnailrows.h"
 
 #include "framework/strings.h"
 #include "recordtestfiles.h"
@@ -73,6 +74,7 @@ private slots:
     void refusedReplacementAddsNothing();
     void moveOfRecordsOfTheOtherKind_data();
     void moveOfRecordsOfTheOtherKind();
+    void thumbnailsMadeAheadMatchTheirPictures();
     void cutOffImportOrMoveListsEveryPhoto_data();
     void cutOffImportOrMoveListsEveryPhoto();
 };
@@ -196,6 +198,38 @@ void TstImportImageFiles::moveOfRecordsOfTheOtherKind() {
     QVERIFY(doc.m_itemList[0]->m_dwSize > 0);
     if (!intoDpdFolder)
         QCOMPARE(CDpxFile::StoredPictureLength(env.work() + "/p.dpx"), qint64(doc.m_itemList[0]->m_dwSize));
+}
+
+void TstImportImageFiles::thumbnailsMadeAheadMatchTheirPictures() {
+    TestEnv env;
+    CRuvoFileInfoDoc doc;
+    doc.SetFolder(env.work(), 5);
+    // More pictures than threads, each its own colour, with a damaged one and a record among them.
+    QStringList sources, expected;
+    for (int i = 0; i < 24; ++i) {
+        const QString name = QString::asprintf("p%02d", 23 - i);  // the files' order, not the names'
+        sources << makeJpeg(env.root() + '/' + name + ".jpg", QColor::fromHsv(i * 15, 200, 200));
+        expected << name + ".dpx";
+    }
+    const QString damaged = env.root() + "/damaged.jpg";
+    QVERIFY(writeAll(damaged, QByteArray("\xFF\xD8\xFF\xE0 not a picture")));
+    sources.insert(5, damaged);
+    expected.insert(5, "damaged.dpx");
+    const QString record = env.root() + "/rec.dpx";
+    QVERIFY(CDpxFile().Create(record, sources.at(0)));
+    sources.insert(9, record);
+    expected.insert(9, "rec.dpx");
+    ImportImageFiles(sources, &doc, nullptr, false);
+    QCOMPARE(names(doc), expected);
+    for (int i = 0; i < sources.size(); ++i) {
+        if (sources.at(i) == record) continue;
+        QByteArray rows;
+        ThumbnailRows::Render(sources.at(i), &rows, true);
+        CDpxFile stored;
+        QVERIFY(stored.ReadRecordOnly(env.work() + '/' + expected.at(i)));
+        QVERIFY2(stored.m_thumbnail.left(ThumbnailRows::kBytes) == rows, qPrintable(expected.at(i)));
+    }
+    QCOMPARE(listedIn(env.work() + '/'), expected);
 }
 
 void TstImportImageFiles::cutOffImportOrMoveListsEveryPhoto_data() {
