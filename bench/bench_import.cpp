@@ -1,8 +1,10 @@
 // Imports 4000 x 3000 JPEGs into one folder list through ImportImageFiles and compares the time
-// with the codec's own decodes of the same files in the same run: the plain full-size decodes and,
-// as the limit, the 1/8-scale decodes (an import copies the picture's bytes and decodes only the
-// thumbnail, at 1/8). Three sets: camera-like photos, the same stored progressive, and noise.
-// Target: an import costs at most 1.3 times the plain full-size decodes.
+// with the codec's own decodes of the same files in the same run, one after another on one thread:
+// the 1/8-scale decodes (an import copies the picture's bytes and decodes only the thumbnail, at
+// 1/8, on a pool of threads) and, beside them, the plain full-size decodes. Three sets: camera-like
+// photos, the same stored progressive, and noise.
+// Target: on a machine of 4 or more cores an import costs at most 0.35 times the single-thread
+// 1/8-scale decodes (with fewer cores: at most 1.3 times them).
 // Usage: bench_import [count per set=100]
 #include "benchjpeg.h"
 #include "benchpictures.h"
@@ -15,12 +17,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 #include <functional>
 
 namespace {
 
-constexpr double kTarget = 1.30;
+constexpr int kManyCores = 4;
+constexpr double kTargetManyCores = 0.35;
+constexpr double kTargetFewCores = 1.30;
 
 QByteArray readFile(const QString& path) {
     QFile in(path);
@@ -54,6 +59,10 @@ int main(int argc, char** argv) {
         {"noise over gradients", encode(noise(4000, 3000), 92, false)},
     };
 
+    const int cores = QThread::idealThreadCount();
+    const double target = cores >= kManyCores ? kTargetManyCores : kTargetFewCores;
+    std::printf("cores: %d\n\n", cores);
+
     bool allMet = true;
     int setNo = 0;
     for (const Set& set : sets) {
@@ -85,16 +94,16 @@ int main(int argc, char** argv) {
         const int imported = int(list->m_itemList.size());
         list->OnCloseDocument();
 
-        const double ratio = importMs / fullMs;
-        allMet = allMet && ratio <= kTarget && imported == count;
-        std::printf("%s: %d photos (imported %d), %.2f MB each\n", set.name, count, imported,
-                    double(set.jpeg.size()) / 1e6);
-        std::printf("  codec: full-size decodes         %8.0f ms, %6.1f photos/s\n", fullMs, count * 1000.0 / fullMs);
-        std::printf("  codec: 1/8-scale decodes (limit) %8.0f ms, %6.1f photos/s\n", eighthMs, count * 1000.0 / eighthMs);
-        std::printf("  import                           %8.0f ms, %6.1f photos/s\n", importMs, count * 1000.0 / importMs);
-        std::printf("  import / full-size decodes       %8.2f  (target <= %.2f) %s\n", ratio, kTarget,
-                    ratio <= kTarget ? "ok" : "MISSED");
-        std::printf("  import / 1/8-scale decodes       %8.2f\n\n", importMs / eighthMs);
+        const double ratio = importMs / eighthMs;
+        allMet = allMet && ratio <= target && imported == count;
+        std::printf("%s: %d photos (imported %d), %.2f MB each, %d cores\n", set.name, count, imported,
+                    double(set.jpeg.size()) / 1e6, cores);
+        std::printf("  codec: full-size decodes, 1 thread  %8.0f ms, %6.1f photos/s\n", fullMs, count * 1000.0 / fullMs);
+        std::printf("  codec: 1/8-scale decodes, 1 thread  %8.0f ms, %6.1f photos/s\n", eighthMs, count * 1000.0 / eighthMs);
+        std::printf("  import                              %8.0f ms, %6.1f photos/s\n", importMs, count * 1000.0 / importMs);
+        std::printf("  import / 1/8-scale decodes          %8.2f  (target <= %.2f with %d cores) %s\n", ratio, target,
+                    cores, ratio <= target ? "ok" : "MISSED");
+        std::printf("  import / full-size decodes          %8.2f\n\n", importMs / fullMs);
     }
     return allMet ? 0 : 1;
 }

@@ -142,7 +142,9 @@ bool CDpxFile::Create(const QString& itemPath, const QString& sourcePath) {
         }
     }
     // The picture is read straight from its file (no work copy is needed: nothing here changes it).
-    MakeThumbnail(photo);
+    if (!photoIsTemporary && m_preparedThumbnail.size() == ThumbnailRows::kBytes) takeThumbnail(m_preparedThumbnail);
+    else MakeThumbnail(photo);
+    m_preparedThumbnail.clear();
     const bool ok = writeRecordAndPicture(itemPath, photo);
     if (photoIsTemporary) QFile::remove(photo);
     return ok;
@@ -310,17 +312,21 @@ int CDpxFile::GetRotation() const {
     return s ? qint16(s->m_wLineStyle) : 0;
 }
 
+void CDpxFile::takeThumbnail(const QByteArray& rows) {
+    m_dwThumbMark = 99;
+    m_dwThumbReserved = 0;
+    m_wRefresh[0] = m_wRefresh[1] = 0;
+    m_thumbnail = rows;
+    m_thumbnail.resize(kThumbBytes, '\0');
+}
+
 QImage CDpxFile::GetThumbnailImage() const { return ThumbnailRows::ToImage(m_thumbnail); }
 
 bool CDpxFile::MakeThumbnail(const QString& imagePath) {
     WaitCursor wait;
     QByteArray rows;
     ThumbnailRows::Render(imagePath, &rows, false);
-    m_dwThumbMark = 99;
-    m_dwThumbReserved = 0;
-    m_wRefresh[0] = m_wRefresh[1] = 0;
-    m_thumbnail = rows;
-    m_thumbnail.resize(kThumbBytes, '\0');
+    takeThumbnail(rows);
     // A picture that cannot be read still gives a thumbnail ("Unknown Format"): that is a result,
     // not a failure.
     return true;

@@ -71,6 +71,9 @@ public:
     bool MakeThumbnail(const QString& imagePath);
     // The thumbnail as a 160 x 120 picture.
     QImage GetThumbnailImage() const;
+    // The next Create of a picture takes rows (ThumbnailRows::Render of that picture, rendered
+    // ahead of time, perhaps on another thread) as its thumbnail instead of decoding the picture.
+    void SetPreparedThumbnail(const QByteArray& rows) { m_preparedThumbnail = rows; }
 
     // Fills the record from a .dpd record and writes its photo to *photoOut (a temporary file).
     bool ImportDpd(const QString& dpdPath, QString* photoOut);
@@ -94,6 +97,9 @@ public:
     QList<CStroke*> m_cardStrokes;      // card shapes
 
 private:
+    QByteArray m_preparedThumbnail;  // for the next Create of a picture only
+    // The rendered rows become the thumbnail, with the marks of a fresh one.
+    void takeThumbnail(const QByteArray& rows);
     bool readRecord(QIODevice& file);
     bool writeRecordAndPicture(const QString& target, const QString& picturePath);
     void deleteStrokes();

@@ -2,7 +2,9 @@
 // Copies or converts picture and record files into a folder list: one record per source, named
 // after the source with the folder's record extension. Asks before replacing a record of the same
 // name. With bDeleteSources (a move), a source is deleted only once its record verifiably holds
-// its picture. The list is saved at the end.
+// its picture, and only once the list on disk names that record. The list is written after each
+// record, so an import or move cut off at any moment leaves every record listed but at most the
+// one being written.
 #include <QStringList>
 
 #include <functional>

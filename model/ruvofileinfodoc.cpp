@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <memory>
 #include <vector>
 
@@ -205,7 +206,8 @@ void CRuvoFileInfoDoc::appendEntry(CFileInfoItem2* item) {
     ++m_nItemCounter;
 }
 
-CRuvoFileInfoDoc* CRuvoFileInfoDoc::AddFile(const QString& source, const QString& storedName) {
+CRuvoFileInfoDoc* CRuvoFileInfoDoc::AddFile(const QString& source, const QString& storedName,
+                                            const QByteArray* thumbnail) {
     const QString ext = upperExtension(source);
     const bool ownKind = (ext == QLatin1String(".DPX") && !m_bDpdFolder) ||
                          (ext == QLatin1String(".DPD") && m_bDpdFolder);
@@ -226,6 +228,8 @@ CRuvoFileInfoDoc* CRuvoFileInfoDoc::AddFile(const QString& source, const QString
         FileUtil::clearReadOnly(target);
         appendEntry(item.release());
     } else {
+        if (thumbnail && !m_bDpdFolder && ext != QLatin1String(".DPD"))
+            static_cast<CDpxFile*>(record.get())->SetPreparedThumbnail(*thumbnail);
         // Create writes the record through a temporary file: on failure nothing is left at target.
         if (!record->Create(target, source)) return nullptr;
         FileUtil::clearReadOnly(target);
@@ -355,20 +359,35 @@ void CRuvoFileInfoDoc::RebuildFromDisk(const CRuvoFileInfoDoc* old, int flags) {
             ++m_nItemCounter;
         }
     }
+    addUnlistedRecords(rebuildThumbnails);
+    SetModifiedFlag();
+}
+
+int CRuvoFileInfoDoc::AddUnlistedRecords() {
+    return addUnlistedRecords(false);
+}
+
+int CRuvoFileInfoDoc::addUnlistedRecords(bool rebuildThumbnails) {
+    const QString folder = GetFolder();
+    if (folder.isEmpty()) return 0;
     const QString ext = m_bDpdFolder ? QStringLiteral(".DPD") : QStringLiteral(".DPX");
+    int added = 0;
+    // Names compare as the file system does: case-insensitively, as FindItemByPath.
+    QSet<QString> listed;
+    for (const CFileInfoItem2* item : std::as_const(m_itemList)) listed.insert(item->m_strName.toCaseFolded());
     const QStringList names = FileUtil::listFolder(folder, u'*' + ext, FileUtil::Files);
     for (const QString& name : names) {
         if (!name.endsWith(ext, Qt::CaseInsensitive)) continue;
         if (!Cp932::canEncode(name)) continue;  // a name the list could not store (as AddFile)
-        // Names compare as the file system does: case-insensitively, as FindItemByPath.
-        if (FindItemByPath(folder + name)) continue;
+        if (listed.contains(name.toCaseFolded())) continue;
         CFileInfoItem2* item = newEntryFromRecord(name, rebuildThumbnails);
         if (!item) continue;
         m_itemList.append(item);
         SetModifiedFlag();
         ++m_nItemCounter;
+        ++added;
     }
-    SetModifiedFlag();
+    return added;
 }
 
 bool CRuvoFileInfoDoc::ConvertOldList(const QString& fifPath) {

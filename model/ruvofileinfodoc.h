@@ -38,7 +38,13 @@ public:
     // Folder of the list's path, with a trailing '/'.
     QString GetFolder() const;
     bool IsModified() const { return m_bModified; }
-    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    void SetModifiedFlag(bool modified = true) {
+        m_bModified = modified;
+        if (modified) ++m_nChanges;
+    }
+    // Counts the changes made (every SetModifiedFlag(true)): whoever writes the list elsewhere
+    // knows by it whether the list is still what was written.
+    quint64 ChangeCount() const { return m_nChanges; }
 
     // Path := folder + "<id as signed decimal>.fid" (for lists that are built rather than read).
     void SetFolder(const QString& folder, quint32 categoryId);
@@ -66,7 +72,10 @@ public:
     // Creates the record storedName in the list's folder from source (a picture, or a record that
     // is copied or converted) and appends its entry. Returns this, or nullptr when the record could
     // not be made: then no entry is appended and no partial record is left behind.
-    CRuvoFileInfoDoc* AddFile(const QString& source, const QString& storedName);
+    // thumbnail: the picture's thumbnail rows when they have been rendered already (elsewhere,
+    // ahead of time); used only where a picture becomes a .dpx record.
+    CRuvoFileInfoDoc* AddFile(const QString& source, const QString& storedName,
+                              const QByteArray* thumbnail = nullptr);
     // Appends the entry of a record that record has just written into the list's folder as
     // storedName (its size, type and time taken from record), and returns it; nullptr when the
     // list could not store the name.
@@ -92,6 +101,10 @@ public:
     // the records' thumbnails; without it the entries of old whose records exist come first, in
     // their order, then records no entry names (folder listing order).
     void RebuildFromDisk(const CRuvoFileInfoDoc* old, int flags);
+    // Appends an entry, as the rebuild makes it, for every record of the folder's own kind (.dpx,
+    // or .dpd in the XML folder) that no entry names, in name order: a record written by an
+    // import or move that was cut off before the list named it. Returns how many were appended.
+    int AddUnlistedRecords();
     // Reads an older .fif list into this list (false when it cannot be opened or is damaged; what
     // was read stays).
     bool ConvertOldList(const QString& fifPath);
@@ -109,8 +122,10 @@ private:
     // An entry for storedName with a new id and the record's size, type and time.
     CFileInfoItem2* newEntry(const QString& storedName, const CAlbumItemFile& record) const;
     void appendEntry(CFileInfoItem2* item);
+    int addUnlistedRecords(bool rebuildThumbnails);
 
     QString m_strPathName;
     QString m_strDamagedPath;  // a file whose load failed: never saved over
     bool m_bModified = false;
+    quint64 m_nChanges = 0;
 };

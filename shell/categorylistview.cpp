@@ -297,7 +297,7 @@ void CCategoryListView::SortBy(quint16 kind) {
     CRuvoFileInfoDoc* list = GetFolderList();
     if (!list) return;
     list->SortItems(kind);
-    list->SetModifiedFlag();  // written when the pane goes
+    PaneFolderList::SaveChange(list);
     OnUpdate(this, 0, nullptr);
 }
 

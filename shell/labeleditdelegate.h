@@ -42,11 +42,20 @@ public:
     using QTreeWidget::QTreeWidget;
     using QTreeWidget::indexFromItem;
     using QTreeWidget::itemFromIndex;
+    using QTreeWidget::edit;
     bool isEditing() const { return state() == EditingState; }
     // The pane's own drag: run instead of the control's when the mouse drags a pressed item.
     std::function<void()> onStartDrag;
 
 protected:
+    // Only the label (the first column) is edited: a click on another cell of a selected row
+    // edits nothing, the rename key or command edits the row's label.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        if (index.column() == 0) return QTreeWidget::edit(index, trigger, event);
+        if (trigger == EditKeyPressed || trigger == AllEditTriggers)
+            return QTreeWidget::edit(index.siblingAtColumn(0), trigger, event);
+        return false;
+    }
     void startDrag(Qt::DropActions supportedActions) override {
         if (onStartDrag) onStartDrag();
         else QTreeWidget::startDrag(supportedActions);

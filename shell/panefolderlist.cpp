@@ -28,13 +28,26 @@ void PaneFolderList::Open(CRuvo11Doc* album) {
     if (folder.isEmpty()) return;
     if (!folder.endsWith(u'/')) folder += u'/';
     const QStringList fids = FileUtil::listFolder(folder, QStringLiteral("*.fid"), FileUtil::Files);
+    bool read = true;
     if (!fids.isEmpty()) {
-        m_pList->OnOpenDocument(folder + fids.first());
+        read = m_pList->OnOpenDocument(folder + fids.first());
         m_pList->SetPathName(folder + fids.first());
     } else {
         // A folder without its list still keeps what is imported into it, in a list of its own.
         m_pList->SetFolder(folder, album->m_nCurCategory);
     }
+    // A list that could not be read is left as it is, for a rebuild to recover.
+    if (read) ListUnlistedRecords(m_pList);
+}
+
+void PaneFolderList::ListUnlistedRecords(CRuvoFileInfoDoc* list) {
+    if (!list || list->AddUnlistedRecords() == 0) return;
+    // Written at once, without a word when the folder cannot take it: the records show all the
+    // same, and only a change the user makes later reports a list that cannot be saved.
+    const QString path = list->GetPathName();
+    QByteArray bytes;
+    if (list->SavedBytes(path, &bytes)) FileUtil::writeFileSafely(path, bytes);
+    list->SetModifiedFlag(false);
 }
 
 CRuvoFileInfoDoc* PaneFolderList::Get(const CRuvo11Doc* album) const {
@@ -68,6 +81,12 @@ bool PaneFolderList::RemoveMissingEntries(CRuvoFileInfoDoc* list) {
     list->SetModifiedFlag();
     list->OnSaveDocument(list->GetPathName());
     return true;
+}
+
+void PaneFolderList::SaveChange(CRuvoFileInfoDoc* list) {
+    if (!list) return;
+    list->SetModifiedFlag();
+    list->OnSaveDocument(list->GetPathName());
 }
 
 void PaneFolderList::DeleteRecords(CRuvoFileInfoDoc* list, const QList<quint32>& ids) {

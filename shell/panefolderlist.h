@@ -19,7 +19,8 @@ public:
     PaneFolderList& operator=(const PaneFolderList&) = delete;
 
     // At the pane's first initial update: the list is made, named the album's current one and
-    // opened for the album's current category.
+    // opened for the album's current category; records of the folder it does not name are added
+    // (ListUnlistedRecords).
     void Open(CRuvo11Doc* album);
     // The list, or nullptr once album no longer names it.
     CRuvoFileInfoDoc* Get(const CRuvo11Doc* album) const;
@@ -30,6 +31,11 @@ public:
     // before it is deleted or renamed; a record whose window stays open is left as it is.
     // Entries whose record file has gone are removed and the list saved; true when one went.
     static bool RemoveMissingEntries(CRuvoFileInfoDoc* list);
+    // Appends the records of list's folder that no entry names (a cut-off import or move) and
+    // writes the list; a folder that cannot take it still shows them, without a message.
+    static void ListUnlistedRecords(CRuvoFileInfoDoc* list);
+    // A sort, reorder or page-break mark the user made: the list is saved at once.
+    static void SaveChange(CRuvoFileInfoDoc* list);
     // Deletes the records (and entries) of ids and saves the list at once.
     static void DeleteRecords(CRuvoFileInfoDoc* list, const QList<quint32>& ids);
     // Renames entry id's record to newName in its folder: the file moves first, then the entry

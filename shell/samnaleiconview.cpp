@@ -325,7 +325,7 @@ void CSamnaleIconView::onLeftPress(const QPoint& client) {
     // Only a record that shows a tab has a page-break mark to toggle (XML records print no pages).
     if (InPageTab(offset) && !IsXmlEntry(entry)) {
         entry->m_bPageBreak = entry->m_bPageBreak ? 0 : 1;
-        list->SetModifiedFlag();  // written when the pane goes
+        PaneFolderList::SaveChange(list);
         toggled = true;
     }
     if (entry->m_nId != m_dwFocusId || toggled) MoveFocus(index);
@@ -517,7 +517,7 @@ void CSamnaleIconView::SortBy(quint16 kind) {
     CRuvoFileInfoDoc* list = GetFolderList();
     if (!list) return;
     list->SortItems(kind);
-    list->SetModifiedFlag();  // written when the pane goes
+    PaneFolderList::SaveChange(list);
     OnUpdate(this, 0, nullptr);
 }
 
@@ -619,7 +619,8 @@ bool CSamnaleIconView::OnDrop(const PaneDrop& drop, int effect) {
         const int count = int(list->m_itemList.size());
         if (count == 0 || m_nDragFrom < 0 || m_nDragFrom >= count) return false;
         m_nDropTo = qMin(m_nDropTo, count - 1);
-        list->MoveItem(m_nDragFrom, m_nDropTo);  // saved when the pane goes
+        list->MoveItem(m_nDragFrom, m_nDropTo);
+        PaneFolderList::SaveChange(list);
         m_dwFocusId = list->m_itemList.at(m_nDropTo)->m_nId;
         m_szFocusPath = list->GetItemPath(m_dwFocusId);
         m_nFocusIndex = m_nDropTo;

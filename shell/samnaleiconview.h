@@ -6,8 +6,8 @@
 // commands act on it (prints take every entry). The pane drags the focus record, reorders by dragging within itself and
 // takes records of other panes and pictures from the desktop, placed where they are dropped.
 //
-// Like the list pane it owns the folder list while it lives. Marks, reorders and sorts are saved
-// when the pane goes; deletes, renames, refreshes and drops at once. Only the cells the exposed
+// Like the list pane it owns the folder list while it lives. Marks, reorders, sorts, deletes,
+// renames, refreshes and drops are saved at once. Only the cells the exposed
 // area meets are painted, and thumbnails already shown come from memory.
 #include "panedragdrop.h"
 #include "panefolderlist.h"

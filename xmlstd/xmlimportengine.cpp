@@ -5,7 +5,6 @@
 
 #include "framework/cp932.h"
 #include "framework/fieldsplit.h"
-#include "framework/fileutil.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "model/dibimage.h"
@@ -334,33 +333,16 @@ bool CXmlImportEngine::StoreXmlRecord(CDpdFile& record) {
     if (CFileInfoItem2* old = list->FindItemByPath(path)) list->RemoveItem(old->m_nId, CRuvoFileInfoDoc::KeepFile);
     list->AddWrittenRecord(path.mid(folder.size()), record);
     // The folder's list on disk names every record as soon as it is written, and the album knows
-    // the XML folder: an import that is stopped keeps every photo it has written.
-    writeListBeside(list);
+    // the XML folder: an import that is stopped keeps every photo it has written. A list that
+    // cannot be written so stays changed: the end of the medium saves it with its message.
+    m_listWriter.Start(list);
     if (m_doc->IsModified() && !m_doc->GetPathName().isEmpty()) m_doc->OnSaveDocument(m_doc->GetPathName());
     m_album.UpdateViews();
     return true;
 }
 
-void CXmlImportEngine::writeListBeside(CRuvoFileInfoDoc* list) {
-    finishListWrite();
-    const QString path = list->GetPathName();
-    QByteArray bytes;
-    // A list that cannot be written so stays changed: the end of the medium saves it with its message.
-    if (path.isEmpty() || !list->SavedBytes(path, &bytes)) return;
-    // The write waits for the disk on another thread while the next photo is read; its snapshot
-    // names only records that are on disk already. The list stays changed until the write is
-    // known to have succeeded: whatever saves it meanwhile writes the same entries.
-    m_listWritePath = path;
-    m_listWriteCount = list->m_itemList.size();
-    m_listWrite = std::async(std::launch::async, [path, bytes] { return FileUtil::writeFileSafely(path, bytes); });
-}
-
 void CXmlImportEngine::finishListWrite() {
-    if (!m_listWrite.valid()) return;
-    const bool written = m_listWrite.get();
-    CRuvoFileInfoDoc* list = m_doc ? m_doc->m_pCurFileInfoDoc : nullptr;
-    if (written && list && list->GetPathName() == m_listWritePath && list->m_itemList.size() == m_listWriteCount)
-        list->SetModifiedFlag(false);
+    m_listWriter.Finish(m_doc ? m_doc->m_pCurFileInfoDoc : nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

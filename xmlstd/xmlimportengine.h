@@ -18,9 +18,10 @@
 #include "xmlimportsession.h"
 #include "xmltagtable.h"
 
+#include "model/folderlistwriter.h"
+
 #include <QString>
 #include <functional>
-#include <future>
 #include <memory>
 
 class CDpdFile;
@@ -125,10 +126,8 @@ private:
     bool recordAvailable(const QString& element, int* result);
     bool onThisMedium() const;
     void storePhoto(Photo& photo);
-    // Writes the folder list as it is now on a thread of its own, after any write still running.
-    void writeListBeside(CRuvoFileInfoDoc* list);
-    // Waits for that write; the list counts as saved only when the write succeeded with its
-    // present entries.
+    // Waits for the folder list's write still running; the list counts as saved only when the
+    // write succeeded with its present entries.
     void finishListWrite();
     void finishPhoto();
     QString pictureFolder(const char* name) const;
@@ -145,7 +144,5 @@ private:
     QString m_strFolder;    // the folder of the medium's PHOTO.XML
     QString m_strError;
     std::unique_ptr<Photo> m_photo;
-    std::future<bool> m_listWrite;
-    QString m_listWritePath;
-    qsizetype m_listWriteCount = 0;  // the entries it writes
+    FolderListWriter m_listWriter;  // the XML folder's list, written after each record
 };

@@ -1,18 +1,24 @@
-// Importing pictures into a folder list: one record per source, questions before replacing, and a
-// move that deletes a source only when its record holds the picture.
+// Importing pictures into a folder list: one record per source, questions before replacing, a
+// move that deletes a source only when its record holds the picture, and an import or move cut off
+// in the middle (a child process that ends at once) that leaves every photo listed.
 #include "model/dpdfile.h"
 #include "model/dpxfile.h"
 #include "model/fileinfoitem2.h"
 #include "model/importimagefiles.h"
 #include "model/ruvofileinfodoc.h"
+#include "model/thumbnailrows.h"
 
 #include "framework/strings.h"
 #include "recordtestfiles.h"
 #include "testenv.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QProcess>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +27,38 @@ QString makeJpeg(const QString& path, QColor c = Qt::red) {
     img.fill(c);
     img.save(path, "JPG");
     return path;
+}
+
+// The names the first list of folder holds ("(no list)" when it has none).
+QStringList listedIn(const QString& folder) {
+    const QStringList fids = QDir(folder).entryList({QStringLiteral("*.fid")}, QDir::Files);
+    CRuvoFileInfoDoc list;
+    if (fids.isEmpty() || !list.OnOpenDocument(folder + fids.first())) return {QStringLiteral("(no list)")};
+    return names(list);
+}
+
+// A prompt that ends the process the moment anything is shown, as a crash or a kill would.
+class EndAtMessage : public Prompt {
+public:
+    Answer message(QWidget*, const QString&, const QString&, Icon, Buttons, int) override { ::_exit(3); }
+    void beep() override {}
+    void beginWaitCursor() override {}
+    void endWaitCursor() override {}
+};
+
+// The child process: "--cut-off <target folder> <move 0|1> <sources...>" imports (or moves) the
+// sources into the target folder's list and ends abruptly at the first message (or right after).
+int cutOffChild(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4) return 2;
+    EndAtMessage prompt;
+    Prompt::install(&prompt);
+    const QString folder = args.at(2);
+    auto* list = new CRuvoFileInfoDoc;
+    list->SetFolder(folder, 5);
+    ImportImageFiles(args.mid(4), list, nullptr, args.at(3) == u'1');
+    ::_exit(0);
 }
 
 } // namespace
@@ -36,6 +74,9 @@ private slots:
     void refusedReplacementAddsNothing();
     void moveOfRecordsOfTheOtherKind_data();
     void moveOfRecordsOfTheOtherKind();
+    void thumbnailsMadeAheadMatchTheirPictures();
+    void cutOffImportOrMoveListsEveryPhoto_data();
+    void cutOffImportOrMoveListsEveryPhoto();
 };
 
 void TstImportImageFiles::importsAndSaves() {
@@ -159,5 +200,95 @@ void TstImportImageFiles::moveOfRecordsOfTheOtherKind() {
         QCOMPARE(CDpxFile::StoredPictureLength(env.work() + "/p.dpx"), qint64(doc.m_itemList[0]->m_dwSize));
 }
 
-QTEST_MAIN(TstImportImageFiles)
+void TstImportImageFiles::thumbnailsMadeAheadMatchTheirPictures() {
+    TestEnv env;
+    CRuvoFileInfoDoc doc;
+    doc.SetFolder(env.work(), 5);
+    // More pictures than threads, each its own colour, with a damaged one and a record among them.
+    QStringList sources, expected;
+    for (int i = 0; i < 24; ++i) {
+        const QString name = QString::asprintf("p%02d", 23 - i);  // the files' order, not the names'
+        sources << makeJpeg(env.root() + '/' + name + ".jpg", QColor::fromHsv(i * 15, 200, 200));
+        expected << name + ".dpx";
+    }
+    const QString damaged = env.root() + "/damaged.jpg";
+    QVERIFY(writeAll(damaged, QByteArray("\xFF\xD8\xFF\xE0 not a picture")));
+    sources.insert(5, damaged);
+    expected.insert(5, "damaged.dpx");
+    const QString record = env.root() + "/rec.dpx";
+    QVERIFY(CDpxFile().Create(record, sources.at(0)));
+    sources.insert(9, record);
+    expected.insert(9, "rec.dpx");
+    ImportImageFiles(sources, &doc, nullptr, false);
+    QCOMPARE(names(doc), expected);
+    for (int i = 0; i < sources.size(); ++i) {
+        if (sources.at(i) == record) continue;
+        QByteArray rows;
+        ThumbnailRows::Render(sources.at(i), &rows, true);
+        CDpxFile stored;
+        QVERIFY(stored.ReadRecordOnly(env.work() + '/' + expected.at(i)));
+        QVERIFY2(stored.m_thumbnail.left(ThumbnailRows::kBytes) == rows, qPrintable(expected.at(i)));
+    }
+    QCOMPARE(listedIn(env.work() + '/'), expected);
+}
+
+void TstImportImageFiles::cutOffImportOrMoveListsEveryPhoto_data() {
+    QTest::addColumn<bool>("move");
+    QTest::newRow("import") << false;
+    QTest::newRow("move between folders") << true;
+}
+
+void TstImportImageFiles::cutOffImportOrMoveListsEveryPhoto() {
+    QFETCH(bool, move);
+    TestEnv env;
+    const QString from = env.work() + "/from/";
+    const QString to = env.work() + "/to/";
+    QVERIFY(QDir().mkpath(from) && QDir().mkpath(to));
+    const QStringList photos{"a", "b", "c", "d", "e", "f"};
+    QStringList sources;
+    for (const QString& p : photos) sources << makeJpeg(env.root() + '/' + p + ".jpg");
+    if (move) {
+        CRuvoFileInfoDoc source;
+        source.SetFolder(from, 1);
+        ImportImageFiles(sources, &source, nullptr, false);
+        QCOMPARE(listedIn(from), QStringList({"a.dpx", "b.dpx", "c.dpx", "d.dpx", "e.dpx", "f.dpx"}));
+        sources.clear();
+        for (const QString& p : photos) sources << from + p + ".dpx";
+    }
+    // The file that cannot be imported after the third photo brings a message: the process ends
+    // there, abruptly.
+    const QString text = env.root() + "/note.txt";
+    QVERIFY(writeAll(text, "text"));
+    sources.insert(3, text);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                QStringList{"--cut-off", to, move ? "1" : "0"} + sources);
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitCode(), 3);
+    QCOMPARE(QDir(to).entryList({"*.dpx"}, QDir::Files).size(), 3);
+
+    // Reopened: every photo the import touched is named by a list whose folder holds its record;
+    // at most the record written last is not yet named by its own folder's list.
+    QStringList listed;
+    int unnamed = 0;
+    for (const QString& folder : {from, to}) {
+        const QStringList named = listedIn(folder);
+        for (const QString& record : QDir(folder).entryList({"*.dpx"}, QDir::Files)) {
+            if (named.contains(record)) listed << QFileInfo(record).completeBaseName();
+            else ++unnamed;
+        }
+    }
+    QVERIFY2(unnamed <= 1, qPrintable(QString::number(unnamed)));
+    const QStringList mustBeListed = move ? photos : QStringList{"a", "b"};
+    for (const QString& p : mustBeListed) QVERIFY2(listed.contains(p), qPrintable(p));
+}
+
+int main(int argc, char** argv) {
+    if (argc > 1 && qstrcmp(argv[1], "--cut-off") == 0) return cutOffChild(argc, argv);
+    QApplication app(argc, argv);
+    TstImportImageFiles test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_importimagefiles.moc"

@@ -1,5 +1,6 @@
 // Folder lists: the .fid byte layout, reading older .fif lists, sorting, moving, paths, and that
 // a damaged or failed list never costs the user a record.
+#include "model/dpdfile.h"
 #include "model/dpxfile.h"
 #include "model/fileinfoitem2.h"
 #include "model/ruvofileinfodoc.h"
@@ -59,6 +60,8 @@ private slots:
     void pathsAndRemoval();
     void addFileFailureAddsNothing();
     void addFileAndRebuildFromDisk();
+    void unlistedRecordsOfTheFolderKindAreAppended_data();
+    void unlistedRecordsOfTheFolderKindAreAppended();
 };
 
 void TstRuvoFileInfoDoc::emptyListIsSixBytes() {
@@ -341,6 +344,40 @@ void TstRuvoFileInfoDoc::addFileAndRebuildFromDisk() {
     QCOMPARE(fresh.m_itemList[0]->m_bPageBreak, 0);
     QVERIFY(QDir(env.temp()).entryList(QDir::Files).isEmpty());
     Clock::install(old);
+}
+
+void TstRuvoFileInfoDoc::unlistedRecordsOfTheFolderKindAreAppended_data() {
+    QTest::addColumn<bool>("dpdFolder");
+    QTest::newRow(".dpx folder") << false;
+    QTest::newRow("XML folder") << true;
+}
+
+void TstRuvoFileInfoDoc::unlistedRecordsOfTheFolderKindAreAppended() {
+    QFETCH(bool, dpdFolder);
+    TestEnv env;
+    const QString own = dpdFolder ? ".dpd" : ".dpx";
+    const QString other = dpdFolder ? ".dpx" : ".dpd";
+    CRuvoFileInfoDoc doc;
+    doc.m_bDpdFolder = dpdFolder;
+    doc.SetFolder(env.work(), 1);
+    QVERIFY(doc.AddFile(makeJpeg(env.root() + "/pic.jpg"), "m" + own));
+    doc.m_itemList[0]->m_bPageBreak = 1;
+    doc.SetModifiedFlag(false);
+    // Records a cut-off import left behind, the list's own first; a record of the other kind and a
+    // file that is no record stay out.
+    for (const QString& n : {"z", "B", "a"}) QVERIFY(QFile::copy(env.work() + "/m" + own, env.work() + '/' + n + own));
+    QVERIFY(writeAll(env.work() + "/x" + other, "x"));
+    QVERIFY(writeAll(env.work() + "/m" + own + ".Ab12Cd", "partial"));
+    QCOMPARE(doc.AddUnlistedRecords(), 3);
+    QCOMPARE(names(doc), QStringList({"m" + own, "a" + own, "B" + own, "z" + own}));
+    QVERIFY(doc.IsModified());
+    QCOMPARE(doc.m_itemList[0]->m_bPageBreak, 1);
+    for (const CFileInfoItem2* e : doc.m_itemList) {
+        QCOMPARE(e->m_dwSize, doc.m_itemList[0]->m_dwSize);
+        QCOMPARE(e->m_strType, doc.m_itemList[0]->m_strType);
+        QCOMPARE(e->m_bPageBreak, e == doc.m_itemList[0] ? 1 : 0);
+    }
+    QCOMPARE(doc.AddUnlistedRecords(), 0);
 }
 
 QTEST_MAIN(TstRuvoFileInfoDoc)

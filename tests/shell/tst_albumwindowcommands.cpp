@@ -162,7 +162,7 @@ private slots:
     void saveAndClose() {
         AlbumWindow w;
         w.open();
-        w.list()->SortBy(0);  // the shown list changes
+        w.doc->m_pCurFileInfoDoc->SetModifiedFlag();  // the shown list holds a change not yet written
         QVERIFY(w.doc->m_pCurFileInfoDoc->IsModified());
         w.doc->OnCmdMsg(ID_FILE_SAVE);
         QVERIFY(!w.doc->m_pCurFileInfoDoc->IsModified());

@@ -1,5 +1,6 @@
-// The list pane: row texts, columns, the picture import into the shown folder, in-place rename
-// rules, deletion, refresh and sorting; and the rename dialog's rules.
+// The list pane: row texts, columns, the picture import into the shown folder, records on disk the
+// list does not name, in-place rename rules (only the name edits), deletion, refresh and sorting
+// (written at once); and the rename dialog's rules.
 #include "panesfixture.h"
 
 #include "shell/changenamedlg.h"
@@ -11,8 +12,10 @@
 #include "framework/strings.h"
 #include "model/fileinfoitem2.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -253,15 +256,78 @@ private slots:
         // By size: largest first (p2 is the larger picture).
         w.list()->OnCmdMsg(CCategoryListView::ID_SORT_SIZE);
         QCOMPARE(rowNames(w.list()), (QStringList{"p2.dpx", "p1.dpx"}));
-        QVERIFY(w.doc->m_pCurFileInfoDoc->IsModified());
         emit w.list()->GetListCtrl()->header()->sectionClicked(0);
         QCOMPARE(rowNames(w.list()), (QStringList{"p1.dpx", "p2.dpx"}));
-        // The sorted order is written when the pane goes.
+        // Each sort is written at once.
+        QCOMPARE(storedNames(w.fid()), (QStringList{"p1.dpx", "p2.dpx"}));
         w.list()->OnCmdMsg(CCategoryListView::ID_SORT_SIZE);
+        QCOMPARE(storedNames(w.fid()), (QStringList{"p2.dpx", "p1.dpx"}));
+        QVERIFY(!w.doc->m_pCurFileInfoDoc->IsModified());
+    }
+
+    void unlistedRecordsShowWhenTheFolderOpens_data() {
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("list written") << true << QStringList{"p1.dpx", "p2.dpx", "a0.dpx", "n.dpx"};
+        // The folder's list cannot be written (its name is taken by a folder): no list names any.
+        QTest::newRow("list cannot be written") << false << QStringList{"a0.dpx", "n.dpx", "p1.dpx", "p2.dpx"};
+    }
+    void unlistedRecordsShowWhenTheFolderOpens() {
+        QFETCH(bool, writable);
+        QFETCH(QStringList, rows);
+        FolderWithRecords w;
+        const QString fid = w.fid();
         w.select(QStringLiteral("工程2"));
-        QCOMPARE(storedNames(w.folder(QStringLiteral("工程1")) + u'/' +
-                             CRuvoFileInfoDoc::ListFileName(w.idOf(QStringLiteral("工程1")))),
-                 (QStringList{"p2.dpx", "p1.dpx"}));
+        // Records an import or move cut off left in the folder, unnamed by its list.
+        QVERIFY(QFile::copy(w.record(QStringLiteral("p1.dpx")), w.record(QStringLiteral("n.dpx"))));
+        QVERIFY(QFile::copy(w.record(QStringLiteral("p2.dpx")), w.record(QStringLiteral("a0.dpx"))));
+        if (!writable) QVERIFY(QFile::remove(fid) && QDir().mkpath(fid));
+        w.env.prompt.clear();
+        w.select(QStringLiteral("工程1"));
+        QCOMPARE(rowNames(w.list()), rows);
+        // Entries as the rebuild makes them: a0 is a copy of p2's record.
+        const CRuvoFileInfoDoc* list = w.doc->m_pCurFileInfoDoc;
+        QCOMPARE(w.list()->GetListCtrl()->topLevelItem(int(rows.indexOf("a0.dpx")))->text(2),
+                 CCategoryListView::FormatSize(list->FindItemByPath(w.record("p2.dpx"))->m_dwSize));
+        QVERIFY(w.env.prompt.texts().isEmpty());
+        if (writable) QCOMPARE(storedNames(fid), rows);
+        // Leaving the folder says nothing either.
+        w.select(QStringLiteral("工程2"));
+        QVERIFY(w.env.prompt.texts().isEmpty());
+    }
+
+    void onlyTheNameColumnEdits_data() {
+        QTest::addColumn<int>("column");
+        QTest::newRow("name") << 0;
+        QTest::newRow("date") << 1;
+        QTest::newRow("size") << 2;
+        QTest::newRow("type") << 3;
+    }
+    void onlyTheNameColumnEdits() {
+        QFETCH(int, column);
+        FolderWithRecords w;
+        w.frame->show();
+        CategoryListCtrl* ctrl = w.list()->GetListCtrl();
+        QTreeWidgetItem* row = ctrl->topLevelItem(0);
+        const QPoint cell = ctrl->visualItemRect(row).topLeft() +
+                            QPoint(ctrl->header()->sectionViewportPosition(column) + 4, 4);
+        QTest::mouseClick(ctrl->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+        QVERIFY(row->isSelected());
+        // A second click on the selected row, well after the first (no double click).
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(ctrl->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+        if (column != 0) {
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            QVERIFY(!ctrl->isEditing());
+            // The rename key edits the name whichever cell was clicked.
+            QCOMPARE(ctrl->currentIndex().column(), column);
+            QTest::keyClick(ctrl, Qt::Key_F2);
+        }
+        QTRY_VERIFY(ctrl->isEditing());
+        auto* editor = ctrl->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("p1.dpx"));
+        QCOMPARE(storedNames(w.fid()), (QStringList{"p1.dpx", "p2.dpx"}));
     }
 
     void renameDialog_data() {

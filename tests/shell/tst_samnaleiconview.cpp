@@ -1,5 +1,5 @@
 // The thumbnail pane: geometry (columns, scroll sizes, the page-break tab, drop positions), the
-// cell pictures, page-break marks kept in the folder list, reordering by dragging, pictures
+// cell pictures, page-break marks written to the folder list at once, reordering by dragging, pictures
 // dropped at a place, painting that reads only the cells shown (and nothing twice), a thousand
 // records in one column, keys, rename, delete and refresh.
 #include "dropfixture.h"
@@ -119,17 +119,23 @@ private slots:
         QCOMPARE(w.pane()->scrollArea()->verticalScrollBar()->maximum(), 3 * 180 - 400);
     }
 
-    void tabTogglesThePageBreakKeptWhenThePaneGoes() {
+    void tabTogglesThePageBreakWrittenAtOnce() {
         ThumbnailAlbum w({"a", "b", "c"});
         w.setClient(560, 400);
         const QString fid = w.doc->m_pCurFileInfoDoc->GetPathName();
         auto mark = [&] { return w.doc->m_pCurFileInfoDoc->m_itemList.at(1)->m_bPageBreak; };
         const QPoint cell1(180, 0);
+        auto stored = [&](int i) {
+            CRuvoFileInfoDoc list;
+            return list.OnOpenDocument(fid) ? list.m_itemList.at(i)->m_bPageBreak : -1;
+        };
         w.click(cell1 + QPoint(11, 7));
         QCOMPARE(mark(), 1);
+        QCOMPARE(stored(1), 1);
         QCOMPARE(w.pane()->m_dwFocusId, w.doc->m_pCurFileInfoDoc->m_itemList.at(1)->m_nId);
         w.click(cell1 + QPoint(64, 15));
         QCOMPARE(mark(), 0);
+        QCOMPARE(stored(1), 0);
         w.click(cell1 + QPoint(65, 7));
         QCOMPARE(mark(), 0);
         w.click(cell1 + QPoint(11, 7));
@@ -138,14 +144,9 @@ private slots:
         const quint32 focus = w.pane()->m_dwFocusId;
         w.click(QPoint(100, 300));
         QCOMPARE(w.pane()->m_dwFocusId, focus);
-        // Written when the pane goes.
-        QPointer<CSamnaleIconView> pane = w.pane();
-        w.select(QStringLiteral("工程2"));
-        QTRY_VERIFY(!pane);
-        CRuvoFileInfoDoc stored;
-        QVERIFY(stored.OnOpenDocument(fid));
-        QCOMPARE(stored.m_itemList.at(1)->m_bPageBreak, 1);
-        QCOMPARE(stored.m_itemList.at(0)->m_bPageBreak, 0);
+        QCOMPARE(stored(1), 1);
+        QCOMPARE(stored(0), 0);
+        QVERIFY(!w.doc->m_pCurFileInfoDoc->IsModified());
     }
 
     void ownDragReorders() {
@@ -165,7 +166,8 @@ private slots:
         pane->m_nDragFrom = 0;
         dropOn(pane, data.get(), QPoint(10, 390), true);
         QCOMPARE(w.order(), (QStringList{"c.dpx", "d.dpx", "a.dpx", "e.dpx", "b.dpx"}));
-        QVERIFY(w.doc->m_pCurFileInfoDoc->IsModified());
+        QCOMPARE(w.listed("工程1"), w.order());  // written at once
+        QVERIFY(!w.doc->m_pCurFileInfoDoc->IsModified());
         pane->m_bOwnDrag = false;
         // Folders never drop here.
         QByteArray payload;
