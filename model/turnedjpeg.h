@@ -1,7 +1,9 @@
 #pragma once
 // A JPEG file turned by quarter turns at its own size and written as a new JPEG (baseline YCbCr,
 // 2 x 2 chroma subsampling, quality 75): how a stored picture that was only turned is stored again.
-// The decoder's rows go straight into the turned picture, so that the picture is held once.
+// The decoder's rows go straight into the turned picture (a strip of rows at a time), so that the
+// picture is held once.
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -11,3 +13,8 @@
 // readable JPEG or the target cannot be written.
 bool WriteTurnedJpeg(const QString& source, int quarterTurns, const QString& target,
                      const std::function<int(int step, int total)>& progress = {});
+
+// The same for JPEG bytes held in memory, the new JPEG into *out (the same bytes as the file).
+// False when source is not a readable JPEG.
+bool TurnJpeg(const QByteArray& source, int quarterTurns, QByteArray* out,
+              const std::function<int(int step, int total)>& progress = {});
