@@ -3,7 +3,6 @@
 #include "jpegfile.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QSize>
 
 #include <algorithm>
@@ -99,30 +98,5 @@ bool TurnJpeg(const QByteArray& source, int quarterTurns, QByteArray* out,
     step(4);
     if (!CJpegFile::Encode(turned.get(), nw, nh, stride, false, 75, out)) return false;
     step(5);
-    return true;
-}
-
-bool WriteTurnedJpeg(const QString& source, int quarterTurns, const QString& target,
-                     const std::function<int(int, int)>& progress)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = in.readAll();
-    in.close();
-    QByteArray out;
-    if (bytes.isEmpty() || !TurnJpeg(bytes, quarterTurns, &out, [&](int n, int total) {
-            // The file is written after the encode: its last step waits for the write.
-            return progress && n < 5 ? progress(n, total) : 1;
-        }))
-        return false;
-    // The target is a work file of its own: written in place, not synced to the disk.
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(out) != out.size()) {
-        file.close();
-        QFile::remove(target);
-        return false;
-    }
-    file.close();
-    if (progress) progress(5, 5);
     return true;
 }
