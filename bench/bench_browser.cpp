@@ -1,12 +1,13 @@
 // The photo browser's worker on photo-like 4000 x 3000 JPEGs (as bench_import makes them, one of
 // them progressive), with every cell visible:
-//   - the first pass (each picture decoded at 1/8 and its cache file written) against plain
-//     full-size decodes of the same files in the same run, beside the limit: libjpeg-turbo's own
-//     1/8 scaled decode of the same files;
+//   - the first pass (each picture decoded at 1/8 and its cache file written, on the worker's
+//     threads, one per core) against plain full-size decodes of the same files in the same run,
+//     and against libjpeg-turbo's own 1/8 scaled decodes of them, one after another;
 //   - meanwhile, once the window has appeared, the lateness of a 5 ms timer on the GUI thread;
 //   - a second pass with the thumbnails dropped from memory, served from the cache files.
-// Targets: first pass <= 0.35 x the plain decodes; longest GUI stall <= 50 ms; second pass
-// <= 0.10 x the first. Exit code 1 when a target is missed.
+// Targets: first pass <= 0.35 x the plain decodes, and on 4 or more cores <= 0.35 x the 1/8
+// decodes one after another; longest GUI stall <= 50 ms; second pass <= 0.10 x the first. Exit code
+// 1 when a target is missed.
 // Usage: bench_browser [count=200]
 #include "benchjpeg.h"
 #include "benchpictures.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -153,6 +155,7 @@ int main(int argc, char** argv) {
     lateness.stop();
     const double longestStall = lateness.longest, meanLate = lateness.mean();
     const int built = browser->Worker()->BuiltCount();
+    const int threads = browser->Worker()->ThreadCount();
 
     browser->DropThumbnails();
     const double secondMs = untilAllShown(browser, count);
@@ -161,16 +164,23 @@ int main(int argc, char** argv) {
     delete browser;
 
     const double firstRatio = firstMs / plainMs, limit = scaledMs / plainMs, secondRatio = secondMs / firstMs;
-    const bool ok = firstRatio <= 0.35 && longestStall <= 50 && secondRatio <= 0.10 && built == count && builtAgain == 0;
+    const double scaledRatio = firstMs / scaledMs;
+    const int cores = QThread::idealThreadCount();
+    const bool scaledOk = cores < 4 || scaledRatio <= 0.35;
+    const bool ok = firstRatio <= 0.35 && scaledOk && longestStall <= 50 && secondRatio <= 0.10 && built == count &&
+                    builtAgain == 0;
+    std::printf("cores:               %d (the worker builds %d cells at once)\n", cores, threads);
     std::printf("photos:              %d of 4000 x 3000 (one progressive), %.1f MB each\n", count,
                 double(QFileInfo(first).size()) / 1e6);
     std::printf("plain decodes:       %.0f ms (full size, libjpeg-turbo)\n", plainMs);
-    std::printf("1/8 scaled decodes:  %.0f ms (libjpeg-turbo alone: the limit)\n", scaledMs);
+    std::printf("1/8 scaled decodes:  %.0f ms (libjpeg-turbo alone, one after another)\n", scaledMs);
     std::printf("window shown:        %.0f ms (%d x %d pixels, before the timer starts)\n", shownMs,
                 windowSize.width(), windowSize.height());
     std::printf("first pass:          %.0f ms, %d cache files built\n", firstMs, built);
-    std::printf("first / plain:       %.3f (target <= 0.35; limit %.3f) %s\n", firstRatio, limit,
-                firstRatio <= 0.35 ? "ok" : "MISSED");
+    std::printf("first / plain:       %.3f (target <= 0.35; 1/8 decodes one after another: %.3f) %s\n", firstRatio,
+                limit, firstRatio <= 0.35 ? "ok" : "MISSED");
+    std::printf("first / 1/8 decodes: %.3f (target <= 0.35 on 4 or more cores) %s\n", scaledRatio,
+                cores < 4 ? "not held (fewer than 4 cores)" : scaledOk ? "ok" : "MISSED");
     std::printf("GUI 5 ms timer:      longest stall %.1f ms (target <= 50) %s, mean lateness %.2f ms\n",
                 longestStall, longestStall <= 50 ? "ok" : "MISSED", meanLate);
     std::printf("second pass:         %.0f ms from the cache files, %d decodes\n", secondMs, builtAgain);

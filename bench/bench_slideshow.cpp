@@ -2,9 +2,9 @@
 // fourth progressive) for the screen (record opened, picture decoded and turned) against a plain
 // CDibImage::Load of the same picture in the same run; and the dissolve passes on a 1600 x 1200
 // client.
-// Targets: a picture prepared in at most half the shortest display time (D 0 shows a picture for
-// 200 ms: 100 ms); at least 30 dissolve passes a second. libjpeg-turbo's own decode at 1/2 is printed
-// as the floor of the decode.
+// Targets: a picture prepared within 1.1 x the load of its picture, and in at most half the
+// shortest display time (D 0 shows a picture for 200 ms: 100 ms); at least 30 dissolve passes a
+// second. libjpeg-turbo's own decode at 1/2 is printed as the floor of the decode.
 // Usage: bench_slideshow [records=8]
 #include "model/dibimage.h"
 #include "model/dpxfile.h"
@@ -114,13 +114,15 @@ int main(int argc, char** argv)
     std::printf("records: %d (4000 x 3000, every fourth progressive)\n", count);
     std::printf("libjpeg-turbo's own decode at 1/2 (2000 x 1500): median %.1f ms\n", scaledMs);
     std::printf("CDibImage::Load of the picture (1600 x 1200): median %.1f ms\n", loadMs);
-    std::printf("prepare a record for a 1600 x 1200 screen: median %.1f ms, %.2f x the load (limit %.0f ms, 0.5 x the "
-                "shortest display time of 200 ms) %s\n",
-                prepareMs, loadMs > 0 ? prepareMs / loadMs : 0, prepareLimit, prepareMs <= prepareLimit ? "ok" : "MISSED");
+    const double prepareRatio = loadMs > 0 ? prepareMs / loadMs : 0;
+    const bool prepareOk = prepareMs <= prepareLimit && prepareRatio <= 1.10;
+    std::printf("prepare a record for a 1600 x 1200 screen: median %.1f ms, %.2f x the load (target <= 1.10 x; limit "
+                "%.0f ms, 0.5 x the shortest display time of 200 ms) %s\n",
+                prepareMs, prepareRatio, prepareLimit, prepareOk ? "ok" : "MISSED");
     std::printf("prepare a record for a 1024 x 768 window: median %.1f ms %s\n", fittedMs,
                 fittedMs <= prepareLimit ? "ok" : "MISSED");
     std::printf("compose a 1600 x 1200 frame: %.1f ms\n", composeMs);
     std::printf("dissolve pass on 1600 x 1200: %.2f ms, %.0f passes/s (limit 30) %s\n", passMs, perSecond,
                 perSecond >= 30 ? "ok" : "MISSED");
-    return prepareMs <= prepareLimit && perSecond >= 30 ? 0 : 2;
+    return prepareOk && perSecond >= 30 ? 0 : 2;
 }

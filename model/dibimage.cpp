@@ -298,7 +298,18 @@ short CDibImage::loadBitmap(const QString& path, int cxMax, int cyMax, bool bQui
         report(bQuiet, kMsgBmpMemory);
         return DIBERR_FAILED;
     }
-    if (file.read(bytes.data(), size) != size || !validBitmap(bytes)) {
+    if (file.read(bytes.data(), size) != size) {
+        report(bQuiet, kMsgReadBmp);
+        return DIBERR_FAILED;
+    }
+    file.close();
+    return loadBitmapBytes(std::move(bytes), cxMax, cyMax, bQuiet);
+}
+
+short CDibImage::loadBitmapBytes(QByteArray bytes, int cxMax, int cyMax, bool bQuiet)
+{
+    Clear();
+    if (!validBitmap(bytes)) {
         report(bQuiet, kMsgReadBmp);
         return DIBERR_FAILED;
     }
@@ -335,36 +346,110 @@ short CDibImage::loadBitmap(const QString& path, int cxMax, int cyMax, bool bQui
 
 short CDibImage::loadJpeg(const QString& path, int cxMax, int cyMax, bool bQuiet)
 {
+    return decodeJpeg(bQuiet, [&](CJpegFile& jpeg, const CJpegFile::BeginRows& begin,
+                                                const CJpegFile::TakeRow& row) {
+        return jpeg.LoadRows(path, cxMax, cyMax, begin, row);
+    });
+}
+
+short CDibImage::loadJpegBytes(const QByteArray& bytes, int cxMax, int cyMax, bool bQuiet)
+{
+    return decodeJpeg(bQuiet, [&](CJpegFile& jpeg, const CJpegFile::BeginRows& begin,
+                                                const CJpegFile::TakeRow& row) {
+        return jpeg.LoadRowsFromMemory(reinterpret_cast<const uchar*>(bytes.constData()), size_t(bytes.size()), cxMax,
+                                       cyMax, begin, row);
+    });
+}
+
+short CDibImage::decodeJpeg(bool bQuiet, const JpegRowSource& load)
+{
     Clear();
+    QSize fitted;
+    const bool ok = decodeFittedJpeg(bQuiet, load, [&](const QSize& fit) -> AreaReducer::DstRow {
+        fitted = fit;
+        const int stride = Stride(fit.width());
+        const int h = fit.height();
+        // The reducer writes every row (zeros where a short picture ends).
+        if (!allocateRows(fit.width(), h))
+            return {};
+        uchar* dst = bits();
+        return [dst, stride, h](int y) { return dst + qsizetype(h - 1 - y) * stride; };
+    });
+    if (!ok) {
+        Clear();
+        return DIBERR_FAILED;
+    }
+    setSizes(fitted.width(), fitted.height());
+    m_bLoaded = true;
+    return 0;
+}
+
+bool CDibImage::decodeFittedJpeg(bool bQuiet, const JpegRowSource& load,
+                                 const std::function<AreaReducer::DstRow(const QSize& fitted)>& rowsFor)
+{
     CJpegFile jpeg;
     jpeg.SetQuiet(bQuiet);
     // Decoded at the smallest DCT scale that still covers the fitted size, each row going straight
     // into the area reduction while it is fresh: the picture is never held at the decoded size.
     std::optional<AreaReducer> reducer;
-    QSize fitted;
-    const bool ok = jpeg.LoadRows(
-        path, cxMax, cyMax,
+    const bool ok = load(
+        jpeg,
         [&](const QSize& decoded, const QSize& fit) {
-            fitted = fit;
-            const int stride = Stride(fit.width());
-            const int h = fit.height();
-            // The reducer writes every row (zeros where a short picture ends).
-            if (!allocateRows(fit.width(), h))
+            AreaReducer::DstRow rows = rowsFor(fit);
+            if (!rows)
                 return false;
-            uchar* dst = bits();
-            reducer.emplace(decoded.width(), decoded.height(), fit.width(), h,
-                            [dst, stride, h](int y) { return dst + qsizetype(h - 1 - y) * stride; });
+            reducer.emplace(decoded.width(), decoded.height(), fit.width(), fit.height(), std::move(rows));
             return reducer->valid();
         },
         [&](const uchar* row) { reducer->push(row); });
-    if (!ok || !reducer) {
+    if (!ok || !reducer)
+        return false;
+    reducer->finish();
+    return true;
+}
+
+short CDibImage::LoadFittedFromMemory(const QByteArray& bytes, int cxMax, int cyMax, bool bQuiet)
+{
+    if (cxMax <= 0 || cyMax <= 0) {
+        cxMax = kMaxWidth;
+        cyMax = kMaxHeight;
+    }
+    m_strPath.clear();
+    if (bytes.size() < kMinImageFile) {
         Clear();
+        report(bQuiet, kMsgTooSmall);
         return DIBERR_FAILED;
     }
-    reducer->finish();
-    setSizes(fitted.width(), fitted.height());
-    m_bLoaded = true;
-    return 0;
+    return bytes.startsWith("BM") ? loadBitmapBytes(bytes, cxMax, cyMax, bQuiet)
+                                  : loadJpegBytes(bytes, cxMax, cyMax, bQuiet);
+}
+
+QImage CDibImage::LoadFittedImage(const QByteArray& bytes, const QSize& box, bool bQuiet)
+{
+    const QSize fit = box.isEmpty() ? QSize(kMaxWidth, kMaxHeight) : box;
+    if (bytes.size() >= kMinImageFile && !bytes.startsWith("BM")) {
+        // A JPEG goes straight into top-down rows: no bitmap is turned over afterwards.
+        QImage image;
+        const bool ok = decodeFittedJpeg(bQuiet, [&](CJpegFile& jpeg, const CJpegFile::BeginRows& begin,
+                                                     const CJpegFile::TakeRow& row) {
+            return jpeg.LoadRowsFromMemory(reinterpret_cast<const uchar*>(bytes.constData()), size_t(bytes.size()),
+                                           fit.width(), fit.height(), begin, row);
+        }, [&](const QSize& fitted) -> AreaReducer::DstRow {
+            try {
+                image = QImage(fitted, QImage::Format_BGR888);
+            } catch (const std::bad_alloc&) {
+                image = QImage();
+            }
+            if (image.isNull())
+                return {};
+            uchar* const top = image.bits();
+            const qsizetype stride = image.bytesPerLine();
+            return [top, stride](int y) { return top + qsizetype(y) * stride; };
+        });
+        return ok ? image : QImage();
+    }
+    CDibImage picture;
+    return picture.LoadFittedFromMemory(bytes, fit.width(), fit.height(), bQuiet) == 0 ? picture.ToImage() : QImage();
 }
 
 // ---- drawing ----

@@ -8,6 +8,8 @@
 //
 // Messages: loads called on the GUI thread show their message boxes through the prompt service;
 // from any other thread, or when asked to be quiet, they only return the result code.
+#include "jpegfile.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
@@ -45,6 +47,14 @@ public:
     // of their size. Both size pairs are then the fitted size. A box without area means
     // 1600 x 1200.
     short LoadFitted(const QString& pszPath, int cxMax, int cyMax, bool bQuiet = false);
+
+    // The same for a picture held in memory (the bytes a record stores): a BMP when they begin
+    // with "BM", else a JPEG. m_strPath becomes empty.
+    short LoadFittedFromMemory(const QByteArray& bytes, int cxMax, int cyMax, bool bQuiet = false);
+    // A picture held in memory, fitted into box while it is read as LoadFittedFromMemory fits it
+    // (an empty box means 1600 x 1200), as a top-down picture (blue-green-red rows); null when it
+    // cannot be read. A JPEG's rows go straight into the picture, with no bitmap in between.
+    static QImage LoadFittedImage(const QByteArray& bytes, const QSize& box, bool bQuiet = true);
 
     // The steps of Load. IsBitmapFile shows its own messages (unless quiet) and answers false for
     // a file it cannot read, which then goes on to the JPEG decoder.
@@ -116,6 +126,15 @@ public:
 private:
     short loadBitmap(const QString& path, int cxMax, int cyMax, bool bQuiet);
     short loadJpeg(const QString& path, int cxMax, int cyMax, bool bQuiet);
+    short loadBitmapBytes(QByteArray bytes, int cxMax, int cyMax, bool bQuiet);
+    short loadJpegBytes(const QByteArray& bytes, int cxMax, int cyMax, bool bQuiet);
+    // The decoder run that hands rows to begin and row (from a file or from memory).
+    using JpegRowSource = std::function<bool(CJpegFile&, const CJpegFile::BeginRows&, const CJpegFile::TakeRow&)>;
+    short decodeJpeg(bool bQuiet, const JpegRowSource& load);
+    // Runs load with its rows reduced into the rows rowsFor gives for the fitted size (an empty
+    // function refuses the decode).
+    static bool decodeFittedJpeg(bool bQuiet, const JpegRowSource& load,
+                                 const std::function<std::function<uchar*(int)>(const QSize& fitted)>& rowsFor);
     bool allocate(int width, int height, qsizetype imageSize);
     // The same for a 24-bit picture whose caller writes every row's pixels: only the header, the
     // rows' padding and the spare bytes are cleared, not the whole picture first.

@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <new>
 
 QProgressBar* g_pJpegProgressCtrl = nullptr;
 int g_nJpegProgressPercent = 0;
@@ -70,6 +71,13 @@ void CDpdFile::deleteStrokes() {
 void CDpdFile::deleteWorkFiles() {
     if (!m_strBlobFile.isEmpty()) QFile::remove(m_strBlobFile);
     m_strBlobFile.clear();
+    for (int slot = 0; slot < kSlots; ++slot) {
+        m_bKept[slot] = false;
+        m_keptOffset[slot] = m_keptLength[slot] = 0;
+        m_pictureBytes[slot] = QByteArray();
+        m_bPictureInMemory[slot] = false;
+    }
+    m_keptFileSize = -1;
     for (int slot = 0; slot < kSlots; ++slot) {
         QString& f = m_strImageFile[slot];
         if (!f.isEmpty() && f != m_strBorrowedFile[slot]) QFile::remove(f);
@@ -207,13 +215,24 @@ void CDpdFile::readRecord(QIODevice& file, bool bInfoOnly, Extract extract) {
 }
 
 bool CDpdFile::writeRecordAndFiles(const QList<QPair<QString, qint64>>& files) {
+    QList<PictureSource> pictures;
+    for (const auto& f : files) pictures.append({f.first, 0, f.second, {}});
+    return writeRecordAndPictures(pictures);
+}
+
+bool CDpdFile::writeRecordAndPictures(const QList<PictureSource>& pictures) {
     if (IsNewerVersion() || m_bPicturesMissing || m_strItemPath.isEmpty()) return false;
     QList<QFile*> opened;
     auto closeAll = qScopeGuard([&opened] { qDeleteAll(opened); });
-    for (const auto& f : files) {
-        auto* file = new QFile(f.first);
+    for (const PictureSource& p : pictures) {
+        if (p.path.isEmpty()) {
+            opened.append(nullptr);
+            continue;
+        }
+        auto* file = new QFile(p.path);
         opened.append(file);
-        if (!file->open(QIODevice::ReadOnly) || file->size() < f.second) return false;
+        if (!file->open(QIODevice::ReadOnly) || file->size() < p.offset + p.length || !file->seek(p.offset))
+            return false;
     }
     FileUtil::clearReadOnly(m_strItemPath);
     return FileUtil::writeFileSafely(m_strItemPath, [&](QIODevice& out) {
@@ -224,8 +243,10 @@ bool CDpdFile::writeRecordAndFiles(const QList<QPair<QString, qint64>>& files) {
         } catch (const ArchiveException&) {
             return false;
         }
-        for (int i = 0; i < opened.size(); ++i)
-            if (!copyExactly(*opened[i], out, files[i].second)) return false;
+        for (int i = 0; i < opened.size(); ++i) {
+            const PictureSource& p = pictures[i];
+            if (opened[i] ? !copyExactly(*opened[i], out, p.length) : out.write(p.bytes) != p.bytes.size()) return false;
+        }
         return true;
     });
 }
@@ -337,20 +358,101 @@ bool CDpdFile::LoadWithImages(const QString& pszPath) {
     return true;
 }
 
-bool CDpdFile::SaveWithImages() {
-    QList<QPair<QString, qint64>> files;
-    quint32 sizes[kSlots] = {0, 0, 0, 0};
+bool CDpdFile::LoadKeepingPictures(const QString& pszPath) {
+    Close();
+    FileUtil::clearReadOnly(pszPath);
+    QFile file(pszPath);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    m_strItemPath = pszPath;
+    try {
+        readRecord(file, false, Extract::CheckLengths);
+    } catch (const ArchiveException&) {
+        return false;
+    }
+    qint64 offset = m_nPicturesOffset;
     for (int slot = 0; slot < kSlots; ++slot) {
-        if (m_strImageFile[slot].isEmpty()) continue;
-        const QFileInfo info(m_strImageFile[slot]);
-        // An empty or missing picture is never stored as one.
-        if (!info.exists() || info.size() <= 0 || info.size() > qint64(0xFFFFFFFFu)) return false;
-        sizes[slot] = quint32(info.size());
-        files.append({m_strImageFile[slot], info.size()});
+        m_strImageFile[slot].clear();
+        m_keptOffset[slot] = offset;
+        m_keptLength[slot] = m_dwImageSize[slot];
+        m_bKept[slot] = m_dwImageSize[slot] > 0;
+        offset += m_dwImageSize[slot];
+    }
+    const QFileInfo info(pszPath);
+    m_keptFileSize = info.size();
+    m_keptFileTime = info.lastModified().toMSecsSinceEpoch();
+    m_bPicturesMissing = false;
+    return true;
+}
+
+QByteArray CDpdFile::ReadKeptPicture(int slot) const {
+    if (slot < 0 || slot >= kSlots || !m_bKept[slot] || m_keptLength[slot] <= 0) return {};
+    QFile file(m_strItemPath);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_keptOffset[slot])) return {};
+    QByteArray bytes;
+    try {
+        bytes = file.read(m_keptLength[slot]);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    return bytes.size() == m_keptLength[slot] ? bytes : QByteArray();
+}
+
+void CDpdFile::SetPicture(int slot, const QByteArray& bytes) {
+    if (slot < 0 || slot >= kSlots) return;
+    SetPictureFile(slot, QString());
+    m_pictureBytes[slot] = bytes;
+    m_bPictureInMemory[slot] = !bytes.isEmpty();
+}
+
+void CDpdFile::SetPictureFile(int slot, const QString& workFile) {
+    if (slot < 0 || slot >= kSlots) return;
+    const QString& old = m_strImageFile[slot];
+    if (!old.isEmpty() && old != workFile && old != m_strBorrowedFile[slot]) QFile::remove(old);
+    m_strImageFile[slot] = workFile;
+    m_bKept[slot] = false;
+    m_pictureBytes[slot] = QByteArray();
+    m_bPictureInMemory[slot] = false;
+}
+
+bool CDpdFile::SaveWithImages() {
+    QList<PictureSource> pictures;
+    quint32 sizes[kSlots] = {0, 0, 0, 0};
+    bool keepsAny = false;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        PictureSource p;
+        if (m_bPictureInMemory[slot]) {
+            p.bytes = m_pictureBytes[slot];
+            p.length = p.bytes.size();
+        } else if (!m_strImageFile[slot].isEmpty()) {
+            const QFileInfo info(m_strImageFile[slot]);
+            // An empty or missing picture is never stored as one.
+            if (!info.exists() || info.size() <= 0) return false;
+            p.path = m_strImageFile[slot];
+            p.length = info.size();
+        } else if (m_bKept[slot]) {
+            p.path = m_strItemPath;
+            p.offset = m_keptOffset[slot];
+            p.length = m_keptLength[slot];
+            keepsAny = true;
+        } else {
+            continue;
+        }
+        if (p.length <= 0 || p.length > qint64(0xFFFFFFFFu)) return false;
+        sizes[slot] = quint32(p.length);
+        pictures.append(p);
     }
     if (IsNewerVersion()) return false;
+    if (keepsAny) {
+        // The kept bytes are taken from the record file where they were read: a file that changed
+        // since then no longer holds them there.
+        const QFileInfo info(m_strItemPath);
+        if (info.size() != m_keptFileSize || info.lastModified().toMSecsSinceEpoch() != m_keptFileTime) return false;
+    }
     std::copy(std::begin(sizes), std::end(sizes), std::begin(m_dwImageSize));
-    return writeRecordAndFiles(files);
+    if (!writeRecordAndPictures(pictures)) return false;
+    // The kept pictures now lie elsewhere in the new file: this object writes the record no more.
+    if (keepsAny) m_bPicturesMissing = true;
+    return true;
 }
 
 bool CDpdFile::RebuildThumbnails() {

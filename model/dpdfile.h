@@ -87,6 +87,18 @@ public:
     // Writes the record and the work files; a slot's length becomes its work file's size, an
     // empty path an empty slot. The work files stay (Close deletes them).
     bool SaveWithImages();
+    // The record alone, for a save that changes few pictures: the stored pictures stay in the record
+    // file, from which SaveWithImages copies every slot not given a new picture (SetPicture,
+    // SetPictureFile). False for a damaged record. The save refuses (false) when the record file
+    // changed meanwhile.
+    bool LoadKeepingPictures(const QString& pszPath);
+    // The stored bytes of a slot kept by LoadKeepingPictures; empty when it has none or they cannot
+    // be read.
+    QByteArray ReadKeptPicture(int slot) const;
+    // The slot's new picture for SaveWithImages: bytes held in memory, or a work file (deleted by
+    // Close). Empty bytes or an empty path make an empty slot.
+    void SetPicture(int slot, const QByteArray& bytes);
+    void SetPictureFile(int slot, const QString& workFile);
     // Renders a picture file into thumbnail slot nSlot as a .dpx thumbnail is rendered.
     bool MakeThumbnail(const QString& pszImage, int nSlot);
     // The two ways of Create: a picture file (turned by nRotate quarter turns) becomes the photo;
@@ -159,6 +171,14 @@ private:
     // Writes the record and, behind it, exactly the given number of bytes of each file, in order,
     // to m_strItemPath through a temporary file and a rename.
     bool writeRecordAndFiles(const QList<QPair<QString, qint64>>& files);
+    // One picture behind the record: length bytes of a file from offset, or bytes held in memory.
+    struct PictureSource {
+        QString path;
+        qint64 offset = 0;
+        qint64 length = 0;
+        QByteArray bytes;
+    };
+    bool writeRecordAndPictures(const QList<PictureSource>& pictures);
     void deleteStrokes();
     void deleteWorkFiles();
     // Sets the file time and the date items (attributes 13 to 15) from the last write of path.
@@ -176,4 +196,14 @@ private:
     bool m_bPicturesMissing = false;
     // Files given with UsePictureFile: a slot naming one of them is not deleted with the work files.
     QString m_strBorrowedFile[kSlots];
+    // LoadKeepingPictures: where each slot's stored picture lies in the record file (length 0: none),
+    // whether the slot still takes it, the record file's size and time at the read, and the new
+    // pictures held in memory.
+    qint64 m_keptOffset[kSlots] = {0, 0, 0, 0};
+    qint64 m_keptLength[kSlots] = {0, 0, 0, 0};
+    bool m_bKept[kSlots] = {false, false, false, false};
+    qint64 m_keptFileSize = -1;
+    qint64 m_keptFileTime = 0;
+    QByteArray m_pictureBytes[kSlots];
+    bool m_bPictureInMemory[kSlots] = {false, false, false, false};
 };

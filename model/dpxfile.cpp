@@ -250,6 +250,21 @@ bool CDpxFile::ReadRecordOnly(const QString& itemPath) {
     return readRecord(file);
 }
 
+bool CDpxFile::ReadRecordAndPicture(const QString& itemPath, QByteArray* picture) {
+    QFile file(itemPath);
+    if (!picture || !file.open(QIODevice::ReadOnly)) return false;
+    m_strItemPath = itemPath;
+    if (!readRecord(file)) return false;
+    const qint64 length = file.size() - file.pos();
+    if (length <= 0) return false;
+    try {
+        *picture = file.read(length);
+    } catch (const std::bad_alloc&) {
+        *picture = QByteArray();
+    }
+    return picture->size() == length;
+}
+
 qint64 CDpxFile::StoredPictureLength(const QString& itemPath) {
     CDpxFile record;
     QFile file(itemPath);

@@ -54,6 +54,9 @@ public:
     bool ExportOriginal(const QString& dpxPath, const QString& target);
     // Reads only the record of itemPath (no work file, never writes); false when it cannot be read.
     bool ReadRecordOnly(const QString& itemPath);
+    // Reads the record of itemPath and the picture stored behind it into *picture (no work file,
+    // never writes); false when either cannot be read or no picture is stored.
+    bool ReadRecordAndPicture(const QString& itemPath, QByteArray* picture);
     // Number of picture bytes stored behind the record of itemPath; -1 when it cannot be read.
     static qint64 StoredPictureLength(const QString& itemPath);
 

@@ -309,9 +309,18 @@ bool CJpegFile::LoadRows(const QString& pszPath, int cxMax, int cyMax, const Beg
     QByteArray bytes;
     if (!begin || !row || !readFile(pszPath, &bytes))
         return false;
+    return LoadRowsFromMemory(reinterpret_cast<const uchar*>(bytes.constData()), size_t(bytes.size()), cxMax, cyMax,
+                              begin, row);
+}
+
+bool CJpegFile::LoadRowsFromMemory(const uchar* data, size_t size, int cxMax, int cyMax, const BeginRows& begin,
+                                   const TakeRow& row)
+{
+    reset();
+    if (!begin || !row || !data || size == 0)
+        return false;
     try {
-        const bool ok = decode(reinterpret_cast<const uchar*>(bytes.constData()), size_t(bytes.size()), cxMax,
-                               cyMax, &begin, &row);
+        const bool ok = decode(data, size, cxMax, cyMax, &begin, &row);
         m_pRows.reset();   // only the last strip: nothing to draw from
         m_nChannels = 0;
         return ok;

@@ -34,6 +34,9 @@ public:
     using BeginRows = std::function<bool(const QSize& decoded, const QSize& fitted)>;
     using TakeRow = std::function<void(const uchar* row)>;
     bool LoadRows(const QString& pszPath, int cxMax, int cyMax, const BeginRows& begin, const TakeRow& row);
+    // The same for JPEG bytes held in memory.
+    bool LoadRowsFromMemory(const uchar* data, size_t size, int cxMax, int cyMax, const BeginRows& begin,
+                            const TakeRow& row);
 
     // Prepares the rows for Draw. False when nothing is decoded.
     bool MakeDib();

@@ -3,22 +3,30 @@
 #include "jpegfile.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QSize>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 
-bool WriteTurnedJpeg(const QString& source, int quarterTurns, const QString& target,
-                     const std::function<int(int, int)>& progress)
+bool TurnJpeg(const QByteArray& source, int quarterTurns, QByteArray* out,
+              const std::function<int(int, int)>& progress)
 {
     auto step = [&](int n) {
         if (progress) progress(n, 5);
     };
     step(0);
+    if (!out) return false;
     const int turns = ((quarterTurns % 4) + 4) % 4;
     int w = 0, h = 0, nw = 0, nh = 0, stride = 0, y = 0;
     std::unique_ptr<uchar[]> turned;
+    // Source rows are gathered into strips and turned a strip at a time: each turned row then
+    // takes a run of kStrip pixels at once, so the turn touches each of its memory pages once a
+    // strip instead of once a row.
+    constexpr int kStrip = 16;
+    std::unique_ptr<uchar[]> strip;
+    int inStrip = 0;
     CJpegFile jpeg;
     jpeg.SetQuiet(true);
     const auto begin = [&](const QSize& decoded, const QSize&) {
@@ -28,44 +36,67 @@ bool WriteTurnedJpeg(const QString& source, int quarterTurns, const QString& tar
         nh = turns % 2 ? w : h;
         stride = CJpegFile::Stride(nw, 3);
         turned.reset(new (std::nothrow) uchar[size_t(stride) * size_t(nh)]);
-        return turned != nullptr && w > 0 && h > 0;
+        if (turns % 2) strip.reset(new (std::nothrow) uchar[size_t(w) * 3 * kStrip]);
+        return turned != nullptr && (turns % 2 == 0 || strip != nullptr) && w > 0 && h > 0;
     };
-    // Source pixel (x, y), top-down, lands on (nx, ny) of the turned picture, top-down. Consecutive
-    // rows land on neighbouring columns, so the lines they write stay in the cache.
+    // Source pixel (x, y), top-down, lands on (nx, ny) of the turned picture, top-down.
+    const auto flushStrip = [&] {
+        // Rows y0 .. y0 + inStrip - 1 of the source, held in the strip.
+        const int y0 = y - inStrip;
+        uchar* const base = turned.get();
+        for (int x = 0; x < w; ++x) {
+            // A quarter turn clockwise puts (x, y) at (h-1-y, x); counter-clockwise at (y, w-1-x).
+            // Either way one source column's run of the strip is one run of a turned row.
+            uchar* d;
+            qsizetype stepBytes;
+            if (turns == 1) {
+                d = base + qsizetype(x) * stride + qsizetype(h - 1 - y0) * 3;
+                stepBytes = -3;
+            } else {
+                d = base + qsizetype(w - 1 - x) * stride + qsizetype(y0) * 3;
+                stepBytes = 3;
+            }
+            const uchar* s = strip.get() + qsizetype(x) * 3;
+            for (int k = 0; k < inStrip; ++k, s += qsizetype(w) * 3, d += stepBytes) {
+                d[0] = s[0];
+                d[1] = s[1];
+                d[2] = s[2];
+            }
+        }
+        inStrip = 0;
+    };
     const auto row = [&](const uchar* r) {
         if (y >= h) return;
         uchar* const base = turned.get();
-        // The step from one source pixel's landing place to the next one's.
-        uchar* d = nullptr;
-        qsizetype step = 0;
-        switch (turns) {
-        case 1: d = base + qsizetype(h - 1 - y) * 3; step = stride; break;                     // (h-1-y, x)
-        case 3: d = base + qsizetype(w - 1) * stride + qsizetype(y) * 3; step = -qsizetype(stride); break;  // (y, w-1-x)
-        case 2: d = base + qsizetype(h - 1 - y) * stride + qsizetype(w - 1) * 3; step = -3; break;  // (w-1-x, h-1-y)
-        default: d = base + qsizetype(y) * stride; step = 3; break;
+        if (turns % 2) {
+            std::memcpy(strip.get() + qsizetype(inStrip) * w * 3, r, size_t(w) * 3);
+            ++inStrip;
+            ++y;
+            if (inStrip == kStrip || y == h) flushStrip();
+            return;
         }
-        for (int x = 0; x < w; ++x, r += 3, d += step) {
-            d[0] = r[0];
-            d[1] = r[1];
-            d[2] = r[2];
+        if (turns == 0) {
+            std::memcpy(base + qsizetype(y) * stride, r, size_t(w) * 3);
+        } else {
+            // A half turn: (x, y) lands on (w-1-x, h-1-y).
+            uchar* d = base + qsizetype(h - 1 - y) * stride + qsizetype(w - 1) * 3;
+            for (int x = 0; x < w; ++x, r += 3, d -= 3) {
+                d[0] = r[0];
+                d[1] = r[1];
+                d[2] = r[2];
+            }
         }
         ++y;
     };
     // A box larger than any JPEG: decoded at the picture's own size.
     constexpr int kFullSize = 32767;
-    if (!jpeg.LoadRows(source, kFullSize, kFullSize, begin, row) || y != h) return false;
-    step(4);
-    QByteArray out;
-    if (!CJpegFile::Encode(turned.get(), nw, nh, stride, false, 75, &out)) return false;
-    turned.reset();
-    // The target is a work file of its own: written in place, not synced to the disk.
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(out) != out.size()) {
-        file.close();
-        QFile::remove(target);
+    if (!jpeg.LoadRowsFromMemory(reinterpret_cast<const uchar*>(source.constData()), size_t(source.size()),
+                                 kFullSize, kFullSize, begin, row) ||
+        y != h)
         return false;
-    }
-    file.close();
+    strip.reset();
+    step(4);
+    if (!CJpegFile::Encode(turned.get(), nw, nh, stride, false, 75, out)) return false;
     step(5);
     return true;
 }

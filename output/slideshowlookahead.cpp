@@ -2,28 +2,32 @@
 
 #include "model/dibimage.h"
 #include "model/dpxfile.h"
-#include "output/albumprintengine.h"
+
+#include <QTransform>
 
 QImage LoadSlideShowPicture(const QString& recordPath, const QSize& box, QProgressBar* progress)
 {
     Q_UNUSED(progress);  // the decoder reports no steps; the bar shows that a load runs
     if (recordPath.endsWith(QLatin1String(".DPD"), Qt::CaseInsensitive)) return QImage();
+    // The picture is decoded from the record's own bytes: no work copy is written and read back.
     CDpxFile record;
-    if (!CAlbumPrintEngine::OpenRecordQuietly(&record, recordPath)) return QImage();
-    QImage image;
-    CDibImage picture;
+    QByteArray stored;
+    if (!record.ReadRecordAndPicture(recordPath, &stored)) return QImage();
     const int rotation = record.GetRotation();
     // The box as the picture lies in its file: a quarter turn swaps its sides.
     QSize fit = box.isEmpty() ? QSize(CDibImage::kMaxWidth, CDibImage::kMaxHeight)
                               : box.boundedTo(QSize(CDibImage::kMaxWidth, CDibImage::kMaxHeight));
     if (rotation % 2 != 0) fit.transpose();
-    if (picture.LoadFitted(record.GetImageFileName(), fit.width(), fit.height(), true) == 0) {
-        if (rotation) picture.Rotate(short(rotation));
-        image = picture.ToImage();
+    const QImage image = CDibImage::LoadFittedImage(stored, fit, true);
+    stored = QByteArray();
+    if (image.isNull() || !rotation) return image;
+    // Turned as CDibImage::Rotate turns: 1 clockwise, 3 counter-clockwise, 2 a half turn.
+    switch (rotation) {
+    case 1: case -3: return image.transformed(QTransform().rotate(90));
+    case 3: case -1: return image.transformed(QTransform().rotate(270));
+    case 2: case -2: return image.transformed(QTransform().rotate(180));
+    default: return image;   // a code Rotate leaves alone
     }
-    // The work copy of the picture goes with the record.
-    record.Close();
-    return image;
 }
 
 CSlideShowLookAhead::CSlideShowLookAhead() : m_thread([this] { run(); }) {}

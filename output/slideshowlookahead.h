@@ -1,6 +1,6 @@
 #pragma once
 // The slide show's look-ahead: one worker thread that prepares the next picture of the show (its
-// record opened, the picture decoded quietly and turned by the rotation record) as a QImage, while
+// record read, the picture decoded quietly and turned by the rotation record) as a QImage, while
 // the current one shows. The show asks for a path when it becomes due: a picture prepared for it is
 // taken at once, one being prepared is waited for, and any other path is loaded there and then. The
 // worker is waited for when the look-ahead goes, never killed. The lock guards only what is handed
@@ -15,8 +15,8 @@
 
 class QProgressBar;
 
-// Opens the record, decodes its picture quietly and turns it by the record's rotation. The picture
-// is fitted while it is read into box (as it stands on the screen, after the turn; at most
+// Reads the record and the picture stored behind it (no work file is written), decodes the picture
+// quietly and turns it by the record's rotation. The picture is fitted while it is read into box (as it stands on the screen, after the turn; at most
 // 1600 x 1200, as the picture class reduces larger ones; an empty box is 1600 x 1200), which lets a
 // JPEG decode at a fraction of its size. A null image when the record or its picture cannot be read,
 // and for records of the XML folder (.dpd).

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -29,12 +30,12 @@ bool processRunning(qint64 pid) {
 
 } // namespace
 
-CBrowserWorker::CBrowserWorker(QObject* parent) : QObject(parent) {
+CBrowserWorker::CBrowserWorker(QObject* parent, int threads) : QObject(parent) {
     const QString home = ProgramFolder::path();
     RemoveStaleCaches(home);
     m_cacheFolder = home + QStringLiteral("/PST-%1-%2").arg(QCoreApplication::applicationPid()).arg(++g_browserNumber);
-    m_pWorker.reset(QThread::create([this] { run(); }));
-    m_pWorker->start();
+    m_pool.setMaxThreadCount(threads > 0 ? threads : std::max(1, QThread::idealThreadCount()));
+    m_pool.setObjectName(QStringLiteral("CBrowserWorker"));
 }
 
 CBrowserWorker::~CBrowserWorker() {
@@ -76,8 +77,9 @@ int CBrowserWorker::SetEntries(QList<CPhotoFileInfo> entries, bool newVisit) {
         ++m_listNumber;
         m_wanted.clear();
         m_handed.clear();
+        m_inHand.clear();
         m_notifyPending = false;
-        m_bStop = false;
+        m_bStop = m_bQuit.load();
     }
     // A write of the older visit that is still under way fails or lands in the deleted folder's
     // place; either way no file of it reaches the new visit's folder.
@@ -91,8 +93,16 @@ void CBrowserWorker::Request(const QList<int>& indexes) {
     QMutexLocker lock(&m_cs);
     m_wanted.clear();
     for (int i : indexes)
-        if (i >= 0 && i < m_entries.size() && i != m_inHand && !m_handed.contains(i)) m_wanted.append(i);
-    if (!m_wanted.isEmpty()) m_wake.wakeAll();
+        if (i >= 0 && i < m_entries.size() && !m_inHand.contains(i) && !m_handed.contains(i)) m_wanted.append(i);
+    dispatch();
+}
+
+void CBrowserWorker::dispatch() {
+    if (m_bQuit || m_bStop) return;
+    while (m_nRunning < m_pool.maxThreadCount() && m_nRunning < m_wanted.size()) {
+        ++m_nRunning;
+        m_pool.start([this] { run(); });
+    }
 }
 
 QHash<int, QImage> CBrowserWorker::TakeThumbnails() {
@@ -103,20 +113,21 @@ QHash<int, QImage> CBrowserWorker::TakeThumbnails() {
 
 bool CBrowserWorker::IsBusy() {
     QMutexLocker lock(&m_cs);
-    return !m_bQuit && (!m_wanted.isEmpty() || m_inHand >= 0);
+    return !m_bQuit && (!m_wanted.isEmpty() || !m_inHand.isEmpty());
 }
 
-bool CBrowserWorker::IsRunning() const { return m_pWorker && m_pWorker->isRunning(); }
+bool CBrowserWorker::IsRunning() const { return !m_bEnded; }
 
 void CBrowserWorker::Stop() {
     {
         QMutexLocker lock(&m_cs);
         m_bStop = true;
         m_bQuit = true;
-        m_wake.wakeAll();
+        m_wanted.clear();
     }
-    // The worker finishes the cell in hand (one picture at most) and returns.
-    if (m_pWorker) m_pWorker->wait();
+    // Each thread finishes the cell in its hand (one picture at most) and returns.
+    m_pool.waitForDone();
+    m_bEnded = true;
 }
 
 void CBrowserWorker::DeleteThumbnailCache() {
@@ -127,12 +138,11 @@ void CBrowserWorker::DeleteThumbnailCache() {
 void CBrowserWorker::run() {
     QMutexLocker lock(&m_cs);
     for (;;) {
-        while (!m_bQuit && (m_bStop || m_wanted.isEmpty())) m_wake.wait(&m_cs);
-        if (m_bQuit) break;
+        if (m_bQuit || m_bStop || m_wanted.isEmpty()) break;
         const int index = m_wanted.takeFirst();
         const CPhotoFileInfo entry = m_entries.at(index);
         const quint64 list = m_listNumber;
-        m_inHand = index;
+        m_inHand.insert(index);
         lock.unlock();
 
         CPhotoSmallFile pst;
@@ -147,8 +157,8 @@ void CBrowserWorker::run() {
         const QImage image = pst.GetThumbnailImage().convertToFormat(QImage::Format_RGB32);
 
         lock.relock();
-        m_inHand = -1;
         if (list != m_listNumber) continue;   // a newer list: this result is of no use
+        m_inHand.remove(index);
         // A cache file that could not be written is built again when its cell is wanted again.
         if (written) m_entries[index].m_bReady = true;
         m_handed.insert(index, image);
@@ -158,5 +168,5 @@ void CBrowserWorker::run() {
         emit thumbnailsReady();
         lock.relock();
     }
-    m_inHand = -1;
+    --m_nRunning;
 }

@@ -1,11 +1,13 @@
 #pragma once
-// CBrowserWorker: the photo browser's second thread and what the browser shares with it.
+// CBrowserWorker: the photo browser's worker threads and what the browser shares with them.
 //
 // The browser (GUI thread) sets the entry list of each folder visit and asks for the thumbnails
 // of the cells it shows; the worker builds each missing cache file (.PST) from its picture, or reads
 // it back, and hands the thumbnail over as a QImage, announced by thumbnailsReady() (queued, at
-// most one announcement outstanding). A new request replaces the last one, so requests made during a
-// pass merge into one; a new entry list ends the pass at the next cell and drops every result of the
+// most one announcement outstanding). The cells are taken in the order asked for by a pool of
+// threads, one per core, each building one cell at a time; a cell's cache file is the same whichever
+// thread builds it. A new request replaces the last one, so requests made during a pass merge into
+// one; a new entry list ends the pass at the next cell of each thread and drops every result of the
 // older list. The lock guards only the entry list, the request and the handed-over pictures: no
 // decode or file write runs under it, and the worker never touches a window or shows a message.
 //
@@ -20,19 +22,17 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QString>
-#include <QWaitCondition>
+#include <QThreadPool>
 #include <atomic>
-#include <memory>
-
-class QThread;
 
 class CBrowserWorker : public QObject {
     Q_OBJECT
 public:
-    // Starts the thread at once; it waits for the first request.
-    explicit CBrowserWorker(QObject* parent = nullptr);
-    // Stops the thread (waiting for it) and deletes the cache.
+    // threads: the most cells built at once; 0 means one per core.
+    explicit CBrowserWorker(QObject* parent = nullptr, int threads = 0);
+    // Stops the threads (waiting for them) and deletes the cache.
     ~CBrowserWorker() override;
 
     // This browser's cache folder (no trailing '/').
@@ -53,8 +53,8 @@ public:
     QMutex& Lock() { return m_cs; }
     QList<CPhotoFileInfo>& Entries() { return m_entries; }
 
-    // Sets stop and quit, wakes the thread and waits until it has ended (it finishes the cell in
-    // hand). Never ends it from outside. Safe to call twice.
+    // Sets stop and quit, drops the request and waits until every thread has finished the cell in
+    // its hand. Never ends a thread from outside. Safe to call twice.
     void Stop();
     bool IsRunning() const;
     // Deletes this browser's cache folder; call after Stop.
@@ -65,6 +65,8 @@ public:
     int LoadedCount() const { return m_loaded.load(); }
     // True while the worker has a request it has not finished.
     bool IsBusy();
+    // The most cells built at once.
+    int ThreadCount() const { return m_pool.maxThreadCount(); }
 
     // Removes the cache folders in folder whose process has ended.
     static void RemoveStaleCaches(const QString& folder);
@@ -73,22 +75,26 @@ signals:
     void thumbnailsReady();
 
 private:
+    // Starts pool threads for the wanted cells, up to the pool's size; call with the lock held.
+    void dispatch();
+    // One pool thread: takes the wanted cells one after another until none is left.
     void run();
     QString visitFolder(quint64 visit) const;
 
     QMutex m_cs;
-    QWaitCondition m_wake;
     QList<CPhotoFileInfo> m_entries;
     QList<int> m_wanted;
     QHash<int, QImage> m_handed;
     quint64 m_visit = 0;           // folder visit: names the cache sub-folder
     quint64 m_listNumber = 0;      // entry list: results of an older list are dropped
-    int m_inHand = -1;             // the entry being built or read
+    QSet<int> m_inHand;            // the entries of this list being built or read
+    int m_nRunning = 0;            // pool threads taking cells
     bool m_notifyPending = false;
     std::atomic<bool> m_bStop{true};
     std::atomic<bool> m_bQuit{false};
+    std::atomic<bool> m_bEnded{false};   // stopped: no thread runs or starts again
     std::atomic<int> m_built{0};
     std::atomic<int> m_loaded{0};
     QString m_cacheFolder;
-    std::unique_ptr<QThread> m_pWorker;
+    QThreadPool m_pool;
 };

@@ -112,7 +112,7 @@ CPhotoBrowser::CPhotoBrowser(QWidget* parent) : View(parent) {
 }
 
 CPhotoBrowser::~CPhotoBrowser() {
-    // The worker finishes the cell in hand and ends; only then does its cache go.
+    // The worker's threads finish the cells in hand and end; only then does its cache go.
     delete m_worker;
     m_worker = nullptr;
 }

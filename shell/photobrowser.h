@@ -4,7 +4,7 @@
 // and drags them onto an album pane, which imports copies.
 //
 // The grid pitch is 166 x 126 on black: each cell is black with the 160 x 120 thumbnail at (3, 3)
-// and a frame, green when selected, else white. Thumbnails come from the browser's worker thread
+// and a frame, green when selected, else white. Thumbnails come from the browser's worker threads
 // (CBrowserWorker): painting draws what has arrived and asks the worker for the visible cells that
 // are missing; the view keeps the thumbnails of the cells on and near the screen, and the worker
 // reads the others back from their cache files when they are shown again. The title is
@@ -37,7 +37,7 @@ public:
     static constexpr int kBandScrollZone = 40;
 
     explicit CPhotoBrowser(QWidget* parent = nullptr);
-    // Stops the worker (waiting for the cell in hand) and deletes this browser's cache.
+    // Stops the worker (waiting for the cells in hand) and deletes this browser's cache.
     ~CPhotoBrowser() override;
 
     // ﾌﾞﾗｳｻﾞを表示する on an album: the album's browser is activated, or a new one is made from

@@ -328,9 +328,10 @@ bool CImageSelectView::SaveItem()
     if (!anyChanged) return true;
 
     // Read again, so that what the information dialogs wrote meanwhile stays; only the changed
-    // slots are put into it.
+    // slots are put into it. The pictures of the other slots are copied from the record file
+    // straight into the new one.
     CDpdFile record;
-    if (!record.LoadWithImages(m_strPath)) {
+    if (!record.LoadKeepingPictures(m_strPath)) {
         record.Close();
         return false;
     }
@@ -346,36 +347,39 @@ bool CImageSelectView::SaveItem()
         // The picture stays as it is stored when it is the stored one, not turned (also a photo
         // whose picture could not be read: its bytes are kept, never emptied).
         const bool keepStored = (m_bStoredPicture[i] && turns == 0) || (i == 0 && !m_images[i].IsLoaded());
-        QString work;
         if (!keepStored && m_images[i].IsLoaded()) {
-            work = FileUtil::createTempFile(QStringLiteral("Ddd"));
-            if (work.isEmpty()) {
-                ok = false;
-                break;
-            }
             if (QProgressBar* bar = progress.bar()) bar->setRange(0, 100);
             g_pJpegProgressCtrl = progress.bar();
             g_nJpegProgressPercent = 0;
             // A stored picture that was only turned is encoded again from its own bytes at full size,
             // not from the reduced copy on the screen.
-            const bool turnedStored = m_bStoredPicture[i] && !record.m_strImageFile[i].isEmpty();
-            bool written = turnedStored && WriteTurnedJpeg(record.m_strImageFile[i], turns, work, &CDpdFile::JpegSaveProgress);
-            if (!written && turnedStored) {
+            const QByteArray stored = m_bStoredPicture[i] ? record.ReadKeptPicture(i) : QByteArray();
+            QByteArray turned;
+            bool written = !stored.isEmpty() && TurnJpeg(stored, turns, &turned, &CDpdFile::JpegSaveProgress);
+            if (written) record.SetPicture(i, turned);
+            QString work;
+            if (!written) {
+                work = FileUtil::createTempFile(QStringLiteral("Ddd"));
+                if (work.isEmpty()) {
+                    ok = false;
+                    break;
+                }
+            }
+            if (!written && !stored.isEmpty()) {
                 // Stored bytes that are no JPEG (a bitmap): the picture is decoded whole and turned.
                 CDibImage full;
-                written = full.LoadFitted(record.m_strImageFile[i], kFullSize, kFullSize, true) == 0 &&
+                written = full.LoadFittedFromMemory(stored, kFullSize, kFullSize, true) == 0 &&
                           full.Rotate(short(turns)) && full.SaveJpeg(work, 75, &CDpdFile::JpegSaveProgress);
             }
             if (!written) written = m_images[i].SaveJpeg(work, 75, &CDpdFile::JpegSaveProgress);
             if (!written) {
-                QFile::remove(work);
+                if (!work.isEmpty()) QFile::remove(work);
                 ok = false;
                 break;
             }
-        }
-        if (!keepStored) {
-            if (!record.m_strImageFile[i].isEmpty()) QFile::remove(record.m_strImageFile[i]);
-            record.m_strImageFile[i] = work;
+            if (!work.isEmpty()) record.SetPictureFile(i, work);
+        } else if (!keepStored) {
+            record.SetPictureFile(i, QString());   // the slot was emptied
         }
         record.m_strPictureName[i] = m_strFileName[i];
         record.m_thumbnail[i] = m_thumbnails[i];

@@ -6,6 +6,8 @@
 #include "picturefixtures.h"
 #include "support/testenv.h"
 
+#include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 #include <QThread>
 #include <QtEndian>
@@ -109,6 +111,8 @@ private slots:
     void loadSizes_data();
     void loadSizes();
     void smallPictureLoad();
+    void memoryLoadsMatchFileLoads_data();
+    void memoryLoadsMatchFileLoads();
     void reductionAveragesAreas();
     void reducerMatchesTheAreaAverage_data();
     void reducerMatchesTheAreaAverage();
@@ -192,6 +196,54 @@ void TstDibImage::loadSizes()
     // An area reduction of one colour keeps that colour, to the last row and column.
     QVERIFY(colourDistance(pixelAt(dib, 0, 0), colour) <= 3);
     QVERIFY(colourDistance(pixelAt(dib, loaded.width() - 1, loaded.height() - 1), colour) <= 3);
+    QVERIFY(env.prompt.entries.isEmpty());
+}
+
+void TstDibImage::memoryLoadsMatchFileLoads_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("box");
+    QTest::newRow("jpeg, reduced at 1/2") << "jpg" << QSize(1600, 1200);
+    QTest::newRow("jpeg, thumbnail") << "jpg" << QSize(160, 120);
+    QTest::newRow("jpeg, fits as it is") << "jpg" << QSize(4000, 4000);
+    QTest::newRow("progressive jpeg, window") << "progressive" << QSize(700, 500);
+    QTest::newRow("bmp, reduced") << "bmp" << QSize(300, 300);
+}
+
+// The bytes a record stores load exactly as the same bytes in a picture file: the bitmap and the
+// top-down picture alike.
+void TstDibImage::memoryLoadsMatchFileLoads()
+{
+    QFETCH(QString, kind);
+    QFETCH(QSize, box);
+    TestEnv env;
+    const QString path = env.path(QStringLiteral("picture.") + (kind == "bmp" ? "bmp" : "jpg"));
+    const QImage source = patternImage(2100, 1500);
+    if (kind == "bmp") {
+        QVERIFY(source.save(path, "BMP"));
+    } else {
+        QImageWriter writer(path, "jpeg");
+        writer.setProgressiveScanWrite(kind == "progressive");
+        QVERIFY(writer.write(source));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+
+    CDibImage fromFile, fromMemory;
+    QCOMPARE(fromFile.LoadFitted(path, box.width(), box.height()), short(0));
+    QCOMPARE(fromMemory.LoadFittedFromMemory(bytes, box.width(), box.height()), short(0));
+    QCOMPARE(fromMemory.GetBlock(), fromFile.GetBlock());
+    QCOMPARE(fromMemory.GetSize(), fromFile.GetSize());
+    QCOMPARE(fromMemory.GetDibSize(), fromFile.GetDibSize());
+    const QImage picture = CDibImage::LoadFittedImage(bytes, box);
+    QCOMPARE(picture.size(), fromFile.GetDibSize());
+    QCOMPARE(picture.convertToFormat(QImage::Format_RGB32), fromFile.ToImage().convertToFormat(QImage::Format_RGB32));
+    QVERIFY(env.prompt.entries.isEmpty());
+
+    // Bytes that are no picture give nothing, quietly.
+    QVERIFY(CDibImage::LoadFittedImage(QByteArray(100, 'x'), box).isNull());
+    QVERIFY(CDibImage::LoadFittedImage(QByteArray("BM") + QByteArray(100, '\0'), box).isNull());
     QVERIFY(env.prompt.entries.isEmpty());
 }
 

@@ -89,6 +89,7 @@ private slots:
     void dpxDateItemSplits_data();
     void dpxDateItemSplits();
     void imagesRoundTripIsByteExact();
+    void keptPicturesSaveAsWorkFilesDo();
     void originalRoundTripKeepsPictures();
     void damagedLengthIsRefused();
     void newerVersionIsNeverWritten();
@@ -462,6 +463,69 @@ void TstDpdFile::dpxDateItemSplits() {
     QVERIFY(rec.ImportDpx(dpx));
     QCOMPARE((QStringList{rec.m_strAttr[13], rec.m_strAttr[14], rec.m_strAttr[15]}), attrs);
     rec.Close();
+}
+
+void TstDpdFile::keptPicturesSaveAsWorkFilesDo() {
+    TestEnv env;
+    const QString dpd = env.path("k.dpd");
+    QVERIFY(CDpdFile().Create(dpd, makeDpx(env, "s.dpx", 1, 1)));
+    {
+        // Once through a load and a save, as any record the window saves has been.
+        CDpdFile rec;
+        QVERIFY(rec.LoadWithImages(dpd));
+        QVERIFY(rec.SaveWithImages());
+        rec.Close();
+    }
+    const QByteArray before = readAll(dpd);
+    const auto tempFiles = [&] { return QDir(env.temp()).entryList(QDir::Files); };
+    const QStringList tempsBefore = tempFiles();
+    {
+        // Nothing replaced: the file as it was read, and no work file made on the way.
+        CDpdFile rec;
+        QVERIFY(rec.LoadKeepingPictures(dpd));
+        QCOMPARE(tempFiles(), tempsBefore);
+        QVERIFY(rec.SaveWithImages());
+        QCOMPARE(readAll(dpd), before);
+        // The kept pictures now lie elsewhere: the object does not write again.
+        QVERIFY(!rec.SaveWithImages());
+        rec.Close();
+    }
+
+    // Figure 1 replaced by bytes held in memory, figure 2 emptied, an attribute changed: the bytes
+    // the rewrite through one work file per picture makes.
+    const QString copy = env.path("w.dpd");
+    QVERIFY(writeAll(copy, before));
+    CDpdFile viaWork;
+    QVERIFY(viaWork.LoadWithImages(copy));
+    const QByteArray photo = readAll(viaWork.m_strImageFile[0]);
+    QVERIFY(!viaWork.m_strImageFile[1].isEmpty() && !viaWork.m_strImageFile[2].isEmpty());
+    QVERIFY(writeAll(viaWork.m_strImageFile[1], photo));
+    QFile::remove(viaWork.m_strImageFile[2]);
+    viaWork.m_strImageFile[2].clear();
+    viaWork.m_strAttr[6] = "変更";
+    QVERIFY(viaWork.SaveWithImages());
+    viaWork.Close();
+
+    CDpdFile kept;
+    QVERIFY(kept.LoadKeepingPictures(dpd));
+    QCOMPARE(kept.ReadKeptPicture(0), photo);
+    QVERIFY(kept.ReadKeptPicture(3).isEmpty());
+    kept.SetPicture(1, photo);
+    kept.SetPictureFile(2, QString());
+    kept.m_strAttr[6] = "変更";
+    QVERIFY(kept.SaveWithImages());
+    kept.Close();
+    QCOMPARE(readAll(dpd), readAll(copy));
+    QCOMPARE(tempFiles(), tempsBefore);
+
+    // A record file that changed between the read and the save is not written over.
+    CDpdFile stale;
+    QVERIFY(stale.LoadKeepingPictures(dpd));
+    QVERIFY(writeAll(dpd, before));
+    stale.m_strAttr[6] = "古い";
+    QVERIFY(!stale.SaveWithImages());
+    QCOMPARE(readAll(dpd), before);
+    stale.Close();
 }
 
 void TstDpdFile::imagesRoundTripIsByteExact() {

@@ -6,6 +6,13 @@
 #include "framework/strings.h"
 #include "output/slideshow.h"
 #include "output/slideshowmusic.h"
+#include "output/slideshowlookahead.h"
+
+#include "drawing/stroke.h"
+#include "model/dibimage.h"
+#include "model/dpxfile.h"
+
+#include <QImageWriter>
 
 #include <QtTest>
 
@@ -281,6 +288,54 @@ private slots:
         QVERIFY(qBlue(show.Picture().pixel(15, 20)) > 200);
         QVERIFY(a.env.prompt.entries.isEmpty());
         QCoreApplication::processEvents();
+    }
+
+    // A prepared picture is the record's picture as CDibImage loads, fits and turns it, pixel for
+    // pixel, whether it is read from the record's own bytes or from a picture file.
+    void preparedPictureIsTheLoadedOne_data()
+    {
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<bool>("progressive");
+        QTest::newRow("upright, screen") << 0 << QSize() << false;
+        QTest::newRow("clockwise, window") << 1 << QSize(300, 200) << false;
+        QTest::newRow("half turn, progressive") << 2 << QSize(500, 400) << true;
+        QTest::newRow("counter-clockwise, small window") << 3 << QSize(120, 90) << false;
+    }
+    void preparedPictureIsTheLoadedOne()
+    {
+        QFETCH(int, rotation);
+        QFETCH(QSize, box);
+        QFETCH(bool, progressive);
+        TestEnv env;
+        // Every quarter of its own colour, with a gradient, so that a turn or a flip shows.
+        QImage source(640, 400, QImage::Format_RGB32);
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < source.width(); ++x)
+                source.setPixelColor(x, y, QColor(x < 320 ? 220 : 30, y < 200 ? 200 : 40, (x + y) % 256));
+        const QString jpg = env.path(QStringLiteral("p.jpg"));
+        QImageWriter writer(jpg, "jpeg");
+        writer.setProgressiveScanWrite(progressive);
+        QVERIFY(writer.write(source));
+        const QString path = env.path(QStringLiteral("p.dpx"));
+        {
+            CDpxFile record;
+            QVERIFY(record.Create(path, jpg));
+            QVERIFY(record.Open(path));
+            if (rotation) record.m_pageStrokes.append(CStroke::CreateRotationRecord(rotation));
+            QVERIFY(record.Save());
+            record.Close();
+        }
+        QSize fit = box.isEmpty() ? QSize(1600, 1200) : box;
+        if (rotation % 2) fit.transpose();
+        CDibImage expected;
+        QCOMPARE(expected.LoadFitted(jpg, fit.width(), fit.height(), true), short(0));
+        if (rotation) QVERIFY(expected.Rotate(short(rotation)));
+        const QImage prepared = LoadSlideShowPicture(path, box);
+        QCOMPARE(prepared.size(), expected.GetDibSize());
+        QCOMPARE(prepared.convertToFormat(QImage::Format_RGB32), expected.ToImage().convertToFormat(QImage::Format_RGB32));
+        // Reading the record wrote nothing into the temporary folder.
+        QCOMPARE(QDir(QDir::tempPath()).entryList(QDir::Files), QStringList{});
     }
 
     void fitRect_data()

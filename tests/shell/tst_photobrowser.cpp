@@ -13,6 +13,7 @@
 
 #include "framework/doctemplate.h"
 #include "framework/registrystore.h"
+#include "model/photosmallfile.h"
 #include "testenv.h"
 #include "testfiles.h"
 
@@ -105,6 +106,7 @@ private slots:
     void cachePerBrowserAndFolderVisit();
     void staleCachesOfEndedProcessesGo();
     void closingWhileDecodingEndsCleanly();
+    void poolBuildsEachCellOnceAsOneThreadWould();
 };
 
 void TstPhotoBrowser::columns_data() {
@@ -544,6 +546,50 @@ void TstPhotoBrowser::closingWhileDecodingEndsCleanly() {
     b.reset();
     QVERIFY(!QFileInfo::exists(viewCache));
     QCOMPARE(cacheFolders(env.home()), QStringList());
+}
+
+void TstPhotoBrowser::poolBuildsEachCellOnceAsOneThreadWould() {
+    TestEnv env;
+    const QString folder = env.path("many");
+    QDir().mkpath(folder);
+    QList<CPhotoFileInfo> entries;
+    QList<QColor> colours;
+    for (int i = 0; i < 12; ++i) {
+        const QColor colour = QColor::fromHsv(30 * i, 255, 220);
+        const QString name = QString("%1.%2").arg(i, 2, 10, QChar('0')).arg(i % 3 == 2 ? "bmp" : "jpg");
+        writePicture(folder + '/' + name, colour, QSize(400 + 40 * i, 300));
+        CPhotoFileInfo e;
+        e.m_strName = name;
+        e.m_strPath = folder + '/' + name;
+        entries.append(e);
+        colours.append(colour);
+    }
+    CBrowserWorker worker(nullptr, 4);
+    QCOMPARE(worker.ThreadCount(), 4);
+    QCOMPARE(worker.SetEntries(entries, true), 12);
+    QList<int> all;
+    for (int i = 0; i < 12; ++i) all.append(i);
+    worker.Request(all);
+    QHash<int, QImage> arrived;
+    QVERIFY(QTest::qWaitFor([&] {
+        arrived.insert(worker.TakeThumbnails());
+        return arrived.size() == 12 && !worker.IsBusy();
+    }, 20000));
+    // Every cell built once, each thumbnail at its own index, each cache file byte for byte what
+    // one thread building it alone writes.
+    QCOMPARE(worker.BuiltCount(), 12);
+    QCOMPARE(worker.LoadedCount(), 0);
+    QMutexLocker lock(&worker.Lock());
+    const QList<CPhotoFileInfo> built = worker.Entries();
+    lock.unlock();
+    for (int i = 0; i < 12; ++i) {
+        QVERIFY2(distance(arrived[i].pixelColor(80, 60), colours[i]) < 16, qPrintable(built[i].m_strName));
+        QVERIFY(built[i].m_bReady);
+        CPhotoSmallFile alone;
+        const QString reference = env.path(QString("ref%1.PST").arg(i));
+        QVERIFY(alone.CreateFromImage(reference, built[i].m_strPath));
+        QCOMPARE(readAll(built[i].m_strCachePath), readAll(reference));
+    }
 }
 
 QTEST_MAIN(TstPhotoBrowser)

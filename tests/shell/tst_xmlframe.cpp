@@ -19,12 +19,14 @@
 #include "framework/doctemplate.h"
 #include "framework/fileutil.h"
 #include "model/dpdfile.h"
+#include "model/jpegfile.h"
 #include "testenv.h"
 
 #include <QDir>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QTransform>
 #include <QUrl>
 #include <memory>
 #include <QtTest>
@@ -50,6 +52,7 @@ struct Stored {
     QSize size[3];
     int shapes[3] = {0, 0, 0};
     QString attr6;
+    QByteArray file;
 };
 
 Stored readStored(const QString& path)
@@ -68,6 +71,7 @@ Stored readStored(const QString& path)
     }
     out.attr6 = rec.m_strAttr[6];
     rec.Close();
+    out.file = readAll(path);
     return out;
 }
 
@@ -395,6 +399,33 @@ void TstXmlFrame::turnedPhotoStoredAtFullSize()
     QVERIFY(qAbs(qBlue(turned.pixel(whereNow)) - qBlue(corner)) < 30);
     for (int i : {1, 2, 3}) QCOMPARE(after.picture[i], before.picture[i]);
     QCOMPARE(after.name[0], before.name[0]);
+
+    // The stored photo is the full decode of the old one, turned and encoded at quality 75, 4:2:0,
+    // byte for byte.
+    CJpegFile full;
+    QVERIFY(full.LoadFromMemory(reinterpret_cast<const uchar*>(before.picture[0].constData()),
+                                size_t(before.picture[0].size())));
+    const int quarter = command == int(ID_XML_ROTATE_RIGHT) ? times % 4 : (4 - times % 4) % 4;
+    const QImage upright = QImage(full.GetRows(), full.GetSize().width(), full.GetSize().height(), full.GetStride(),
+                                  QImage::Format_BGR888).copy();
+    const QImage turnedUpright = upright.transformed(QTransform().rotate(90 * quarter));
+    QByteArray expected;
+    QVERIFY(CJpegFile::Encode(turnedUpright.constBits(), turnedUpright.width(), turnedUpright.height(),
+                              int(turnedUpright.bytesPerLine()), false, 75, &expected));
+    QCOMPARE(after.picture[0], expected);
+    // And the record file is the one the whole rewrite through work files makes of it.
+    const QString copy = w.env.path(QStringLiteral("copy.dpd"));
+    QVERIFY(writeAll(copy, before.file));
+    CDpdFile rec;
+    QVERIFY(rec.LoadWithImages(copy));
+    const QString work = FileUtil::createTempFile(QStringLiteral("exp"));
+    QVERIFY(writeAll(work, expected));
+    QFile::remove(rec.m_strImageFile[0]);
+    rec.m_strImageFile[0] = work;
+    rec.m_thumbnail[0] = after.thumbnail[0];
+    QVERIFY(rec.SaveWithImages());
+    rec.Close();
+    QCOMPARE(readAll(w.record), readAll(copy));
 }
 
 void TstXmlFrame::drawingCommittedOnSlotChange()
