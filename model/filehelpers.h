@@ -73,6 +73,10 @@ bool GetPathDriveType(const QString& path, const QByteArray& mountTable, unsigne
 // case-insensitively. Paths over 260 bytes are refused with a warning; the answer is then false.
 bool MakeUniqueFileName(const QString& folder, const QString& name, QString* out);
 
+// The desktop's application for document's type (its desktop-entry name, as xdg-mime names it);
+// empty when the desktop has none, or has no way of opening files at all (no xdg-open).
+QString AssociatedApp(const QString& document);
 // Opens document with the desktop's default application. A value above 32 when the desktop took
-// it, 0 when it could not be opened.
+// it, 0 when it could not be opened (the document is missing, or no application is associated
+// with its type).
 int OpenWithAssociatedApp(const QString& document);
