@@ -145,9 +145,12 @@ void placePictures(QTextDocument& doc, const QString& folder, double maxW, doubl
         c.setPosition(f.pos);
         c.setPosition(f.pos + f.len, QTextCursor::KeepAnchor);
         c.setCharFormat(f.fmt);
-        // A picture stands in its own centred paragraph.
+        // A picture stands in its own centred paragraph, its line as high as the picture.
         QTextBlockFormat bf = c.blockFormat();
         bf.setAlignment(Qt::AlignHCenter);
+        bf.setLineHeight(100, QTextBlockFormat::ProportionalHeight);
+        bf.setTopMargin(4 * kResolution / 72.0);
+        bf.setBottomMargin(8 * kResolution / 72.0);
         c.setBlockFormat(bf);
     }
 }
@@ -268,8 +271,8 @@ bool WriteManualPdf(const ManualBook& book, const QString& pdfPath, QString* err
         // One edit block: the layout is made once, not after every change of format.
         QTextCursor edit(&body);
         edit.beginEditBlock();
-        placePictures(body, book.pictureFolder, text.width(), text.height() * 0.62, &missing);
         styleBlocks(body);
+        placePictures(body, book.pictureFolder, text.width(), text.height() * 0.62, &missing);
         edit.endEditBlock();
     }
     if (missingPictures) *missingPictures = missing;
