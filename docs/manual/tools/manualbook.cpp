@@ -70,6 +70,20 @@ void styleBlocks(QTextDocument& doc) {
         if (level == 1) firstChapter = false;
         c.setBlockFormat(bf);
     }
+    // Code spans (file names, extensions) in the IPA fonts too, not a Latin monospace face.
+    QList<QPair<int, int>> code;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().fontFixedPitch()) code.append({it.fragment().position(), it.fragment().length()});
+    for (const auto& [position, length] : code) {
+        QTextCursor c(&doc);
+        c.setPosition(position);
+        c.setPosition(position + length, QTextCursor::KeepAnchor);
+        QTextCharFormat f;
+        f.setFontFamilies({kMonoFace});
+        c.mergeCharFormat(f);
+    }
+
     // Tables: thin grey rules, a little padding.
     QList<QTextTable*> tables;
     for (QTextFrame* f : doc.rootFrame()->childFrames())

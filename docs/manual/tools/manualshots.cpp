@@ -408,7 +408,12 @@ void ManualShots::printing() {
             w->OnZoomIn();
             settle();
         }
-        return w->pageImage().scaledToHeight(height, Qt::SmoothTransformation);
+        QImage sheet = w->pageImage().scaledToHeight(height, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+        // The sheet's edge, so that a white page stands out on the white of the manual.
+        QPainter p(&sheet);
+        p.setPen(QColor(0x99, 0x99, 0x99));
+        p.drawRect(sheet.rect().adjusted(0, 0, -1, -1));
+        return sheet;
     };
 
     // The nineteen layouts, without the cover.
