@@ -8,6 +8,7 @@
 #include "framework/scrollview.h"
 #include "framework/wizardsheet.h"
 #include "framework/printpreview.h"
+#include "drawing/stroke.h"
 #include "model/categoryitem.h"
 #include "model/dpxfile.h"
 #include "model/ruvo11doc.h"
@@ -306,6 +307,21 @@ bool ManualShots::makeAlbum() {
             t.text[PhotoInfoTexts::Setsumei] = i == 0 ? QStringLiteral("着手前の状況") : QStringLiteral("施工状況\r\n%1").arg(QString::fromUtf16(f.kousyu));
             t.text[PhotoInfoTexts::Title] = QString::fromUtf16(f.name);
             t.Write(r);
+            if (&f == &kFolders[0] && i == 0) {
+                // What a site engineer marks on a photo: the blackboard framed, an arrow to the work.
+                auto* board = new CStroke;
+                board->m_wType = STROKE_RECT;
+                board->m_rect = {150, -1700, 1660, -3140};
+                board->m_crLine = 0x000000FF;
+                board->m_wLineStyle = 0x1901;
+                auto* arrow = new CStroke;
+                arrow->m_wType = STROKE_LINE;
+                arrow->m_rect = {3500, -500, 2650, -1150};
+                arrow->m_crLine = 0x000000FF;
+                arrow->m_wLineStyle = 0x1911;
+                r.m_pageStrokes.append(board);
+                r.m_pageStrokes.append(arrow);
+            }
             r.Save();
             r.Close();
             if (&f == &kFolders[0]) m_records.append(record);
