@@ -10,6 +10,13 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+namespace {
+std::function<void()>& helpHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+} // namespace
+
 WizardPage::WizardPage(int id, const QString& title, QWidget* parent)
     : QWidget(parent), m_nId(id), m_strTitle(title) {}
 
@@ -49,10 +56,15 @@ WizardSheet::WizardSheet(const QString& caption, QWidget* parent, int firstPage)
     connect(m_next, &QPushButton::clicked, this, &WizardSheet::onNext);
     connect(m_finish, &QPushButton::clicked, this, &WizardSheet::onFinish);
     connect(m_cancel, &QPushButton::clicked, this, &WizardSheet::onCancel);
+    connect(m_help, &QPushButton::clicked, this, [] {
+        if (helpHandler()) helpHandler()();
+    });
     SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
 }
 
 WizardSheet::~WizardSheet() = default;
+
+void WizardSheet::setHelpHandler(std::function<void()> handler) { helpHandler() = std::move(handler); }
 
 void WizardSheet::AddPage(WizardPage* page) {
     page->m_pSheet = this;

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -56,6 +57,9 @@ public:
 
     explicit WizardSheet(const QString& caption, QWidget* parent = nullptr, int firstPage = 0);
     ~WizardSheet() override;
+
+    // What the Help button of every sheet does; the program installs the opening of its manual.
+    static void setHelpHandler(std::function<void()> handler);
 
     // The sheet does not own its pages' lifetimes beyond Qt's parenting: pages become its children.
     void AddPage(WizardPage* page);

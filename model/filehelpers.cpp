@@ -10,6 +10,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -377,9 +380,28 @@ QString LongFileNameMessage()
     return QStringLiteral("ファイル名が長すぎるため、処理できません。");
 }
 
+QString AssociatedApp(const QString& document)
+{
+    // The desktop opens files through xdg-open; without it nothing can be opened.
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        return QString();
+    const QString mime = QMimeDatabase().mimeTypeForFile(document).name();
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mime});
+    // Without xdg-mime the association cannot be asked: xdg-open is left to find one.
+    if (!query.waitForStarted(2000))
+        return QStringLiteral("xdg-open");
+    if (!query.waitForFinished(5000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return QStringLiteral("xdg-open");
+    }
+    return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
+}
+
 int OpenWithAssociatedApp(const QString& document)
 {
-    if (document.isEmpty() || !QFileInfo::exists(document))
+    if (document.isEmpty() || !QFileInfo::exists(document) || AssociatedApp(document).isEmpty())
         return 0;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(document).absoluteFilePath())) ? 33 : 0;
 }

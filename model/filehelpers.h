@@ -84,6 +84,10 @@ bool PathNamesFit(const QString& path);
 // The refusal of a name that does not fit: "ファイル名が長すぎるため、処理できません。".
 QString LongFileNameMessage();
 
+// The desktop's application for document's type (its desktop-entry name, as xdg-mime names it);
+// empty when the desktop has none, or has no way of opening files at all (no xdg-open).
+QString AssociatedApp(const QString& document);
 // Opens document with the desktop's default application. A value above 32 when the desktop took
-// it, 0 when it could not be opened.
+// it, 0 when it could not be opened (the document is missing, or no application is associated
+// with its type).
 int OpenWithAssociatedApp(const QString& document);

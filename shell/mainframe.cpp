@@ -1,4 +1,5 @@
 #include "mainframe.h"
+#include "helprequests.h"
 
 #include "optionpropertysheet.h"
 #include "resourceids.h"
@@ -234,6 +235,8 @@ void CMainFrame::registerCommands() {
     QAction* help = action(ID_HELP);
     help->setShortcut(QKeySequence(Qt::Key_F1));
     addAction(help);
+    // ... and F1 in the dialogs and the wizards' Help buttons.
+    HelpRequests::Install(this);
 }
 
 void CMainFrame::ShowControlBar(QWidget* bar, bool show) {

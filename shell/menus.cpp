@@ -81,6 +81,7 @@ const Command kCommands[] = {
     {ID_WINDOW_CASCADE, u"重ねて表示(&C)", nullptr},
     {ID_WINDOW_TILE_HORZ, u"並べて表示(&T)", nullptr},
     {ID_WINDOW_ARRANGE, u"ｱｲｺﾝの整列(&A)", nullptr},
+    {ID_HELP_INDEX, u"目次(&C)", nullptr},
     {ID_APP_ABOUT, u"ﾊﾞｰｼﾞｮﾝ情報(&A)...", "about"},
     {ID_TOOL_SELECT, u"選択ﾂｰﾙ", "tool-select"},
     {ID_TOOL_ZOOM, u"拡大ﾂｰﾙ", "tool-zoom"},
@@ -140,6 +141,8 @@ void buildMainMenu(CMainFrame* f, QMenuBar* bar) {
     f->addItem(tools, ID_OPTIONS);
 
     QMenu* help = f->addPopup(bar, QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    f->addItem(help, ID_HELP_INDEX);
+    help->addSeparator();
     f->addItem(help, ID_APP_ABOUT);
 }
 
@@ -188,6 +191,8 @@ void buildAlbumMenu(CMainFrame* f, QMenuBar* bar) {
     for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE}) f->addItem(window, id);
 
     QMenu* help = f->addPopup(bar, QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    f->addItem(help, ID_HELP_INDEX);
+    help->addSeparator();
     f->addItem(help, ID_APP_ABOUT);
 }
 
@@ -209,6 +214,8 @@ void buildBrowserMenu(CMainFrame* f, QMenuBar* bar) {
     for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE}) f->addItem(window, id);
 
     QMenu* help = f->addPopup(bar, QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    f->addItem(help, ID_HELP_INDEX);
+    help->addSeparator();
     f->addItem(help, ID_APP_ABOUT);
 }
 

@@ -44,6 +44,7 @@
 #include "model/ruvo11view.h"
 #include "output/layouttables.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -70,6 +71,7 @@ constexpr quint32 kHelpRepeatMs = 500;
 enum {
     IDS_MANUAL_MISSING = 9200,
     IDS_NOT_AN_ALBUM = 9201,
+    IDS_NO_PDF_VIEWER = 9203,
 };
 } // namespace
 
@@ -371,16 +373,28 @@ void CRuvo11App::RemoveBackupInfo(const QString& albumPath) {
     Profile::writeString(kBackupSection, QStringLiteral("LastDate%1").arg(slot), QString());
 }
 
+QString CRuvo11App::ManualPath() {
+    // A copy in the program folder comes first; the build and the installation put the manual
+    // beside the program itself.
+    QStringList places = {ProgramFolder::filePath(kManual)};
+    if (QCoreApplication::instance()) places.append(QCoreApplication::applicationDirPath() + u'/' + kManual);
+    for (const QString& path : places)
+        if (QFileInfo(path).isFile()) return path;
+    return QString();
+}
+
 void CRuvo11App::WinHelp(quint32, unsigned command) {
     const quint32 now = Clock::instance().tickCount();
     bool open = false;
     if (command == HELP_CONTEXT) open = m_bFirstHelp || now - m_lastHelpTick > kHelpRepeatMs;
     else if (command == HELP_INDEX) open = true;
     if (open) {
-        const QString manual = ProgramFolder::filePath(kManual);
+        const QString manual = ManualPath();
         m_lastHelpTick = now;
-        if (!QFileInfo::exists(manual)) Prompt::warn(FormatText(Strings::get(IDS_MANUAL_MISSING), {manual}));
-        else if (m_openManual) m_openManual(manual);
+        if (manual.isEmpty())
+            Prompt::warn(FormatText(Strings::get(IDS_MANUAL_MISSING), {ProgramFolder::filePath(kManual)}));
+        else if (m_openManual && !m_openManual(manual))
+            Prompt::warn(FormatText(Strings::get(IDS_NO_PDF_VIEWER), {manual}));
     }
     m_bFirstHelp = false;
 }

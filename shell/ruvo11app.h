@@ -96,8 +96,11 @@ public:
     void RemoveBackupInfo(const QString& albumPath);
     // The backup slot (1..256) of albumPath, 0 when there is none.
     static int FindBackupSlot(const QString& albumPath);
-    // Help: the manual "Ruvo_Manual.pdf" in the program folder.
+    // Help: the manual "Ruvo_Manual.pdf" in the program folder, else beside the program, opened
+    // with the desktop's PDF viewer; a missing manual and a missing viewer are told apart.
     void WinHelp(quint32 data, unsigned command);
+    // Where the manual is; empty when it is in neither place.
+    static QString ManualPath();
 
     // ---- command handlers ----
     void OnFileNew();

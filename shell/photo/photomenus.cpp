@@ -144,6 +144,8 @@ void buildPhotoMenu(CMainFrame* f, QMenuBar* bar, bool card)
     for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE}) f->addItem(window, id);
 
     QMenu* help = f->addPopup(bar, QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    f->addItem(help, ID_HELP_INDEX);
+    help->addSeparator();
     f->addItem(help, ID_APP_ABOUT);
 }
 

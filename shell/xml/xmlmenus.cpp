@@ -43,6 +43,8 @@ void addWindowAndHelp(CMainFrame* f, QMenuBar* bar)
     QMenu* window = f->addPopup(bar, QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
     addItems(f, window, {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE});
     QMenu* help = f->addPopup(bar, QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    f->addItem(help, ID_HELP_INDEX);
+    help->addSeparator();
     f->addItem(help, ID_APP_ABOUT);
 }
 

@@ -1,0 +1,339 @@
+#include "manualbook.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QUrl>
+
+namespace {
+
+// The page in millimetres.
+constexpr double kPageW = 210.0, kPageH = 297.0;
+constexpr double kMarginL = 20.0, kMarginR = 20.0, kMarginT = 18.0, kMarginB = 20.0;
+constexpr int kResolution = 300;
+// Screen pictures are printed at this many pixels per inch (a window of 1000 pixels becomes about
+// 21 cm, then is reduced to the text width).
+constexpr double kPictureDpi = 110.0;
+
+const QString kBodyFace = QStringLiteral("IPAPGothic");
+const QString kMonoFace = QStringLiteral("IPAGothic");
+
+double mmToDevice(double mm) { return mm / 25.4 * kResolution; }
+
+// A document laid out for the PDF writer: fonts in points at its resolution.
+void prepare(QTextDocument& doc, QPdfWriter& writer, QSizeF page) {
+    doc.documentLayout()->setPaintDevice(&writer);
+    QFont font(kBodyFace);
+    font.setPointSizeF(10.0);
+    font.setStyleStrategy(QFont::PreferOutline);
+    doc.setDefaultFont(font);
+    doc.setDocumentMargin(0);
+    doc.setPageSize(page);
+}
+
+// Headings: chapters start a new page; sizes and spacing of a printed manual.
+void styleBlocks(QTextDocument& doc) {
+    const double pt = kResolution / 72.0;
+    bool firstChapter = true;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        QTextCursor c(b);
+        QTextBlockFormat bf = b.blockFormat();
+        const int level = bf.headingLevel();
+        if (level == 0) {
+            if (!b.textList() && !c.currentTable()) bf.setBottomMargin(5 * pt);
+            if (!c.currentTable()) bf.setLineHeight(135, QTextBlockFormat::ProportionalHeight);
+            c.setBlockFormat(bf);
+            continue;
+        }
+        QTextCharFormat cf;
+        cf.setFontWeight(QFont::Bold);
+        cf.setFontPointSize(level == 1 ? 20 : level == 2 ? 14 : 11.5);
+        cf.setForeground(level == 1 ? QColor(0x1a, 0x3c, 0x6e) : QColor(0x20, 0x20, 0x20));
+        c.select(QTextCursor::BlockUnderCursor);
+        c.movePosition(QTextCursor::StartOfBlock);
+        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(cf);
+        bf.setTopMargin((level == 1 ? 0 : level == 2 ? 14 : 8) * pt);
+        bf.setBottomMargin((level == 1 ? 14 : 6) * pt);
+        bf.setPageBreakPolicy(level == 1 && !firstChapter ? QTextFormat::PageBreak_AlwaysBefore
+                                                          : QTextFormat::PageBreak_Auto);
+        if (level == 1) firstChapter = false;
+        c.setBlockFormat(bf);
+    }
+    // Code spans (file names, extensions) in the IPA fonts too, not a Latin monospace face.
+    QList<QPair<int, int>> code;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().fontFixedPitch()) code.append({it.fragment().position(), it.fragment().length()});
+    for (const auto& [position, length] : code) {
+        QTextCursor c(&doc);
+        c.setPosition(position);
+        c.setPosition(position + length, QTextCursor::KeepAnchor);
+        QTextCharFormat f;
+        f.setFontFamilies({kMonoFace});
+        c.mergeCharFormat(f);
+    }
+
+    // Tables: thin grey rules, a little padding.
+    QList<QTextTable*> tables;
+    for (QTextFrame* f : doc.rootFrame()->childFrames())
+        if (auto* t = qobject_cast<QTextTable*>(f)) tables.append(t);
+    for (QTextTable* t : tables) {
+        QTextTableFormat tf = t->format();
+        tf.setBorder(0.5 * pt);
+        tf.setBorderBrush(QColor(0x99, 0x99, 0x99));
+        tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        tf.setBorderCollapse(true);
+        tf.setCellPadding(2 * pt);
+        tf.setCellSpacing(0);
+        tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        tf.setTopMargin(4 * pt);
+        tf.setBottomMargin(8 * pt);
+        t->setFormat(tf);
+        for (int col = 0; col < t->columns(); ++col) {
+            QTextTableCell head = t->cellAt(0, col);
+            QTextCharFormat hf = head.format();
+            hf.setBackground(QColor(0xe6, 0xec, 0xf4));
+            head.setFormat(hf);
+        }
+    }
+}
+
+// Pictures at kPictureDpi, never wider than the text or taller than most of a page.
+// A picture that could not be made shows as a grey box naming it (the manual's test reports it).
+QImage missingPicture(const QString& name) {
+    QImage image(480, 120, QImage::Format_RGB32);
+    image.fill(QColor(0xee, 0xee, 0xee));
+    QPainter p(&image);
+    p.setPen(Qt::darkGray);
+    p.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    QFont f(kBodyFace);
+    f.setPixelSize(16);
+    p.setFont(f);
+    p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("（画像がありません: %1）").arg(name));
+    return image;
+}
+
+void placePictures(QTextDocument& doc, const QString& folder, double maxW, double maxH, QStringList* missing) {
+    struct Found { int pos; int len; QTextImageFormat fmt; };
+    QList<Found> found;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.charFormat().isImageFormat())
+                found.append({f.position(), f.length(), f.charFormat().toImageFormat()});
+        }
+    for (Found& f : found) {
+        const QString name = f.fmt.name();
+        // A picture in a table shares the width with the table's other columns.
+        double width = maxW;
+        QTextCursor at(&doc);
+        at.setPosition(f.pos);
+        if (QTextTable* table = at.currentTable())
+            width = maxW / table->columns() - 4 * kResolution / 72.0;
+        QImage image(folder + u'/' + name);
+        if (image.isNull()) {
+            missing->append(name);
+            image = missingPicture(name);
+        }
+        doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
+        // Image sizes in a document are counted in pixels of a 96-dpi screen, whatever device it is
+        // laid out for; maxW and maxH are in the writer's pixels.
+        const double screen = 96.0 / kResolution;
+        const double w = image.width() * 96.0 / kPictureDpi;
+        const double h = image.height() * 96.0 / kPictureDpi;
+        const double scale = std::min({1.0, width * screen / w, maxH * screen / h});
+        f.fmt.setWidth(w * scale);
+        f.fmt.setHeight(h * scale);
+        QTextCursor c(&doc);
+        c.setPosition(f.pos);
+        c.setPosition(f.pos + f.len, QTextCursor::KeepAnchor);
+        c.setCharFormat(f.fmt);
+        // A picture stands in its own centred paragraph, its line as high as the picture.
+        QTextBlockFormat bf = c.blockFormat();
+        bf.setAlignment(Qt::AlignHCenter);
+        bf.setLineHeight(100, QTextBlockFormat::ProportionalHeight);
+        bf.setTopMargin(4 * kResolution / 72.0);
+        bf.setBottomMargin(8 * kResolution / 72.0);
+        c.setBlockFormat(bf);
+    }
+}
+
+// The table of contents: chapters bold, sections indented, page numbers on the right.
+void buildContents(QTextDocument& toc, const QList<ManualHeading>& headings) {
+    const double pt = kResolution / 72.0;
+    QTextCursor c(&toc);
+    QTextBlockFormat titleFormat;
+    titleFormat.setBottomMargin(14 * pt);
+    QTextCharFormat titleChars;
+    titleChars.setFontPointSize(20);
+    titleChars.setFontWeight(QFont::Bold);
+    titleChars.setForeground(QColor(0x1a, 0x3c, 0x6e));
+    c.setBlockFormat(titleFormat);
+    c.insertText(QStringLiteral("目次"), titleChars);
+
+    QTextTableFormat tf;
+    tf.setBorder(0);
+    tf.setCellPadding(1.5 * pt);
+    tf.setCellSpacing(0);
+    tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    tf.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 90),
+                                  QTextLength(QTextLength::PercentageLength, 10)});
+    c.movePosition(QTextCursor::End);
+    QTextTable* table = c.insertTable(int(headings.size()), 2, tf);
+    for (int i = 0; i < headings.size(); ++i) {
+        const ManualHeading& h = headings[i];
+        QTextCharFormat chars;
+        chars.setFontPointSize(h.level == 1 ? 11.5 : 10);
+        if (h.level == 1) chars.setFontWeight(QFont::Bold);
+        QTextBlockFormat left;
+        left.setLeftMargin(h.level == 1 ? 0 : 14 * pt);
+        if (h.level == 1 && i > 0) left.setTopMargin(6 * pt);
+        QTextCursor cell = table->cellAt(i, 0).firstCursorPosition();
+        cell.setBlockFormat(left);
+        cell.insertText(h.text, chars);
+        QTextBlockFormat right;
+        right.setAlignment(Qt::AlignRight);
+        if (h.level == 1 && i > 0) right.setTopMargin(6 * pt);
+        QTextCursor num = table->cellAt(i, 1).firstCursorPosition();
+        num.setBlockFormat(right);
+        num.insertText(QString::number(h.page), chars);
+    }
+}
+
+void drawPage(QPainter& p, QTextDocument& doc, int index, const QRectF& text) {
+    p.save();
+    p.translate(text.left(), text.top() - index * text.height());
+    doc.drawContents(&p, QRectF(0, index * text.height(), text.width(), text.height()));
+    p.restore();
+}
+
+void drawFooter(QPainter& p, int number) {
+    QFont f(kBodyFace);
+    f.setPointSizeF(9);
+    p.setFont(f);
+    p.setPen(QColor(0x55, 0x55, 0x55));
+    const QRectF footer(0, mmToDevice(kPageH - kMarginB + 6), mmToDevice(kPageW), mmToDevice(8));
+    p.drawText(footer, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("- %1 -").arg(number));
+}
+
+void drawTitlePage(QPainter& p, const ManualBook& book, QPdfWriter& writer) {
+    const double pt = kResolution / 72.0;
+    const double w = mmToDevice(kPageW);
+    p.fillRect(QRectF(0, mmToDevice(40), w, mmToDevice(3)), QColor(0x1a, 0x3c, 0x6e));
+    QFont title(kBodyFace);
+    title.setPointSizeF(26);
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(QColor(0x1a, 0x3c, 0x6e));
+    p.drawText(QRectF(0, mmToDevice(55), w, 40 * pt), Qt::AlignHCenter, book.title);
+    QFont sub(kBodyFace);
+    sub.setPointSizeF(16);
+    p.setFont(sub);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(0, mmToDevice(75), w, 24 * pt), Qt::AlignHCenter, book.subtitle);
+    if (!book.titlePicture.isEmpty()) {
+        const QImage image(book.pictureFolder + u'/' + book.titlePicture);
+        if (!image.isNull()) {
+            const QSizeF box(mmToDevice(150), mmToDevice(120));
+            QSizeF size = QSizeF(image.size()).scaled(box, Qt::KeepAspectRatio);
+            const QRectF target((w - size.width()) / 2, mmToDevice(110), size.width(), size.height());
+            p.drawImage(target, image);
+            p.setPen(QPen(QColor(0x99, 0x99, 0x99), 0.5 * pt));
+            p.drawRect(target);
+        }
+    }
+    p.fillRect(QRectF(0, mmToDevice(260), w, mmToDevice(1)), QColor(0x1a, 0x3c, 0x6e));
+    Q_UNUSED(writer);
+}
+
+} // namespace
+
+QStringList PicturesNamedIn(const QString& markdown) {
+    static const QRegularExpression picture(QStringLiteral("!\\[[^\\]]*\\]\\(([^)\\s]+)\\)"));
+    QStringList names;
+    for (auto it = picture.globalMatch(markdown); it.hasNext();) names.append(it.next().captured(1));
+    return names;
+}
+
+bool WriteManualPdf(const ManualBook& book, const QString& pdfPath, QString* error, QList<ManualHeading>* contents,
+                    QStringList* missingPictures) {
+    QPdfWriter writer(pdfPath);
+    writer.setResolution(kResolution);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                     QPageLayout::Millimeter));
+    writer.setTitle(book.title);
+    writer.setCreator(QStringLiteral("Ruvo11"));
+    const QRectF text(mmToDevice(kMarginL), mmToDevice(kMarginT), mmToDevice(kPageW - kMarginL - kMarginR),
+                      mmToDevice(kPageH - kMarginT - kMarginB));
+
+    QTextDocument body;
+    prepare(body, writer, text.size());
+    body.setMarkdown(book.chapters.join(QStringLiteral("\n\n")), QTextDocument::MarkdownDialectGitHub);
+    QStringList missing;
+    {
+        // One edit block: the layout is made once, not after every change of format.
+        QTextCursor edit(&body);
+        edit.beginEditBlock();
+        styleBlocks(body);
+        placePictures(body, book.pictureFolder, text.width(), text.height() * 0.62, &missing);
+        edit.endEditBlock();
+    }
+    if (missingPictures) *missingPictures = missing;
+
+    const int bodyPages = body.pageCount();
+
+    // Headings and the page each falls on (counted within the body first).
+    QList<ManualHeading> headings;
+    QAbstractTextDocumentLayout* layout = body.documentLayout();
+    for (QTextBlock b = body.begin(); b.isValid(); b = b.next()) {
+        const int level = b.blockFormat().headingLevel();
+        if (level < 1 || level > 2) continue;
+        const QRectF r = layout->blockBoundingRect(b);
+        headings.append({level, b.text().trimmed(), int(r.top() / text.height())});
+    }
+
+    // The contents' own length decides where the body starts; page 1 is the title page.
+    QTextDocument toc;
+    prepare(toc, writer, text.size());
+    buildContents(toc, headings);
+    const int tocPages = toc.pageCount();
+    const int firstBodyPage = 2 + tocPages;
+    for (ManualHeading& h : headings) h.page += firstBodyPage;
+    toc.clear();
+    buildContents(toc, headings);
+
+    QPainter p;
+    if (!p.begin(&writer)) {
+        *error = QStringLiteral("cannot write %1").arg(pdfPath);
+        return false;
+    }
+    drawTitlePage(p, book, writer);
+    int number = 1;
+    for (int i = 0; i < toc.pageCount(); ++i) {
+        writer.newPage();
+        drawPage(p, toc, i, text);
+        drawFooter(p, ++number);
+    }
+    for (int i = 0; i < bodyPages; ++i) {
+        writer.newPage();
+        drawPage(p, body, i, text);
+        drawFooter(p, ++number);
+    }
+    if (!p.end()) {
+        *error = QStringLiteral("cannot finish %1").arg(pdfPath);
+        return false;
+    }
+    if (contents) *contents = headings;
+    return true;
+}
