@@ -1,8 +1,8 @@
-#include "albuminfofields.h"
+#include "shell/albuminfofields.h"
 
-#include "filteredit.h"
-#include "filtertextedit.h"
-#include "historycombobox.h"
+#include "shell/filteredit.h"
+#include "shell/filtertextedit.h"
+#include "shell/historycombobox.h"
 
 #include "framework/programfolder.h"
 #include "framework/strings.h"

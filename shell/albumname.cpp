@@ -1,4 +1,4 @@
-#include "albumname.h"
+#include "shell/albumname.h"
 
 #include "framework/strings.h"
 #include "model/filehelpers.h"

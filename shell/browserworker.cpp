@@ -1,4 +1,4 @@
-#include "browserworker.h"
+#include "shell/browserworker.h"
 
 #include "model/photosmallfile.h"
 #include "framework/fileutil.h"

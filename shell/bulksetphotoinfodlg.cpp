@@ -1,9 +1,9 @@
-#include "bulksetphotoinfodlg.h"
+#include "shell/bulksetphotoinfodlg.h"
 
-#include "bulksettinghook.h"
-#include "photoinfocommand.h"
-#include "ruvo11app.h"
-#include "mainframe.h"
+#include "shell/bulksettinghook.h"
+#include "shell/photoinfocommand.h"
+#include "shell/ruvo11app.h"
+#include "shell/mainframe.h"
 
 #include "framework/prompt.h"
 #include "framework/strings.h"

@@ -1,4 +1,4 @@
-#include "bulksettinghook.h"
+#include "shell/bulksettinghook.h"
 
 namespace BulkSettingHook {
 

@@ -7,12 +7,12 @@
 // Rows are sorted, renamed in place and deleted here; ID_REFRESH_LIST drops entries whose records
 // have gone. The pane reads the folder list only while the album still names it as the current one:
 // once the tree has closed it (a deleted folder) the pane shows and touches nothing.
-#include "childframe.h"
-#include "labeleditdelegate.h"
-#include "panedragdrop.h"
-#include "panefolderlist.h"
+#include "shell/childframe.h"
+#include "shell/labeleditdelegate.h"
+#include "shell/panedragdrop.h"
+#include "shell/panefolderlist.h"
 
-#include "print/printingpane.h"
+#include "shell/print/printingpane.h"
 
 #include "output/printitemsource.h"
 

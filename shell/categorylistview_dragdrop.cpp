@@ -1,9 +1,9 @@
 // The list pane's drag and drop: the selected records dragged in the private format, and records
 // of other panes and files from the desktop dropped into the shown folder.
-#include "categorylistview.h"
+#include "shell/categorylistview.h"
 
-#include "categorytreeview.h"
-#include "ruvo11app.h"
+#include "shell/categorytreeview.h"
+#include "shell/ruvo11app.h"
 
 #include "model/drophelpers.h"
 #include "model/importimagefiles.h"

@@ -1,16 +1,16 @@
-#include "categorytreeview.h"
+#include "shell/categorytreeview.h"
 
-#include "bulksettinghook.h"
-#include "categorylistview.h"
-#include "exportoriginal.h"
-#include "labeleditdelegate.h"
-#include "panekeys.h"
-#include "mainframe.h"
-#include "recordwindows.h"
-#include "ruvo11app.h"
-#include "samnaleiconview.h"
-#include "simplechildwnd.h"
-#include "splitteclient.h"
+#include "shell/bulksettinghook.h"
+#include "shell/categorylistview.h"
+#include "shell/exportoriginal.h"
+#include "shell/labeleditdelegate.h"
+#include "shell/panekeys.h"
+#include "shell/mainframe.h"
+#include "shell/recordwindows.h"
+#include "shell/ruvo11app.h"
+#include "shell/samnaleiconview.h"
+#include "shell/simplechildwnd.h"
+#include "shell/splitteclient.h"
 
 #include "framework/childframebase.h"
 #include "framework/cp932.h"
@@ -21,7 +21,7 @@
 #include "model/ruvo11doc.h"
 #include "model/ruvofileinfodoc.h"
 #include "output/albumprintengine.h"
-#include "resourceids.h"
+#include "shell/resourceids.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -7,10 +7,10 @@
 // Folder commands: open/close, new sub-folder, in-place rename, delete, adding the XML folder and
 // sorting a folder's sub-folders by name. Each item carries its category id; the XML subtree is
 // told apart by its image (3 closed, 4 open).
-#include "labeleditdelegate.h"
-#include "panedragdrop.h"
+#include "shell/labeleditdelegate.h"
+#include "shell/panedragdrop.h"
 
-#include "print/printingpane.h"
+#include "shell/print/printingpane.h"
 
 #include <QPixmap>
 #include <QSet>

@@ -1,10 +1,10 @@
 // The tree pane's drag and drop: folders dragged with either button, the drop highlight, folders
 // copied or moved between folders and album windows, and records and pictures dropped on a folder.
-#include "categorytreeview.h"
+#include "shell/categorytreeview.h"
 
-#include "panedragdrop.h"
-#include "recordwindows.h"
-#include "ruvo11app.h"
+#include "shell/panedragdrop.h"
+#include "shell/recordwindows.h"
+#include "shell/ruvo11app.h"
 
 #include "framework/fileutil.h"
 #include "framework/prompt.h"

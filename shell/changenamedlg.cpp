@@ -1,7 +1,7 @@
-#include "changenamedlg.h"
+#include "shell/changenamedlg.h"
 
-#include "filteredit.h"
-#include "labeleditdelegate.h"
+#include "shell/filteredit.h"
+#include "shell/labeleditdelegate.h"
 
 #include "framework/prompt.h"
 #include "framework/strings.h"

@@ -1,10 +1,10 @@
-#include "childframe.h"
+#include "shell/childframe.h"
 
-#include "categorylistview.h"
-#include "categorytreeview.h"
-#include "importpictures.h"
-#include "resourceids.h"
-#include "splitteclient.h"
+#include "shell/categorylistview.h"
+#include "shell/categorytreeview.h"
+#include "shell/importpictures.h"
+#include "shell/resourceids.h"
+#include "shell/splitteclient.h"
 
 #include "framework/mainframebase.h"
 #include "framework/prompt.h"

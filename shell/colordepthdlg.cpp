@@ -1,4 +1,4 @@
-#include "colordepthdlg.h"
+#include "shell/colordepthdlg.h"
 
 #include "framework/strings.h"
 

@@ -1,10 +1,10 @@
-#include "createalbumdlg.h"
+#include "shell/createalbumdlg.h"
 
-#include "albuminfofields.h"
-#include "albumname.h"
-#include "filteredit.h"
-#include "mainframe.h"
-#include "ruvo11app.h"
+#include "shell/albuminfofields.h"
+#include "shell/albumname.h"
+#include "shell/filteredit.h"
+#include "shell/mainframe.h"
+#include "shell/ruvo11app.h"
 
 #include "framework/prompt.h"
 #include "framework/strings.h"

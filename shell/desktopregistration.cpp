@@ -1,4 +1,4 @@
-#include "desktopregistration.h"
+#include "shell/desktopregistration.h"
 
 #include "framework/fileutil.h"
 #include "framework/strings.h"

@@ -1,6 +1,6 @@
-#include "dirfiledialog.h"
+#include "shell/dirfiledialog.h"
 
-#include "folderdialog.h"
+#include "shell/folderdialog.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
-#include "exportoriginal.h"
+#include "shell/exportoriginal.h"
 
-#include "folderdialog.h"
-#include "mainframe.h"
-#include "ruvo11app.h"
+#include "shell/folderdialog.h"
+#include "shell/mainframe.h"
+#include "shell/ruvo11app.h"
 
 #include "framework/archive.h"
 #include "framework/cp932.h"

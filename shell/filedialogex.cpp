@@ -1,4 +1,4 @@
-#include "filedialogex.h"
+#include "shell/filedialogex.h"
 
 #include <QDir>
 #include <QFileDialog>

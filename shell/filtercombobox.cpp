@@ -1,6 +1,6 @@
-#include "filtercombobox.h"
+#include "shell/filtercombobox.h"
 
-#include "filteredit.h"
+#include "shell/filteredit.h"
 #include "framework/prompt.h"
 
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "filteredit.h"
+#include "shell/filteredit.h"
 
 #include "framework/cp932.h"
 #include "framework/prompt.h"

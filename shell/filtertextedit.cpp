@@ -1,6 +1,6 @@
-#include "filtertextedit.h"
+#include "shell/filtertextedit.h"
 
-#include "filteredit.h"
+#include "shell/filteredit.h"
 #include "framework/prompt.h"
 
 #include <QInputMethodEvent>

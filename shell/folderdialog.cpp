@@ -1,4 +1,4 @@
-#include "folderdialog.h"
+#include "shell/folderdialog.h"
 
 #include <QDir>
 #include <QFileDialog>

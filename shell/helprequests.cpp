@@ -1,7 +1,7 @@
-#include "helprequests.h"
+#include "shell/helprequests.h"
 
-#include "mainframe.h"
-#include "resourceids.h"
+#include "shell/mainframe.h"
+#include "shell/resourceids.h"
 
 #include "framework/wizardsheet.h"
 

@@ -1,4 +1,4 @@
-#include "historycombobox.h"
+#include "shell/historycombobox.h"
 
 #include "framework/cp932.h"
 #include "framework/fileutil.h"

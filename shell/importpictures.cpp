@@ -1,6 +1,6 @@
-#include "importpictures.h"
+#include "shell/importpictures.h"
 
-#include "filedialogex.h"
+#include "shell/filedialogex.h"
 
 #include "framework/view.h"
 #include "model/importimagefiles.h"

@@ -1,4 +1,4 @@
-#include "labeleditdelegate.h"
+#include "shell/labeleditdelegate.h"
 
 #include "framework/fileutil.h"
 

@@ -1,9 +1,9 @@
-#include "mainframe.h"
-#include "helprequests.h"
+#include "shell/mainframe.h"
+#include "shell/helprequests.h"
 
-#include "optionpropertysheet.h"
-#include "resourceids.h"
-#include "ruvo11app.h"
+#include "shell/optionpropertysheet.h"
+#include "shell/resourceids.h"
+#include "shell/ruvo11app.h"
 
 #include "framework/barlayout.h"
 #include "framework/childframebase.h"

@@ -1,10 +1,10 @@
 // The menus 128 (no album window active), 129 (album window) and 237 (photo browser), the command
 // captions and the tool-bar pictures. Commands whose windows do not exist yet stay in the menus and
 // are disabled because no target answers them.
-#include "mainframe.h"
-#include "resourceids.h"
-#include "photo/photomenus.h"
-#include "xml/xmlmenus.h"
+#include "shell/mainframe.h"
+#include "shell/resourceids.h"
+#include "shell/photo/photomenus.h"
+#include "shell/xml/xmlmenus.h"
 
 #include <QFile>
 #include <QHash>

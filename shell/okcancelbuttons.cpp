@@ -1,4 +1,4 @@
-#include "okcancelbuttons.h"
+#include "shell/okcancelbuttons.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
-#include "optionpropertysheet.h"
+#include "shell/optionpropertysheet.h"
 
-#include "optionpages.h"
-#include "ruvo11app.h"
+#include "shell/optionpages.h"
+#include "shell/ruvo11app.h"
 
 #include "model/ruvo11doc.h"
 

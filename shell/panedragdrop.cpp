@@ -1,7 +1,7 @@
-#include "panedragdrop.h"
+#include "shell/panedragdrop.h"
 
-#include "recordwindows.h"
-#include "ruvo11app.h"
+#include "shell/recordwindows.h"
+#include "shell/ruvo11app.h"
 
 #include "model/drophelpers.h"
 

@@ -1,6 +1,6 @@
-#include "panefolderlist.h"
+#include "shell/panefolderlist.h"
 
-#include "recordwindows.h"
+#include "shell/recordwindows.h"
 
 #include "framework/fileutil.h"
 #include "framework/prompt.h"

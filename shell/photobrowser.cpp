@@ -1,7 +1,7 @@
-#include "photobrowser.h"
+#include "shell/photobrowser.h"
 
-#include "dirfiledialog.h"
-#include "mainframe.h"
+#include "shell/dirfiledialog.h"
+#include "shell/mainframe.h"
 
 #include "framework/childframebase.h"
 #include "framework/cp932.h"

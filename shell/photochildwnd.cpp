@@ -1,6 +1,6 @@
-#include "photochildwnd.h"
+#include "shell/photochildwnd.h"
 
-#include "photobrowser.h"
+#include "shell/photobrowser.h"
 
 CPhotoChildWnd::CPhotoChildWnd(QWidget* parent) : CSimpleChildWnd(parent) {}
 

@@ -1,7 +1,7 @@
-#include "photoinfocommand.h"
+#include "shell/photoinfocommand.h"
 
-#include "photoinfodlg.h"
-#include "recordwindows.h"
+#include "shell/photoinfodlg.h"
+#include "shell/recordwindows.h"
 
 #include "framework/prompt.h"
 #include "framework/strings.h"

@@ -1,7 +1,7 @@
-#include "photoinfodlg.h"
+#include "shell/photoinfodlg.h"
 
-#include "filteredit.h"
-#include "okcancelbuttons.h"
+#include "shell/filteredit.h"
+#include "shell/okcancelbuttons.h"
 
 #include "framework/prompt.h"
 #include "framework/strings.h"

@@ -1,9 +1,9 @@
-#include "photoinfofields.h"
+#include "shell/photoinfofields.h"
 
-#include "filteredit.h"
-#include "filtertextedit.h"
-#include "historycombobox.h"
-#include "ruvo11app.h"
+#include "shell/filteredit.h"
+#include "shell/filtertextedit.h"
+#include "shell/historycombobox.h"
+#include "shell/ruvo11app.h"
 
 #include "framework/programfolder.h"
 #include "framework/strings.h"

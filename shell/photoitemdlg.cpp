@@ -1,7 +1,7 @@
-#include "photoitemdlg.h"
+#include "shell/photoitemdlg.h"
 
-#include "filteredit.h"
-#include "okcancelbuttons.h"
+#include "shell/filteredit.h"
+#include "shell/okcancelbuttons.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
-#include "recordwindows.h"
+#include "shell/recordwindows.h"
 
-#include "categorytreeview.h"
-#include "ruvo11app.h"
+#include "shell/categorytreeview.h"
+#include "shell/ruvo11app.h"
 
 #include "framework/childframebase.h"
 #include "framework/doctemplate.h"

@@ -1,9 +1,9 @@
 // Shared state whose classes belong to other parts of the program: the registered parts, the
 // print list and the attribute sheet.
-#include "ruvo11app.h"
+#include "shell/ruvo11app.h"
 
-#include "mainframe.h"
-#include "photo/zokuseisheet.h"
+#include "shell/mainframe.h"
+#include "shell/photo/zokuseisheet.h"
 
 #include "framework/programfolder.h"
 #include "framework/prompt.h"

@@ -9,9 +9,9 @@
 // Like the list pane it owns the folder list while it lives. Marks, reorders, sorts, deletes,
 // renames, refreshes and drops are saved at once. Only the cells the exposed
 // area meets are painted, and thumbnails already shown come from memory.
-#include "panedragdrop.h"
-#include "panefolderlist.h"
-#include "print/printingpane.h"
+#include "shell/panedragdrop.h"
+#include "shell/panefolderlist.h"
+#include "shell/print/printingpane.h"
 
 #include "output/printitemsource.h"
 

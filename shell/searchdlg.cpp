@@ -1,10 +1,10 @@
-#include "searchdlg.h"
+#include "shell/searchdlg.h"
 
-#include "categorytreeview.h"
-#include "filteredit.h"
-#include "historycombobox.h"
-#include "recordwindows.h"
-#include "ruvo11app.h"
+#include "shell/categorytreeview.h"
+#include "shell/filteredit.h"
+#include "shell/historycombobox.h"
+#include "shell/recordwindows.h"
+#include "shell/ruvo11app.h"
 
 #include "framework/programfolder.h"
 #include "framework/prompt.h"

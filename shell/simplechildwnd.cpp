@@ -1,7 +1,7 @@
-#include "simplechildwnd.h"
+#include "shell/simplechildwnd.h"
 
-#include "importpictures.h"
-#include "resourceids.h"
+#include "shell/importpictures.h"
+#include "shell/resourceids.h"
 
 #include "framework/prompt.h"
 #include "model/ruvo11doc.h"

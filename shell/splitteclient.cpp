@@ -1,4 +1,4 @@
-#include "splitteclient.h"
+#include "shell/splitteclient.h"
 
 #include "framework/childframebase.h"
 #include "framework/document.h"

@@ -1,4 +1,4 @@
-#include "thumbnailcache.h"
+#include "shell/thumbnailcache.h"
 
 #include "framework/archive.h"
 #include "model/dpdfile.h"

@@ -1,6 +1,6 @@
 #include "printsetupdlg.h"
 
-#include "../okcancelbuttons.h"
+#include "shell/okcancelbuttons.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
