@@ -2,9 +2,9 @@
 // creates the event loop, hands over the albums named on the command line and ends the run.
 #include "framework/qttranslations.h"
 #include "framework/standarddialogs.h"
-#include "shell/mainframe.h"
-#include "shell/quitsignals.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/mainframe.h"
+#include "shell/app/quitsignals.h"
+#include "shell/app/ruvo11app.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -10,7 +10,7 @@
 #include "benchjpeg.h"
 #include "benchpictures.h"
 
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 #include "shell/xml/imageselectview.h"
 #include "shell/xml/xmlframe.h"
 #include "shell/xml/xmlitemids.h"

@@ -1,9 +1,9 @@
 #include "shell/bulksetphotoinfodlg.h"
 
-#include "shell/bulksettinghook.h"
+#include "shell/app/bulksettinghook.h"
 #include "shell/photoinfocommand.h"
-#include "shell/ruvo11app.h"
-#include "shell/mainframe.h"
+#include "shell/app/ruvo11app.h"
+#include "shell/app/mainframe.h"
 
 #include "framework/prompt.h"
 #include "framework/strings.h"

@@ -6,8 +6,8 @@
 #include "shell/labeleditdelegate.h"
 #include "shell/photoinfocommand.h"
 #include "shell/panekeys.h"
-#include "shell/recordwindows.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/recordwindows.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/childframebase.h"
 #include "framework/doctemplate.h"

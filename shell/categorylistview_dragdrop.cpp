@@ -3,7 +3,7 @@
 #include "shell/categorylistview.h"
 
 #include "shell/categorytreeview.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 
 #include "model/drophelpers.h"
 #include "model/importimagefiles.h"

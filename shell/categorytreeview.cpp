@@ -1,15 +1,15 @@
 #include "shell/categorytreeview.h"
 
-#include "shell/bulksettinghook.h"
+#include "shell/app/bulksettinghook.h"
 #include "shell/categorylistview.h"
 #include "shell/exportoriginal.h"
 #include "shell/labeleditdelegate.h"
 #include "shell/panekeys.h"
-#include "shell/mainframe.h"
-#include "shell/recordwindows.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/mainframe.h"
+#include "shell/app/recordwindows.h"
+#include "shell/app/ruvo11app.h"
 #include "shell/samnaleiconview.h"
-#include "shell/simplechildwnd.h"
+#include "shell/app/simplechildwnd.h"
 #include "shell/splitteclient.h"
 
 #include "framework/childframebase.h"
@@ -21,7 +21,7 @@
 #include "model/ruvo11doc.h"
 #include "model/ruvofileinfodoc.h"
 #include "output/albumprintengine.h"
-#include "shell/resourceids.h"
+#include "shell/app/resourceids.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

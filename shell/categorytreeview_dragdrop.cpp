@@ -3,8 +3,8 @@
 #include "shell/categorytreeview.h"
 
 #include "shell/panedragdrop.h"
-#include "shell/recordwindows.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/recordwindows.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/fileutil.h"
 #include "framework/prompt.h"

@@ -3,7 +3,7 @@
 #include "shell/categorylistview.h"
 #include "shell/categorytreeview.h"
 #include "shell/importpictures.h"
-#include "shell/resourceids.h"
+#include "shell/app/resourceids.h"
 #include "shell/splitteclient.h"
 
 #include "framework/mainframebase.h"

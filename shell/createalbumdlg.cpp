@@ -3,8 +3,8 @@
 #include "shell/albuminfofields.h"
 #include "shell/albumname.h"
 #include "shell/filteredit.h"
-#include "shell/mainframe.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/mainframe.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/prompt.h"
 #include "framework/strings.h"

@@ -1,8 +1,8 @@
 #include "shell/exportoriginal.h"
 
 #include "shell/folderdialog.h"
-#include "shell/mainframe.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/mainframe.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/archive.h"
 #include "framework/cp932.h"

@@ -6,7 +6,7 @@
 #include "shell/filteredit.h"
 #include "shell/photoitemdlg.h"
 #include "shell/print/coveritemdlg.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/doctemplate.h"
 #include "framework/fontfaces.h"

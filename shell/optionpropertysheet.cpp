@@ -1,7 +1,7 @@
 #include "shell/optionpropertysheet.h"
 
 #include "shell/optionpages.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 
 #include "model/ruvo11doc.h"
 

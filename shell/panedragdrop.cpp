@@ -1,7 +1,7 @@
 #include "shell/panedragdrop.h"
 
-#include "shell/recordwindows.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/recordwindows.h"
+#include "shell/app/ruvo11app.h"
 
 #include "model/drophelpers.h"
 

@@ -1,6 +1,6 @@
 #include "shell/panefolderlist.h"
 
-#include "shell/recordwindows.h"
+#include "shell/app/recordwindows.h"
 
 #include "framework/fileutil.h"
 #include "framework/prompt.h"

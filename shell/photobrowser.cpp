@@ -1,7 +1,7 @@
 #include "shell/photobrowser.h"
 
 #include "shell/dirfiledialog.h"
-#include "shell/mainframe.h"
+#include "shell/app/mainframe.h"
 
 #include "framework/childframebase.h"
 #include "framework/cp932.h"

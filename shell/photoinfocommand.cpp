@@ -1,7 +1,7 @@
 #include "shell/photoinfocommand.h"
 
 #include "shell/photoinfodlg.h"
-#include "shell/recordwindows.h"
+#include "shell/app/recordwindows.h"
 
 #include "framework/prompt.h"
 #include "framework/strings.h"

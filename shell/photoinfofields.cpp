@@ -3,7 +3,7 @@
 #include "shell/filteredit.h"
 #include "shell/filtertextedit.h"
 #include "shell/historycombobox.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/programfolder.h"
 #include "framework/strings.h"

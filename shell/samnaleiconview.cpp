@@ -5,8 +5,8 @@
 #include "shell/changenamedlg.h"
 #include "shell/exportoriginal.h"
 #include "shell/photoinfocommand.h"
-#include "shell/recordwindows.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/recordwindows.h"
+#include "shell/app/ruvo11app.h"
 #include "shell/thumbnailcache.h"
 #include "shell/xml/xmlphotoinfodlg.h"
 

@@ -3,8 +3,8 @@
 #include "shell/categorytreeview.h"
 #include "shell/filteredit.h"
 #include "shell/historycombobox.h"
-#include "shell/recordwindows.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/recordwindows.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/programfolder.h"
 #include "framework/prompt.h"

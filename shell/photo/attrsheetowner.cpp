@@ -4,8 +4,8 @@
 #include "stockeddlgs.h"
 #include "zokuseisheet.h"
 
-#include "shell/mainframe.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/mainframe.h"
+#include "shell/app/ruvo11app.h"
 
 #include "drawing/drawingcommands.h"
 #include "drawing/stockedstroke.h"

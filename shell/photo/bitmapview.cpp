@@ -2,8 +2,8 @@
 
 #include "photomenus.h"
 
-#include "shell/resourceids.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/ruvo11app.h"
 
 #include "drawing/stroke.h"
 #include "framework/childframebase.h"

@@ -3,8 +3,8 @@
 #include "photomenus.h"
 
 #include "shell/filtertextedit.h"
-#include "shell/resourceids.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/ruvo11app.h"
 
 #include "drawing/stroke.h"
 #include "framework/fontfaces.h"

@@ -3,9 +3,9 @@
 #include "drawingcursors.h"
 #include "textinputdlg.h"
 
-#include "shell/mainframe.h"
-#include "shell/resourceids.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/mainframe.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/ruvo11app.h"
 
 #include "drawing/stroke.h"
 #include "framework/childframebase.h"

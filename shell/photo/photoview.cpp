@@ -2,9 +2,9 @@
 
 #include "photomenus.h"
 
-#include "shell/mainframe.h"
-#include "shell/resourceids.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/mainframe.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/ruvo11app.h"
 
 #include "drawing/stroke.h"
 #include "framework/archive.h"

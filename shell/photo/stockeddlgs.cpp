@@ -2,7 +2,7 @@
 
 #include "shell/filedialogex.h"
 #include "shell/filteredit.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 
 #include "drawing/stockedstroke.h"
 #include "framework/paintmap.h"

@@ -2,7 +2,7 @@
 
 #include "attrsheetowner.h"
 
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 
 #include "drawing/attributecodes.h"
 #include "framework/cp932.h"

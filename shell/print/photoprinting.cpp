@@ -1,6 +1,6 @@
 #include "photoprinting.h"
 
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/printinfo.h"
 #include "framework/view.h"

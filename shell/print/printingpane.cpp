@@ -1,8 +1,8 @@
 #include "printingpane.h"
 
 #include "printformatdlg.h"
-#include "shell/resourceids.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/printinfo.h"
 #include "framework/printjob.h"

@@ -3,7 +3,7 @@
 #include "shell/filedialogex.h"
 #include "shell/filteredit.h"
 #include "shell/okcancelbuttons.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/prompt.h"
 #include "framework/strings.h"

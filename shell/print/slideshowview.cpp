@@ -3,9 +3,9 @@
 #include "slideshowsetdlg.h"
 
 #include "shell/albumcommands.h"
-#include "shell/mainframe.h"
-#include "shell/resourceids.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/mainframe.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/childframebase.h"
 #include "framework/doctemplate.h"

@@ -2,9 +2,9 @@
 
 #include "xmlphotoinfoform.h"
 
-#include "shell/bulksettinghook.h"
-#include "shell/mainframe.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/bulksettinghook.h"
+#include "shell/app/mainframe.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/archive.h"
 #include "framework/prompt.h"

@@ -1,8 +1,8 @@
 #include "drawingview.h"
 
 #include "shell/photo/photomenus.h"
-#include "shell/resourceids.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/ruvo11app.h"
 
 #include "drawing/stroke.h"
 #include "framework/childframebase.h"

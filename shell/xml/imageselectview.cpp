@@ -7,7 +7,7 @@
 #include "xmlframe.h"
 #include "xmlitemids.h"
 
-#include "shell/resourceids.h"
+#include "shell/app/resourceids.h"
 #include "shell/splitteclient.h"
 
 #include "drawing/stroke.h"

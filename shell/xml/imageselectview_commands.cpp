@@ -8,9 +8,9 @@
 #include "xmlmenus.h"
 
 #include "shell/filedialogex.h"
-#include "shell/mainframe.h"
-#include "shell/resourceids.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/mainframe.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/ruvo11app.h"
 #include "shell/xml/drawingview.h"
 #include "shell/xml/xmladdedinfodlg.h"
 #include "shell/xml/xmlphotoinfodlg.h"

@@ -1,7 +1,7 @@
 // The application's side of the XML import: the command, the album an import creates and the
 // import of one medium into it.
-#include "shell/mainframe.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/mainframe.h"
+#include "shell/app/ruvo11app.h"
 
 #include "xmlimpsheet.h"
 #include "xmlimportalbum.h"

@@ -2,7 +2,7 @@
 
 #include "xmlcheckstandarddlg.h"
 
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/childframebase.h"
 #include "framework/doctemplate.h"

@@ -2,8 +2,8 @@
 
 #include "xmlkoujiinfoform.h"
 
-#include "shell/mainframe.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/mainframe.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/registrystore.h"
 #include "framework/strings.h"

@@ -4,9 +4,9 @@
 #include "imageview.h"
 #include "xmlitemids.h"
 
-#include "shell/mainframe.h"
-#include "shell/resourceids.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/mainframe.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/ruvo11app.h"
 #include "shell/splitteclient.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "shell/albuminfofields.h"
 #include "shell/albumname.h"
 #include "shell/createalbumdlg.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/prompt.h"
 

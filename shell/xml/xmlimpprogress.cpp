@@ -2,7 +2,7 @@
 
 #include "xmlimpsheet.h"
 
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/strings.h"
 

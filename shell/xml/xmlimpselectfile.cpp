@@ -3,7 +3,7 @@
 #include "xmlimpsheet.h"
 
 #include "shell/filedialogex.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/prompt.h"
 #include "framework/registrystore.h"

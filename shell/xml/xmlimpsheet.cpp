@@ -1,6 +1,6 @@
 #include "xmlimpsheet.h"
 
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/registrystore.h"
 #include "framework/strings.h"

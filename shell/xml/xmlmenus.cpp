@@ -4,9 +4,9 @@
 
 #include "xmlitemids.h"
 
-#include "shell/mainframe.h"
+#include "shell/app/mainframe.h"
 #include "shell/photo/photomenus.h"
-#include "shell/resourceids.h"
+#include "shell/app/resourceids.h"
 
 #include <QMenu>
 #include <QMenuBar>

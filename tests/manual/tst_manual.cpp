@@ -9,9 +9,9 @@
 #include "framework/clock.h"
 #include "framework/doctemplate.h"
 #include "framework/wizardsheet.h"
-#include "shell/mainframe.h"
-#include "shell/resourceids.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/mainframe.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/ruvo11app.h"
 
 #include <QDir>
 #include <QFile>

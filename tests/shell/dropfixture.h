@@ -5,7 +5,7 @@
 #include "panesfixture.h"
 
 #include "shell/panedragdrop.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/childframebase.h"
 #include "model/drophelpers.h"

@@ -2,7 +2,7 @@
 // What a photo window paints, recorded on a device where one drawing unit is one pixel.
 #include "shell/photo/photoview.h"
 
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/paintmap.h"
 #include "framework/printinfo.h"

@@ -7,13 +7,13 @@
 #include "support/testfiles.h"
 
 #include "shell/albumcommands.h"
-#include "shell/bulksettinghook.h"
+#include "shell/app/bulksettinghook.h"
 #include "shell/createalbumdlg.h"
 #include "shell/exportoriginal.h"
 #include "shell/filedialogex.h"
 #include "shell/folderdialog.h"
-#include "shell/resourceids.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/cp932.h"
 #include "framework/profile.h"

@@ -2,9 +2,9 @@
 // views' commands that use them (through the album-page view).
 #include "pagewindow.h"
 
-#include "shell/mainframe.h"
+#include "shell/app/mainframe.h"
 #include "shell/photo/cardview.h"
-#include "shell/recordwindows.h"
+#include "shell/app/recordwindows.h"
 
 #include "shell/photo/closeupdlg.h"
 #include "shell/photo/stockeddlgs.h"

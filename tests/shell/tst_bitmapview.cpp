@@ -8,12 +8,12 @@
 
 #include "shell/photo/bitmapview.h"
 #include "shell/photo/textinputdlg.h"
-#include "shell/mainframe.h"
-#include "shell/recordwindows.h"
+#include "shell/app/mainframe.h"
+#include "shell/app/recordwindows.h"
 #include "shell/filtertextedit.h"
-#include "shell/resourceids.h"
-#include "shell/ruvo11app.h"
-#include "shell/simplechildwnd.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/ruvo11app.h"
+#include "shell/app/simplechildwnd.h"
 
 #include "model/picturefixtures.h"
 

@@ -10,9 +10,9 @@
 #include "shell/filtertextedit.h"
 #include "shell/photo/bitmapview.h"
 #include "shell/photo/cardview.h"
-#include "shell/resourceids.h"
-#include "shell/ruvo11app.h"
-#include "shell/simplechildwnd.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/ruvo11app.h"
+#include "shell/app/simplechildwnd.h"
 
 #include "model/picturefixtures.h"
 

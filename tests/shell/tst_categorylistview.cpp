@@ -7,7 +7,7 @@
 #include "shell/filedialogex.h"
 #include "shell/filteredit.h"
 #include "shell/importpictures.h"
-#include "shell/resourceids.h"
+#include "shell/app/resourceids.h"
 
 #include "framework/strings.h"
 #include "model/fileinfoitem2.h"

@@ -4,8 +4,8 @@
 #include "panesfixture.h"
 #include "shell/albumcommands.h"
 
-#include "shell/resourceids.h"
-#include "shell/simplechildwnd.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/simplechildwnd.h"
 
 #include "framework/mainframebase.h"
 #include "output/albumprintengine.h"

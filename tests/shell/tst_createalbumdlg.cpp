@@ -5,7 +5,7 @@
 #include "shell/createalbumdlg.h"
 #include "shell/filteredit.h"
 #include "shell/historycombobox.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/cp932.h"
 #include "framework/doctemplate.h"

@@ -4,9 +4,9 @@
 #include "shell/photo/textinputdlg.h"
 #include "shell/photo/zokuseisheet.h"
 #include "shell/xml/drawingview.h"
-#include "shell/mainframe.h"
-#include "shell/resourceids.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/mainframe.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/cp932.h"
 #include "framework/logfont.h"

@@ -11,7 +11,7 @@
 #include "shell/optionpages.h"
 #include "shell/optionpropertysheet.h"
 #include "shell/photoitemdlg.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/fontfaces.h"
 #include "framework/registrystore.h"

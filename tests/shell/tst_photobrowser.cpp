@@ -6,10 +6,10 @@
 #include "shell/browserworker.h"
 #include "shell/dirfiledialog.h"
 #include "shell/photobrowser.h"
-#include "shell/mainframe.h"
+#include "shell/app/mainframe.h"
 #include "shell/photochildwnd.h"
-#include "shell/resourceids.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/doctemplate.h"
 #include "framework/registrystore.h"

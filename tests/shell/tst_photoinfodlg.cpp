@@ -12,9 +12,9 @@
 #include "shell/photo/bitmapview.h"
 #include "shell/photoinfocommand.h"
 #include "shell/photoinfodlg.h"
-#include "shell/resourceids.h"
-#include "shell/ruvo11app.h"
-#include "shell/simplechildwnd.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/ruvo11app.h"
+#include "shell/app/simplechildwnd.h"
 
 #include "model/picturefixtures.h"
 

@@ -8,7 +8,7 @@
 #include "shell/print/coveritemdlg.h"
 #include "shell/print/printformatdlg.h"
 #include "shell/print/printsetupdlg.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 #include "shell/filteredit.h"
 
 #include "framework/printjob.h"

@@ -8,7 +8,7 @@
 #include "shell/albumcommands.h"
 #include "shell/filteredit.h"
 #include "shell/historycombobox.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 #include "shell/searchdlg.h"
 
 #include "framework/cp932.h"

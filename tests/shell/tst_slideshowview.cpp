@@ -5,12 +5,12 @@
 #include "panesfixture.h"
 
 #include "shell/filteredit.h"
-#include "shell/mainframe.h"
+#include "shell/app/mainframe.h"
 #include "shell/print/slideshowsetdlg.h"
 #include "shell/print/slideshowview.h"
-#include "shell/resourceids.h"
-#include "shell/ruvo11app.h"
-#include "shell/simplechildwnd.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/ruvo11app.h"
+#include "shell/app/simplechildwnd.h"
 
 #include "framework/doctemplate.h"
 #include "framework/strings.h"

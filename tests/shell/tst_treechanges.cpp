@@ -11,8 +11,8 @@
 #include "shell/albumcommands.h"
 #include "shell/createalbumdlg.h"
 #include "shell/photo/bitmapview.h"
-#include "shell/resourceids.h"
-#include "shell/simplechildwnd.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/simplechildwnd.h"
 
 #include "framework/strings.h"
 #include "model/dpxfile.h"

@@ -2,8 +2,8 @@
 // report window, reused by a second run.
 #include "xmlstd/xmlalbumfixture.h"
 
-#include "shell/ruvo11app.h"
-#include "shell/simplechildwnd.h"
+#include "shell/app/ruvo11app.h"
+#include "shell/app/simplechildwnd.h"
 #include "shell/xml/xmlcheckresultview.h"
 #include "shell/xml/xmlcheckstandarddlg.h"
 

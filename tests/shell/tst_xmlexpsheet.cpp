@@ -4,11 +4,11 @@
 #include "panesfixture.h"
 #include "support/testfiles.h"
 
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 
 #include "shell/filteredit.h"
 #include "shell/folderdialog.h"
-#include "shell/resourceids.h"
+#include "shell/app/resourceids.h"
 #include "shell/xml/xmlexpsheet.h"
 
 #include "framework/registrystore.h"

@@ -8,9 +8,9 @@
 #include "shell/xml/xmlframe.h"
 #include "shell/xml/xmlitemids.h"
 #include "shell/filedialogex.h"
-#include "shell/recordwindows.h"
-#include "shell/resourceids.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/recordwindows.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/ruvo11app.h"
 #include "shell/splitteclient.h"
 
 #include "model/picturefixtures.h"

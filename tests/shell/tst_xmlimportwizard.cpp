@@ -10,7 +10,7 @@
 #include "model/ruvofileinfodoc.h"
 #include "shell/filedialogex.h"
 #include "shell/historycombobox.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 #include "shell/xml/xmlimpsheet.h"
 
 #include <QLabel>

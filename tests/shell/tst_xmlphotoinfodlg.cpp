@@ -2,7 +2,7 @@
 // stores and keeps), the reference-figure dialog and the bulk setting.
 #include "xmlstd/xmlalbumfixture.h"
 
-#include "shell/bulksettinghook.h"
+#include "shell/app/bulksettinghook.h"
 #include "shell/filtercombobox.h"
 #include "shell/filteredit.h"
 #include "shell/xml/bulksetxmlinfodlg.h"

@@ -9,8 +9,8 @@
 #include "menutables.h"
 
 #include "framework/qttranslations.h"
-#include "shell/mainframe.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/mainframe.h"
+#include "shell/app/ruvo11app.h"
 
 #include <QApplication>
 #include <QDir>

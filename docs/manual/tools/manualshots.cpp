@@ -20,13 +20,13 @@
 #include "shell/childframe.h"
 #include "shell/createalbumdlg.h"
 #include "shell/importpictures.h"
-#include "shell/mainframe.h"
+#include "shell/app/mainframe.h"
 #include "shell/photoinfofields.h"
 #include "shell/photo/zokuseisheet.h"
 #include "shell/print/printformatdlg.h"
-#include "shell/recordwindows.h"
-#include "shell/resourceids.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/recordwindows.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/ruvo11app.h"
 #include "shell/splitteclient.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "shell/colordepthdlg.h"
+#include "shell/app/colordepthdlg.h"
 
 #include "framework/strings.h"
 

@@ -1,7 +1,7 @@
-#include "shell/recordwindows.h"
+#include "shell/app/recordwindows.h"
 
 #include "shell/categorytreeview.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/childframebase.h"
 #include "framework/doctemplate.h"

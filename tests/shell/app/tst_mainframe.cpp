@@ -8,11 +8,11 @@
 #include "framework/profile.h"
 #include "framework/strings.h"
 #include "model/ruvo11doc.h"
-#include "shell/aboutdlg.h"
-#include "shell/mainframe.h"
-#include "shell/recordwindows.h"
-#include "shell/resourceids.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/aboutdlg.h"
+#include "shell/app/mainframe.h"
+#include "shell/app/recordwindows.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/ruvo11app.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "framework/profile.h"
 #include "framework/programfolder.h"
 #include "framework/registrystore.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 
 #include <QtTest>
 

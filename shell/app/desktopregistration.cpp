@@ -1,4 +1,4 @@
-#include "shell/desktopregistration.h"
+#include "shell/app/desktopregistration.h"
 
 #include "framework/fileutil.h"
 #include "framework/strings.h"

@@ -1,6 +1,6 @@
 // The user settings: the key "SOFTWARE\QUMA\RUVO" with its sub-keys "SLIDESHOW", "Title" and
 // "PhotoItem" in the settings store, and the spool limit in the profile.
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/cp932.h"
 #include "framework/profile.h"

@@ -1,7 +1,7 @@
-#include "shell/simplechildwnd.h"
+#include "shell/app/simplechildwnd.h"
 
 #include "shell/importpictures.h"
-#include "shell/resourceids.h"
+#include "shell/app/resourceids.h"
 
 #include "framework/prompt.h"
 #include "model/ruvo11doc.h"

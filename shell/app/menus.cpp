@@ -1,8 +1,8 @@
 // The menus 128 (no album window active), 129 (album window) and 237 (photo browser), the command
 // captions and the tool-bar pictures. Commands whose windows do not exist yet stay in the menus and
 // are disabled because no target answers them.
-#include "shell/mainframe.h"
-#include "shell/resourceids.h"
+#include "shell/app/mainframe.h"
+#include "shell/app/resourceids.h"
 #include "shell/photo/photomenus.h"
 #include "shell/xml/xmlmenus.h"
 

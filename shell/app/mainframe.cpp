@@ -1,9 +1,9 @@
-#include "shell/mainframe.h"
-#include "shell/helprequests.h"
+#include "shell/app/mainframe.h"
+#include "shell/app/helprequests.h"
 
 #include "shell/optionpropertysheet.h"
-#include "shell/resourceids.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/ruvo11app.h"
 
 #include "framework/barlayout.h"
 #include "framework/childframebase.h"

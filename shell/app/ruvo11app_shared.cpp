@@ -1,8 +1,8 @@
 // Shared state whose classes belong to other parts of the program: the registered parts, the
 // print list and the attribute sheet.
-#include "shell/ruvo11app.h"
+#include "shell/app/ruvo11app.h"
 
-#include "shell/mainframe.h"
+#include "shell/app/mainframe.h"
 #include "shell/photo/zokuseisheet.h"
 
 #include "framework/programfolder.h"

@@ -1,4 +1,4 @@
-#include "shell/bulksettinghook.h"
+#include "shell/app/bulksettinghook.h"
 
 namespace BulkSettingHook {
 

@@ -1,4 +1,4 @@
-#include "shell/aboutdlg.h"
+#include "shell/app/aboutdlg.h"
 
 #include "framework/strings.h"
 

@@ -1,7 +1,7 @@
-#include "shell/helprequests.h"
+#include "shell/app/helprequests.h"
 
-#include "shell/mainframe.h"
-#include "shell/resourceids.h"
+#include "shell/app/mainframe.h"
+#include "shell/app/resourceids.h"
 
 #include "framework/wizardsheet.h"
 

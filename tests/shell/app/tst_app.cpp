@@ -16,10 +16,10 @@
 #include "output/layouttables.h"
 #include "shell/categorytreeview.h"
 #include "shell/childframe.h"
-#include "shell/desktopregistration.h"
-#include "shell/mainframe.h"
-#include "shell/resourceids.h"
-#include "shell/ruvo11app.h"
+#include "shell/app/desktopregistration.h"
+#include "shell/app/mainframe.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/ruvo11app.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
