@@ -9,11 +9,11 @@
 // Usage: bench_thumbnails [count=1000]      (exit code 1 when a target is missed)
 #include "benchpictures.h"
 
-#include "shell/categorytreeview.h"
-#include "shell/childframe.h"
-#include "shell/samnaleiconview.h"
-#include "shell/splitteclient.h"
-#include "shell/thumbnailcache.h"
+#include "shell/album/categorytreeview.h"
+#include "shell/album/childframe.h"
+#include "shell/album/samnaleiconview.h"
+#include "shell/album/splitteclient.h"
+#include "shell/album/thumbnailcache.h"
 
 #include "framework/doctemplate.h"
 #include "model/categoryitem.h"

@@ -6,7 +6,7 @@
 // Usage: bench_xmlimport [count=200]
 #include "benchjpeg.h"
 
-#include "shell/childframe.h"
+#include "shell/album/childframe.h"
 #include "shell/xml/xmlimportalbum.h"
 
 #include "framework/cp932.h"

@@ -1,6 +1,6 @@
 #include "shell/app/recordwindows.h"
 
-#include "shell/categorytreeview.h"
+#include "shell/album/categorytreeview.h"
 #include "shell/app/ruvo11app.h"
 
 #include "framework/childframebase.h"

@@ -1,6 +1,6 @@
 #include "shell/app/simplechildwnd.h"
 
-#include "shell/importpictures.h"
+#include "shell/album/importpictures.h"
 #include "shell/app/resourceids.h"
 
 #include "framework/prompt.h"

@@ -2,7 +2,7 @@
 
 #include "slideshowsetdlg.h"
 
-#include "shell/albumcommands.h"
+#include "shell/album/albumcommands.h"
 #include "shell/app/mainframe.h"
 #include "shell/app/resourceids.h"
 #include "shell/app/ruvo11app.h"

@@ -8,7 +8,7 @@
 #include "xmlitemids.h"
 
 #include "shell/app/resourceids.h"
-#include "shell/splitteclient.h"
+#include "shell/album/splitteclient.h"
 
 #include "drawing/stroke.h"
 #include "framework/fileutil.h"

@@ -7,7 +7,7 @@
 #include "shell/app/mainframe.h"
 #include "shell/app/resourceids.h"
 #include "shell/app/ruvo11app.h"
-#include "shell/splitteclient.h"
+#include "shell/album/splitteclient.h"
 
 #include <QFileInfo>
 #include <QShortcut>

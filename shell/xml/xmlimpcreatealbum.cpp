@@ -1,8 +1,8 @@
 #include "xmlimpcreatealbum.h"
 
-#include "shell/albuminfofields.h"
-#include "shell/albumname.h"
-#include "shell/createalbumdlg.h"
+#include "shell/album/albuminfofields.h"
+#include "shell/album/albumname.h"
+#include "shell/album/createalbumdlg.h"
 #include "shell/app/ruvo11app.h"
 
 #include "framework/prompt.h"

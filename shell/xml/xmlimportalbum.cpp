@@ -1,6 +1,6 @@
 #include "xmlimportalbum.h"
 
-#include "shell/categorytreeview.h"
+#include "shell/album/categorytreeview.h"
 
 #include "model/ruvo11doc.h"
 

@@ -2,7 +2,7 @@
 
 #include "xmlkoujiinfoform.h"
 
-#include "shell/childframe.h"
+#include "shell/album/childframe.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 // pane as the toolkit would, and a photo window stand-in that shows a record.
 #include "panesfixture.h"
 
-#include "shell/panedragdrop.h"
+#include "shell/album/panedragdrop.h"
 #include "shell/app/ruvo11app.h"
 
 #include "framework/childframebase.h"

@@ -1,10 +1,10 @@
 #pragma once
 // A new album "X" (five work-process folders) in a TestEnv, shown in an album window made the way
 // the program makes it: the frame from a template, then the template's initial update.
-#include "shell/categorylistview.h"
-#include "shell/categorytreeview.h"
-#include "shell/childframe.h"
-#include "shell/splitteclient.h"
+#include "shell/album/categorylistview.h"
+#include "shell/album/categorytreeview.h"
+#include "shell/album/childframe.h"
+#include "shell/album/splitteclient.h"
 
 #include "framework/doctemplate.h"
 #include "model/categoryitem.h"

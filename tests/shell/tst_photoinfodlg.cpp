@@ -8,7 +8,7 @@
 #include "shell/bulksetphotoinfodlg.h"
 #include "shell/filteredit.h"
 #include "shell/historycombobox.h"
-#include "shell/importpictures.h"
+#include "shell/album/importpictures.h"
 #include "shell/photo/bitmapview.h"
 #include "shell/photoinfocommand.h"
 #include "shell/photoinfodlg.h"

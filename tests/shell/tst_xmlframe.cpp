@@ -11,7 +11,7 @@
 #include "shell/app/recordwindows.h"
 #include "shell/app/resourceids.h"
 #include "shell/app/ruvo11app.h"
-#include "shell/splitteclient.h"
+#include "shell/album/splitteclient.h"
 
 #include "model/picturefixtures.h"
 

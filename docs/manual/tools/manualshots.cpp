@@ -14,12 +14,12 @@
 #include "model/ruvo11doc.h"
 #include "model/ruvofileinfodoc.h"
 #include "output/layouttables.h"
-#include "shell/albuminfofields.h"
-#include "shell/categorylistview.h"
-#include "shell/categorytreeview.h"
-#include "shell/childframe.h"
-#include "shell/createalbumdlg.h"
-#include "shell/importpictures.h"
+#include "shell/album/albuminfofields.h"
+#include "shell/album/categorylistview.h"
+#include "shell/album/categorytreeview.h"
+#include "shell/album/childframe.h"
+#include "shell/album/createalbumdlg.h"
+#include "shell/album/importpictures.h"
 #include "shell/app/mainframe.h"
 #include "shell/photoinfofields.h"
 #include "shell/photo/zokuseisheet.h"
@@ -27,7 +27,7 @@
 #include "shell/app/recordwindows.h"
 #include "shell/app/resourceids.h"
 #include "shell/app/ruvo11app.h"
-#include "shell/splitteclient.h"
+#include "shell/album/splitteclient.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,0 +1,311 @@
+// Changes to the album's tree are on disk before the next user action, and open photo windows
+// follow them. The crash tests run a command in a child process that ends abruptly right after it
+// (as after a kill -9) and read the album again: its tree equals the folders on disk and every
+// record is listed. The window tests draw a shape that is not saved yet, run the command, and find
+// the shape in the record at its new place.
+#include "shell/dropfixture.h"
+#include "model/albumondisk.h"
+#include "model/albumrecords.h"
+#include "support/crashchild.h"
+
+#include "shell/album/albumcommands.h"
+#include "shell/album/createalbumdlg.h"
+#include "shell/photo/bitmapview.h"
+#include "shell/app/resourceids.h"
+#include "shell/app/simplechildwnd.h"
+
+#include "framework/strings.h"
+#include "model/dpxfile.h"
+#include "model/foldercopy.h"
+
+#include <QPointer>
+#include <QProcess>
+#include <QtTest>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+using AlbumOnDisk::Faults;
+using AlbumOnDisk::Listed;
+using AlbumOnDisk::Tree;
+
+// The album of every test: 工程1 holds 基層工1 (records r and a, shown in the right-hand pane) and
+// the empty sub-folders b1, A1 and c1, in that order; 工程2 to 工程5 as a new album has them. The
+// album file is written as the set-up ends.
+struct TreeAlbum : DropAlbum {
+    TreeAlbum() {
+        const quint32 first = idOf(QStringLiteral("工程1"));
+        doc->AddCategory(first, QStringLiteral("基層工"));
+        for (const QString& name : {QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("c")})
+            doc->AddCategory(first, name);
+        addRecords(QStringLiteral("基層工1"), {QStringLiteral("r"), QStringLiteral("a")});
+        doc->SaveAlbumFile();
+        tree()->RebuildTree();
+        item(QStringLiteral("工程1"))->setExpanded(true);
+        select(QStringLiteral("基層工1"));
+    }
+    QString rel(const QString& name) const { return folder(name).mid(doc->m_strPhotoRoot.size()); }
+};
+
+const QStringList kBefore{"", "工程1", "工程1/基層工1", "工程1/b1", "工程1/A1", "工程1/c1", "工程2", "工程3", "工程4", "工程5"};
+const QStringList kSorted{"", "工程1", "工程1/A1", "工程1/b1", "工程1/c1", "工程1/基層工1", "工程2", "工程3", "工程4", "工程5"};
+
+QStringList without(QStringList list, const QString& item) {
+    list.removeAll(item);
+    return list;
+}
+
+QStringList inserted(QStringList list, const QString& after, const QString& item) {
+    list.insert(list.indexOf(after) + 1, item);
+    return list;
+}
+
+// The shapes (not the information items) of a record's album page.
+int pageShapes(const QString& record) {
+    CDpxFile rec;
+    if (!rec.Load(record)) return -1;
+    int n = 0;
+    for (const CStroke* s : rec.m_pageStrokes)
+        if (s->type() < 51) ++n;
+    return n;
+}
+
+// Album-page windows on an album, made the way the program makes them.
+struct PageWindows {
+    DocTemplate tmpl{IDR_BITMAPTYPE, [] { return nullptr; }, [] { return new CSimpleChildWnd; },
+                     [] { return new CBitmapView; }};
+    PageWindows() {
+        theApp.LoadSettings();
+        theApp.InitDrawingDefaults();
+    }
+    // A window on record with a rectangle drawn and not saved.
+    QPointer<ChildFrameBase> openAndDraw(CRuvo11Doc* album, const QString& record) {
+        album->m_szItemPath = record;
+        ChildFrameBase* frame = tmpl.CreateNewFrame(album);
+        tmpl.InitialUpdateFrame(frame, album, true);
+        auto* view = qobject_cast<CBitmapView*>(frame->GetActiveView());
+        if (!view) return frame;
+        view->editor().SetTool(ID_TOOL_RECT);
+        view->editor().OnLButtonDown(QPoint(100, -100));
+        view->editor().OnMouseMove(QPoint(600, -500));
+        view->editor().OnLButtonUp(QPoint(600, -500));
+        return frame;
+    }
+};
+
+// A file this process cannot delete while the guard lives: through the immutable attribute when
+// the tests run as root (who may delete anything else), through a read-only folder otherwise.
+struct Undeletable {
+    QString path;
+    bool attribute = false;
+    bool make(const QString& file) {
+        path = file;
+        if (geteuid() == 0) return attribute = QProcess::execute(QStringLiteral("chattr"), {"+i", file}) == 0;
+        return ::chmod(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), 0555) == 0;
+    }
+    ~Undeletable() {
+        if (path.isEmpty()) return;
+        if (attribute) QProcess::execute(QStringLiteral("chattr"), {"-i", path});
+        else ::chmod(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), 0755);
+    }
+};
+
+} // namespace
+
+class TestTreeChanges : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { CAlbumCommands::Install(); }
+    void cleanup() {
+        CAlbumCommands::s_albumDialogSeam = {};
+        FolderCopy::setFileCopier({});
+    }
+
+    // Each command, then an abrupt end: the album read again equals the folders on disk.
+    void treeCommandsAreOnDiskAtOnce_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("tree");
+        QTest::addColumn<QString>("records");  // the folder that lists r and a
+        QTest::newRow("rename") << "rename"
+                                << QStringList(kBefore).replaceInStrings("基層工1", "基層工A") << "工程1/基層工A";
+        QTest::newRow("delete") << "delete" << without(kBefore, "工程1/基層工1") << "";
+        QTest::newRow("move") << "move" << inserted(without(kBefore, "工程1/基層工1"), "工程2", "工程2/基層工1")
+                              << "工程2/基層工1";
+        QTest::newRow("copy") << "copy" << inserted(kBefore, "工程2", "工程2/基層工1") << "工程2/基層工1";
+        QTest::newRow("sort") << "sort" << kSorted << "工程1/基層工1";
+        // The rebuild also starts from the list the pane shows, sorted and not yet saved.
+        QTest::newRow("rebuild") << "rebuild" << kSorted << "工程1/基層工1";
+    }
+    void treeCommandsAreOnDiskAtOnce() {
+        QFETCH(QString, command);
+        QFETCH(QStringList, tree);
+        QFETCH(QString, records);
+        TreeAlbum w;
+        QCOMPARE(Tree(w.albumPath), kBefore);
+        QVERIFY(w.doc->m_pCurFileInfoDoc);
+        w.doc->m_pCurFileInfoDoc->SortItems(0);  // a, r: changed in the pane only
+
+        QTreeWidgetItem* item = w.item(QStringLiteral("基層工1"));
+        QVERIFY(RunThenDie([&] {
+            if (command == u"rename") {
+                const QString name = QStringLiteral("基層工A");
+                w.tree()->OnEndLabelEdit(item, &name);
+            } else if (command == u"delete") {
+                w.tree()->DeleteCategoryItem(item);
+            } else if (command == u"move" || command == u"copy") {
+                QByteArray payload;
+                BuildFolderDragPayload(false, w.folder(QStringLiteral("基層工1")), w.tree()->PaneNumber(),
+                                       w.idOf(QStringLiteral("基層工1")), &payload);
+                std::unique_ptr<QMimeData> data(CreateDragData(payload));
+                dropOn(w.tree(), data.get(), w.pointOf(QStringLiteral("工程2")), true, command == u"copy");
+            } else if (command == u"sort") {
+                w.select(QStringLiteral("工程1"));
+                w.tree()->SortFolder();
+            } else if (command == u"rebuild") {
+                w.env.prompt.answer(Prompt::IdNo);  // no thumbnails
+                w.doc->OnCmdMsg(CRuvo11Doc::ID_FILE_REBUILD_ALBUM);
+            }
+        }));
+
+        QCOMPARE(Faults(w.albumPath), QStringList());
+        QCOMPARE(Tree(w.albumPath), tree);
+        if (!records.isEmpty()) {
+            const QStringList listed = Listed(w.doc->m_strPhotoRoot + records);
+            QCOMPARE(QSet<QString>(listed.begin(), listed.end()), (QSet<QString>{"a.dpx", "r.dpx"}));
+        }
+        if (command == u"rebuild") QCOMPARE(Listed(w.doc->m_strPhotoRoot + records), (QStringList{"a.dpx", "r.dpx"}));
+    }
+
+    // A folder that cannot be removed keeps its category (and those above it); the rest goes, and
+    // the album file says so at once.
+    void deleteKeepsWhatCouldNotBeRemoved() {
+        TreeAlbum w;
+        const quint32 third = w.idOf(QStringLiteral("工程3"));
+        w.doc->AddCategory(third, QStringLiteral("残"));
+        w.doc->AddCategory(third, QStringLiteral("消"));
+        const QString kept = w.addRecords(QStringLiteral("残1"), {QStringLiteral("k")}).first();
+        w.addRecords(QStringLiteral("消1"), {QStringLiteral("g")});
+        w.doc->SaveAlbumFile();
+        w.tree()->RebuildTree();
+        Undeletable guard;
+        if (!guard.make(kept)) QSKIP("no way to make a file undeletable here");
+
+        w.tree()->DeleteCategoryItem(w.item(QStringLiteral("工程3")));
+        QCOMPARE(w.env.prompt.lastText(), Strings::get(2006));
+        QVERIFY(QFileInfo::exists(kept));
+        QVERIFY(!QFileInfo::exists(w.env.path(QStringLiteral("Photo/X/工程3/消1"))));
+        QCOMPARE(w.childNames(w.item(QStringLiteral("工程3"))), QStringList{"残1"});
+        QVERIFY(!w.item(QStringLiteral("消1")));
+        QCOMPARE(Tree(w.albumPath), inserted(kBefore, "工程3", "工程3/残1"));
+        QCOMPARE(Faults(w.albumPath), QStringList());
+        QCOMPARE(Listed(w.folder(QStringLiteral("残1"))), QStringList{"k.dpx"});
+    }
+
+    // Renaming a folder above an open album page: the page saves what it drew and closes; the
+    // record at its new path holds the shape, and the album file has the new name.
+    void renameSavesAndClosesThePhotoWindowsInside() {
+        TreeAlbum w;
+        PageWindows pages;
+        const QString record = w.folder(QStringLiteral("基層工1")) + QStringLiteral("/r.dpx");
+        QPointer<ChildFrameBase> page = pages.openAndDraw(w.doc, record);
+        QVERIFY(page);
+        const QString name = QStringLiteral("工程A");
+        QVERIFY(w.tree()->OnEndLabelEdit(w.item(QStringLiteral("工程1")), &name));
+        QVERIFY(!page);
+        QVERIFY(w.env.prompt.texts().isEmpty());
+        QCOMPARE(pageShapes(w.env.path(QStringLiteral("Photo/X/工程A/基層工1/r.dpx"))), 1);
+        QCOMPARE(Tree(w.albumPath).value(1), QStringLiteral("工程A"));
+
+        // A window that cannot save stays open, and the folder keeps its name.
+        QPointer<ChildFrameBase> stuck =
+            openRecordWindow(w.doc, w.folder(QStringLiteral("基層工1")) + QStringLiteral("/a.dpx"), true);
+        const QString other = QStringLiteral("工程B");
+        QVERIFY(!w.tree()->OnEndLabelEdit(w.item(QStringLiteral("工程A")), &other));
+        QVERIFY(stuck);
+        QVERIFY(QFileInfo::exists(w.env.path(QStringLiteral("Photo/X/工程A/基層工1/a.dpx"))));
+        QCOMPARE(Tree(w.albumPath).value(1), QStringLiteral("工程A"));
+        delete stuck.data();
+    }
+
+    // Deleting a folder above open photo windows: they close first (an album page saves as it
+    // goes); while one refuses to close nothing is deleted.
+    void deleteClosesThePhotoWindowsInsideOrDeletesNothing() {
+        TreeAlbum w;
+        PageWindows pages;
+        const QString folder = w.folder(QStringLiteral("基層工1"));
+        QPointer<ChildFrameBase> stuck = openRecordWindow(w.doc, folder + QStringLiteral("/a.dpx"), true);
+        QPointer<ChildFrameBase> page = pages.openAndDraw(w.doc, folder + QStringLiteral("/r.dpx"));
+        w.tree()->DeleteCategoryItem(w.item(QStringLiteral("工程1")));
+        QVERIFY(stuck);
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/a.dpx")));
+        QVERIFY(w.doc->FindCategory(w.idOf(QStringLiteral("基層工1"))));
+        QCOMPARE(Tree(w.albumPath), kBefore);
+        QCOMPARE(pageShapes(folder + QStringLiteral("/r.dpx")), 1);  // the page that could close saved
+
+        delete stuck.data();
+        page = pages.openAndDraw(w.doc, folder + QStringLiteral("/r.dpx"));
+        w.tree()->DeleteCategoryItem(w.item(QStringLiteral("工程1")));
+        QVERIFY(!page);
+        QVERIFY(!QFileInfo::exists(w.env.path(QStringLiteral("Photo/X/工程1"))));
+        QCOMPARE(Tree(w.albumPath), (QStringList{"", "工程2", "工程3", "工程4", "工程5"}));
+    }
+
+    // Save As: the photo windows save and close before the copy, so the new album's record holds
+    // what they drew. A Save As cut off in the middle of its copy leaves nothing under the new
+    // name, and the next try succeeds; a folder that only looks like a leftover is never removed.
+    void saveAsCarriesWindowsAndSurvivesACopyCutOff() {
+        TreeAlbum w;
+        PageWindows pages;
+        theApp.m_strBaseFolder = w.env.work() + u'/';
+        static QString newName;
+        CAlbumCommands::s_albumDialogSeam = [](CCreateAlbumDlg& dlg) {
+            dlg.m_strKoujiMei = newName;
+            return int(CCreateAlbumDlg::IDOK);
+        };
+        QPointer<ChildFrameBase> page =
+            pages.openAndDraw(w.doc, w.folder(QStringLiteral("基層工1")) + QStringLiteral("/r.dpx"));
+        newName = QStringLiteral("Y");
+        w.doc->OnCmdMsg(ID_FILE_SAVE_AS);
+        QVERIFY(w.env.prompt.texts().isEmpty());
+        QCOMPARE(w.doc->GetPathName(), w.env.path(QStringLiteral("Y.dpa")));
+        QVERIFY(!page);
+        QCOMPARE(pageShapes(w.env.path(QStringLiteral("Photo/Y/工程1/基層工1/r.dpx"))), 1);
+        QCOMPARE(Faults(w.env.path(QStringLiteral("Y.dpa"))), QStringList());
+
+        // Cut off after the first file of the copy.
+        newName = QStringLiteral("Z");
+        QVERIFY(RunThenDie([&] {
+            auto files = std::make_shared<int>(0);
+            FolderCopy::setFileCopier([files](FolderCopy& copy, const QString& from, const QString& to) {
+                if (++*files == 2) _exit(0);
+                return copy.copyFile(from, to);
+            });
+            w.doc->OnCmdMsg(ID_FILE_SAVE_AS);
+        }));
+        QVERIFY(!QFileInfo::exists(w.env.path(QStringLiteral("Z.dpa"))));
+        QVERIFY(!QFileInfo::exists(w.env.path(QStringLiteral("Photo/Z"))));
+        w.doc->OnCmdMsg(ID_FILE_SAVE_AS);
+        QVERIFY(w.env.prompt.texts().isEmpty());
+        QCOMPARE(w.doc->GetPathName(), w.env.path(QStringLiteral("Z.dpa")));
+        QCOMPARE(QDir(w.env.path(QStringLiteral("Photo"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 (QStringList{"X", "Y", "Z"}));
+        QCOMPARE(Faults(w.env.path(QStringLiteral("Z.dpa"))), QStringList());
+        QCOMPARE(Tree(w.env.path(QStringLiteral("Z.dpa"))), kBefore);
+
+        // Another album's folder (or anything without the mark) under the leftover's name stays.
+        const QString foreign = CRuvo11Doc::SaveAsStagingFolder(w.env.path(QStringLiteral("Photo")), QStringLiteral("W"));
+        QDir().mkpath(foreign);
+        QFile keep(foreign + QStringLiteral("/keep.dpx"));
+        QVERIFY(keep.open(QIODevice::WriteOnly));
+        keep.close();
+        newName = QStringLiteral("W");
+        w.doc->OnCmdMsg(ID_FILE_SAVE_AS);
+        QCOMPARE(w.env.prompt.lastText(), FormatText(Strings::get(11902), {foreign}));
+        QVERIFY(QFileInfo::exists(foreign + QStringLiteral("/keep.dpx")));
+        QCOMPARE(w.doc->GetPathName(), w.env.path(QStringLiteral("Z.dpa")));
+    }
+};
+
+QTEST_MAIN(TestTreeChanges)
+#include "tst_treechanges.moc"
