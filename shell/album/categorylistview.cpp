@@ -4,7 +4,7 @@
 #include "shell/album/exportoriginal.h"
 #include "shell/xml/xmlphotoinfodlg.h"
 #include "shell/album/labeleditdelegate.h"
-#include "shell/photoinfocommand.h"
+#include "shell/photoinfo/photoinfocommand.h"
 #include "shell/album/panekeys.h"
 #include "shell/app/recordwindows.h"
 #include "shell/app/ruvo11app.h"

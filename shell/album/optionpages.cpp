@@ -4,7 +4,7 @@
 #include "shell/album/createalbumdlg.h"
 #include "shell/dirfiledialog.h"
 #include "shell/filteredit.h"
-#include "shell/photoitemdlg.h"
+#include "shell/photoinfo/photoitemdlg.h"
 #include "shell/print/coveritemdlg.h"
 #include "shell/app/ruvo11app.h"
 

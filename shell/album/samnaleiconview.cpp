@@ -4,7 +4,7 @@
 #include "shell/album/panekeys.h"
 #include "shell/album/changenamedlg.h"
 #include "shell/album/exportoriginal.h"
-#include "shell/photoinfocommand.h"
+#include "shell/photoinfo/photoinfocommand.h"
 #include "shell/app/recordwindows.h"
 #include "shell/app/ruvo11app.h"
 #include "shell/album/thumbnailcache.h"

@@ -10,7 +10,7 @@
 // A record that could not be read when the window opened is never written.
 #include "drawingeditview.h"
 
-#include "shell/photoinfocommand.h"
+#include "shell/photoinfo/photoinfocommand.h"
 #include "shell/print/photoprinting.h"
 
 #include "model/dibimage.h"

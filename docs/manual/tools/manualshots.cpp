@@ -21,7 +21,7 @@
 #include "shell/album/createalbumdlg.h"
 #include "shell/album/importpictures.h"
 #include "shell/app/mainframe.h"
-#include "shell/photoinfofields.h"
+#include "shell/photoinfo/photoinfofields.h"
 #include "shell/photo/zokuseisheet.h"
 #include "shell/print/printformatdlg.h"
 #include "shell/app/recordwindows.h"

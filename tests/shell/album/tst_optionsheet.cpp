@@ -10,7 +10,7 @@
 #include "shell/filteredit.h"
 #include "shell/album/optionpages.h"
 #include "shell/album/optionpropertysheet.h"
-#include "shell/photoitemdlg.h"
+#include "shell/photoinfo/photoitemdlg.h"
 #include "shell/app/ruvo11app.h"
 
 #include "framework/fontfaces.h"

@@ -4,7 +4,7 @@
 // It opens with the values that all records share shown and ticked; a field is edited only while its
 // box is ticked, and 一括設定 (OK) is enabled while at least one box is. The records are written when
 // OK has passed its checks, in list order, stopping at the first record that fails.
-#include "shell/photoinfofields.h"
+#include "shell/photoinfo/photoinfofields.h"
 
 #include <QDialog>
 #include <QHash>

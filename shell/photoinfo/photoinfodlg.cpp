@@ -1,4 +1,4 @@
-#include "shell/photoinfodlg.h"
+#include "shell/photoinfo/photoinfodlg.h"
 
 #include "shell/filteredit.h"
 #include "shell/okcancelbuttons.h"

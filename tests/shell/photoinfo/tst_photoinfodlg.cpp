@@ -2,16 +2,16 @@
 // round trip, the date check, the histories (written only on OK, combos showing exactly the record's
 // value), item 51 kept per record, reported write failures, the bulk pre-fill, the bulk write and
 // its first failure, and an album-page window that keeps its shapes and the new items.
-#include "panesfixture.h"
+#include "shell/panesfixture.h"
 #include "support/testfiles.h"
 
-#include "shell/bulksetphotoinfodlg.h"
+#include "shell/photoinfo/bulksetphotoinfodlg.h"
 #include "shell/filteredit.h"
 #include "shell/historycombobox.h"
 #include "shell/album/importpictures.h"
 #include "shell/photo/bitmapview.h"
-#include "shell/photoinfocommand.h"
-#include "shell/photoinfodlg.h"
+#include "shell/photoinfo/photoinfocommand.h"
+#include "shell/photoinfo/photoinfodlg.h"
 #include "shell/app/resourceids.h"
 #include "shell/app/ruvo11app.h"
 #include "shell/app/simplechildwnd.h"

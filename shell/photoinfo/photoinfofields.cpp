@@ -1,4 +1,4 @@
-#include "shell/photoinfofields.h"
+#include "shell/photoinfo/photoinfofields.h"
 
 #include "shell/filteredit.h"
 #include "shell/filtertextedit.h"

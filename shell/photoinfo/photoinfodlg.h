@@ -6,7 +6,7 @@
 //
 // Callers construct it on the stack, LoadFromFile, DoModal, and on IDOK SaveToFile (the same path, or
 // further records that take the same values). The histories are saved only on a confirmed OK.
-#include "shell/photoinfofields.h"
+#include "shell/photoinfo/photoinfofields.h"
 
 #include <QDialog>
 #include <QHash>

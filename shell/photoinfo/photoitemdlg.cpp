@@ -1,4 +1,4 @@
-#include "shell/photoitemdlg.h"
+#include "shell/photoinfo/photoitemdlg.h"
 
 #include "shell/filteredit.h"
 #include "shell/okcancelbuttons.h"

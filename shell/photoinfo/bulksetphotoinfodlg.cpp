@@ -1,7 +1,7 @@
-#include "shell/bulksetphotoinfodlg.h"
+#include "shell/photoinfo/bulksetphotoinfodlg.h"
 
 #include "shell/app/bulksettinghook.h"
-#include "shell/photoinfocommand.h"
+#include "shell/photoinfo/photoinfocommand.h"
 #include "shell/app/ruvo11app.h"
 #include "shell/app/mainframe.h"
 

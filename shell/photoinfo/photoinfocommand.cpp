@@ -1,6 +1,6 @@
-#include "shell/photoinfocommand.h"
+#include "shell/photoinfo/photoinfocommand.h"
 
-#include "shell/photoinfodlg.h"
+#include "shell/photoinfo/photoinfodlg.h"
 #include "shell/app/recordwindows.h"
 
 #include "framework/prompt.h"
