@@ -11,9 +11,9 @@
 // Usage: bench_browser [count=200]
 #include "benchjpeg.h"
 #include "benchpictures.h"
-#include "shell/browserworker.h"
+#include "shell/browser/browserworker.h"
 #include "shell/dirfiledialog.h"
-#include "shell/photobrowser.h"
+#include "shell/browser/photobrowser.h"
 
 #include "framework/programfolder.h"
 

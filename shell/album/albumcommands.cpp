@@ -6,7 +6,7 @@
 #include "shell/folderdialog.h"
 #include "shell/app/mainframe.h"
 #include "shell/album/optionpropertysheet.h"
-#include "shell/photobrowser.h"
+#include "shell/browser/photobrowser.h"
 #include "shell/app/recordwindows.h"
 #include "shell/app/resourceids.h"
 #include "shell/app/ruvo11app.h"

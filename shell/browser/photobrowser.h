@@ -9,7 +9,7 @@
 // are missing; the view keeps the thumbnails of the cells on and near the screen, and the worker
 // reads the others back from their cache files when they are shown again. The title is
 // "<folder>/  画像枚数：<count>", set here; the frame never overwrites it.
-#include "shell/browserworker.h"
+#include "shell/browser/browserworker.h"
 #include "shell/selectitem.h"
 
 #include "framework/view.h"

@@ -1,6 +1,6 @@
-#include "shell/photochildwnd.h"
+#include "shell/browser/photochildwnd.h"
 
-#include "shell/photobrowser.h"
+#include "shell/browser/photobrowser.h"
 
 CPhotoChildWnd::CPhotoChildWnd(QWidget* parent) : CSimpleChildWnd(parent) {}
 

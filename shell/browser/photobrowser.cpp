@@ -1,4 +1,4 @@
-#include "shell/photobrowser.h"
+#include "shell/browser/photobrowser.h"
 
 #include "shell/dirfiledialog.h"
 #include "shell/app/mainframe.h"

@@ -1,4 +1,4 @@
-#include "shell/browserworker.h"
+#include "shell/browser/browserworker.h"
 
 #include "model/photosmallfile.h"
 #include "framework/fileutil.h"

@@ -1,13 +1,13 @@
 // The photo browser: its folder choice and title, the grid and selection rules, the drag's file
 // list, and the worker with its cache: one cache per browser, thumbnails of the right pictures, no
 // decode when a thumbnail comes back from its cache file, and a clean end while a decode runs.
-#include "dropfixture.h"
+#include "shell/dropfixture.h"
 
-#include "shell/browserworker.h"
+#include "shell/browser/browserworker.h"
 #include "shell/dirfiledialog.h"
-#include "shell/photobrowser.h"
+#include "shell/browser/photobrowser.h"
 #include "shell/app/mainframe.h"
-#include "shell/photochildwnd.h"
+#include "shell/browser/photochildwnd.h"
 #include "shell/app/resourceids.h"
 #include "shell/app/ruvo11app.h"
 
