@@ -12,7 +12,7 @@
 #include "benchjpeg.h"
 #include "benchpictures.h"
 #include "shell/browser/browserworker.h"
-#include "shell/dirfiledialog.h"
+#include "shell/controls/dirfiledialog.h"
 #include "shell/browser/photobrowser.h"
 
 #include "framework/programfolder.h"

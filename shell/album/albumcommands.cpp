@@ -2,8 +2,8 @@
 
 #include "shell/album/categorytreeview.h"
 #include "shell/album/createalbumdlg.h"
-#include "shell/filedialogex.h"
-#include "shell/folderdialog.h"
+#include "shell/controls/filedialogex.h"
+#include "shell/controls/folderdialog.h"
 #include "shell/app/mainframe.h"
 #include "shell/album/optionpropertysheet.h"
 #include "shell/browser/photobrowser.h"

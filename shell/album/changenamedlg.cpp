@@ -1,6 +1,6 @@
 #include "shell/album/changenamedlg.h"
 
-#include "shell/filteredit.h"
+#include "shell/controls/filteredit.h"
 #include "shell/album/labeleditdelegate.h"
 
 #include "framework/prompt.h"

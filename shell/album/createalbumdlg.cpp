@@ -2,7 +2,7 @@
 
 #include "shell/album/albuminfofields.h"
 #include "shell/album/albumname.h"
-#include "shell/filteredit.h"
+#include "shell/controls/filteredit.h"
 #include "shell/app/mainframe.h"
 #include "shell/app/ruvo11app.h"
 

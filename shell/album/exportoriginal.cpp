@@ -1,6 +1,6 @@
 #include "shell/album/exportoriginal.h"
 
-#include "shell/folderdialog.h"
+#include "shell/controls/folderdialog.h"
 #include "shell/app/mainframe.h"
 #include "shell/app/ruvo11app.h"
 

@@ -1,6 +1,6 @@
 #include "shell/album/importpictures.h"
 
-#include "shell/filedialogex.h"
+#include "shell/controls/filedialogex.h"
 
 #include "framework/view.h"
 #include "model/importimagefiles.h"

@@ -2,8 +2,8 @@
 
 #include "shell/album/albumcommands.h"
 #include "shell/album/createalbumdlg.h"
-#include "shell/dirfiledialog.h"
-#include "shell/filteredit.h"
+#include "shell/controls/dirfiledialog.h"
+#include "shell/controls/filteredit.h"
 #include "shell/photoinfo/photoitemdlg.h"
 #include "shell/print/coveritemdlg.h"
 #include "shell/app/ruvo11app.h"

@@ -1,8 +1,8 @@
 #include "shell/album/searchdlg.h"
 
 #include "shell/album/categorytreeview.h"
-#include "shell/filteredit.h"
-#include "shell/historycombobox.h"
+#include "shell/controls/filteredit.h"
+#include "shell/controls/historycombobox.h"
 #include "shell/app/recordwindows.h"
 #include "shell/app/ruvo11app.h"
 

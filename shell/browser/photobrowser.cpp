@@ -1,6 +1,6 @@
 #include "shell/browser/photobrowser.h"
 
-#include "shell/dirfiledialog.h"
+#include "shell/controls/dirfiledialog.h"
 #include "shell/app/mainframe.h"
 
 #include "framework/childframebase.h"

@@ -10,7 +10,7 @@
 // reads the others back from their cache files when they are shown again. The title is
 // "<folder>/  画像枚数：<count>", set here; the frame never overwrites it.
 #include "shell/browser/browserworker.h"
-#include "shell/selectitem.h"
+#include "shell/controls/selectitem.h"
 
 #include "framework/view.h"
 

@@ -2,7 +2,7 @@
 
 #include "photomenus.h"
 
-#include "shell/filtertextedit.h"
+#include "shell/controls/filtertextedit.h"
 #include "shell/app/resourceids.h"
 #include "shell/app/ruvo11app.h"
 

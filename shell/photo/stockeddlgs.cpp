@@ -1,7 +1,7 @@
 #include "stockeddlgs.h"
 
-#include "shell/filedialogex.h"
-#include "shell/filteredit.h"
+#include "shell/controls/filedialogex.h"
+#include "shell/controls/filteredit.h"
 #include "shell/app/ruvo11app.h"
 
 #include "drawing/stockedstroke.h"

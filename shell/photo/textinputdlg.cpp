@@ -1,6 +1,6 @@
 #include "textinputdlg.h"
 
-#include "shell/filtertextedit.h"
+#include "shell/controls/filtertextedit.h"
 
 #include "framework/registrystore.h"
 #include "framework/scrollview.h"

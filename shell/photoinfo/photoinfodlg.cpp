@@ -1,7 +1,7 @@
 #include "shell/photoinfo/photoinfodlg.h"
 
-#include "shell/filteredit.h"
-#include "shell/okcancelbuttons.h"
+#include "shell/controls/filteredit.h"
+#include "shell/controls/okcancelbuttons.h"
 
 #include "framework/prompt.h"
 #include "framework/strings.h"

@@ -1,8 +1,8 @@
 #include "shell/photoinfo/photoinfofields.h"
 
-#include "shell/filteredit.h"
-#include "shell/filtertextedit.h"
-#include "shell/historycombobox.h"
+#include "shell/controls/filteredit.h"
+#include "shell/controls/filtertextedit.h"
+#include "shell/controls/historycombobox.h"
 #include "shell/app/ruvo11app.h"
 
 #include "framework/programfolder.h"

@@ -1,7 +1,7 @@
 #include "coveritemdlg.h"
 
-#include "shell/filteredit.h"
-#include "shell/okcancelbuttons.h"
+#include "shell/controls/filteredit.h"
+#include "shell/controls/okcancelbuttons.h"
 
 #include <QDialogButtonBox>
 

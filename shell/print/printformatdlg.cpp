@@ -1,6 +1,6 @@
 #include "printformatdlg.h"
 
-#include "shell/okcancelbuttons.h"
+#include "shell/controls/okcancelbuttons.h"
 
 #include <QDialogButtonBox>
 

@@ -1,6 +1,6 @@
 #include "printsetupdlg.h"
 
-#include "shell/okcancelbuttons.h"
+#include "shell/controls/okcancelbuttons.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

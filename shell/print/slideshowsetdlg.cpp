@@ -1,8 +1,8 @@
 #include "slideshowsetdlg.h"
 
-#include "shell/filedialogex.h"
-#include "shell/filteredit.h"
-#include "shell/okcancelbuttons.h"
+#include "shell/controls/filedialogex.h"
+#include "shell/controls/filteredit.h"
+#include "shell/controls/okcancelbuttons.h"
 #include "shell/app/ruvo11app.h"
 
 #include "framework/prompt.h"

@@ -7,7 +7,7 @@
 #include "xmlitemids.h"
 #include "xmlmenus.h"
 
-#include "shell/filedialogex.h"
+#include "shell/controls/filedialogex.h"
 #include "shell/app/mainframe.h"
 #include "shell/app/resourceids.h"
 #include "shell/app/ruvo11app.h"

@@ -1,7 +1,7 @@
 #include "xmladdedinfodlg.h"
 
-#include "shell/filtercombobox.h"
-#include "shell/filteredit.h"
+#include "shell/controls/filtercombobox.h"
+#include "shell/controls/filteredit.h"
 
 #include "framework/archive.h"
 #include "framework/prompt.h"

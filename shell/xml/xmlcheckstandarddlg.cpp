@@ -1,6 +1,6 @@
 #include "xmlcheckstandarddlg.h"
 
-#include "shell/okcancelbuttons.h"
+#include "shell/controls/okcancelbuttons.h"
 
 #include "framework/prompt.h"
 #include "framework/strings.h"

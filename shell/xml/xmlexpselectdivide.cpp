@@ -2,7 +2,7 @@
 
 #include "xmlexpsheet.h"
 
-#include "shell/filteredit.h"
+#include "shell/controls/filteredit.h"
 
 #include "framework/fieldsplit.h"
 #include "framework/prompt.h"

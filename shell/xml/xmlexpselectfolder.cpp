@@ -3,8 +3,8 @@
 #include "xmlexpapplystandard.h"
 #include "xmlexpsheet.h"
 
-#include "shell/filteredit.h"
-#include "shell/folderdialog.h"
+#include "shell/controls/filteredit.h"
+#include "shell/controls/folderdialog.h"
 
 #include "framework/cp932.h"
 #include "framework/prompt.h"

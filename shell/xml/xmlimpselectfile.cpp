@@ -2,7 +2,7 @@
 
 #include "xmlimpsheet.h"
 
-#include "shell/filedialogex.h"
+#include "shell/controls/filedialogex.h"
 #include "shell/app/ruvo11app.h"
 
 #include "framework/prompt.h"

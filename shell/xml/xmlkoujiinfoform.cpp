@@ -1,6 +1,6 @@
 #include "xmlkoujiinfoform.h"
 
-#include "shell/filteredit.h"
+#include "shell/controls/filteredit.h"
 
 #include "framework/prompt.h"
 #include "framework/strings.h"

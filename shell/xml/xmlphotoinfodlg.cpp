@@ -2,7 +2,7 @@
 
 #include "xmlphotoinfoform.h"
 
-#include "shell/okcancelbuttons.h"
+#include "shell/controls/okcancelbuttons.h"
 
 #include "framework/archive.h"
 #include "framework/prompt.h"

@@ -1,7 +1,7 @@
 #include "xmlphotoinfoform.h"
 
-#include "shell/filtercombobox.h"
-#include "shell/filteredit.h"
+#include "shell/controls/filtercombobox.h"
+#include "shell/controls/filteredit.h"
 
 #include "framework/prompt.h"
 #include "framework/strings.h"

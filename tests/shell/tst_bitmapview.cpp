@@ -10,7 +10,7 @@
 #include "shell/photo/textinputdlg.h"
 #include "shell/app/mainframe.h"
 #include "shell/app/recordwindows.h"
-#include "shell/filtertextedit.h"
+#include "shell/controls/filtertextedit.h"
 #include "shell/app/resourceids.h"
 #include "shell/app/ruvo11app.h"
 #include "shell/app/simplechildwnd.h"

@@ -7,7 +7,7 @@
 #include "panesfixture.h"
 #include "support/testfiles.h"
 
-#include "shell/filtertextedit.h"
+#include "shell/controls/filtertextedit.h"
 #include "shell/photo/bitmapview.h"
 #include "shell/photo/cardview.h"
 #include "shell/app/resourceids.h"

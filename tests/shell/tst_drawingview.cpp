@@ -1,6 +1,6 @@
 // The reference-figure view on a bare slot host: the page from the slot's pixel size, the page-edge
 // drag, the grid and the tools with real mouse events, arrow keys, and the commit into the slot.
-#include "shell/filtertextedit.h"
+#include "shell/controls/filtertextedit.h"
 #include "shell/photo/textinputdlg.h"
 #include "shell/photo/zokuseisheet.h"
 #include "shell/xml/drawingview.h"

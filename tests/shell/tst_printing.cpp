@@ -9,7 +9,7 @@
 #include "shell/print/printformatdlg.h"
 #include "shell/print/printsetupdlg.h"
 #include "shell/app/ruvo11app.h"
-#include "shell/filteredit.h"
+#include "shell/controls/filteredit.h"
 
 #include "framework/printjob.h"
 #include "framework/printpreview.h"

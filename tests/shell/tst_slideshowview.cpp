@@ -4,7 +4,7 @@
 #include "output/printfixture.h"
 #include "panesfixture.h"
 
-#include "shell/filteredit.h"
+#include "shell/controls/filteredit.h"
 #include "shell/app/mainframe.h"
 #include "shell/print/slideshowsetdlg.h"
 #include "shell/print/slideshowview.h"

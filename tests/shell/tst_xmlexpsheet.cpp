@@ -6,8 +6,8 @@
 
 #include "shell/app/ruvo11app.h"
 
-#include "shell/filteredit.h"
-#include "shell/folderdialog.h"
+#include "shell/controls/filteredit.h"
+#include "shell/controls/folderdialog.h"
 #include "shell/app/resourceids.h"
 #include "shell/xml/xmlexpsheet.h"
 

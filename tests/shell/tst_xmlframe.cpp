@@ -7,7 +7,7 @@
 #include "shell/xml/imageview.h"
 #include "shell/xml/xmlframe.h"
 #include "shell/xml/xmlitemids.h"
-#include "shell/filedialogex.h"
+#include "shell/controls/filedialogex.h"
 #include "shell/app/recordwindows.h"
 #include "shell/app/resourceids.h"
 #include "shell/app/ruvo11app.h"

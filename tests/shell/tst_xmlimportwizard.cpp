@@ -8,8 +8,8 @@
 #include "model/fileinfoitem2.h"
 #include "model/ruvo11doc.h"
 #include "model/ruvofileinfodoc.h"
-#include "shell/filedialogex.h"
-#include "shell/historycombobox.h"
+#include "shell/controls/filedialogex.h"
+#include "shell/controls/historycombobox.h"
 #include "shell/app/ruvo11app.h"
 #include "shell/xml/xmlimpsheet.h"
 

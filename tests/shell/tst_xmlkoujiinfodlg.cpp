@@ -3,7 +3,7 @@
 // (the album then modified), Cancel changing nothing, and command 32891 opening it.
 #include "panesfixture.h"
 
-#include "shell/filteredit.h"
+#include "shell/controls/filteredit.h"
 #include "shell/xml/xmlkoujiinfodlg.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "xmlstd/xmlalbumfixture.h"
 
 #include "shell/app/bulksettinghook.h"
-#include "shell/filtercombobox.h"
-#include "shell/filteredit.h"
+#include "shell/controls/filtercombobox.h"
+#include "shell/controls/filteredit.h"
 #include "shell/xml/bulksetxmlinfodlg.h"
 #include "shell/xml/xmladdedinfodlg.h"
 #include "shell/xml/xmlphotoinfodlg.h"

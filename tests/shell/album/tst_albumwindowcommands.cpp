@@ -10,8 +10,8 @@
 #include "shell/app/bulksettinghook.h"
 #include "shell/album/createalbumdlg.h"
 #include "shell/album/exportoriginal.h"
-#include "shell/filedialogex.h"
-#include "shell/folderdialog.h"
+#include "shell/controls/filedialogex.h"
+#include "shell/controls/folderdialog.h"
 #include "shell/app/resourceids.h"
 #include "shell/app/ruvo11app.h"
 

@@ -4,8 +4,8 @@
 #include "shell/panesfixture.h"
 
 #include "shell/album/changenamedlg.h"
-#include "shell/filedialogex.h"
-#include "shell/filteredit.h"
+#include "shell/controls/filedialogex.h"
+#include "shell/controls/filteredit.h"
 #include "shell/album/importpictures.h"
 #include "shell/app/resourceids.h"
 

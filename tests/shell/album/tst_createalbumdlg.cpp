@@ -3,8 +3,8 @@
 #include "support/testfiles.h"
 #include "shell/album/albumname.h"
 #include "shell/album/createalbumdlg.h"
-#include "shell/filteredit.h"
-#include "shell/historycombobox.h"
+#include "shell/controls/filteredit.h"
+#include "shell/controls/historycombobox.h"
 #include "shell/app/ruvo11app.h"
 
 #include "framework/cp932.h"

@@ -7,7 +7,7 @@
 
 #include "shell/album/albumcommands.h"
 #include "shell/album/createalbumdlg.h"
-#include "shell/filteredit.h"
+#include "shell/controls/filteredit.h"
 #include "shell/album/optionpages.h"
 #include "shell/album/optionpropertysheet.h"
 #include "shell/photoinfo/photoitemdlg.h"

@@ -5,7 +5,7 @@
 #include "shell/dropfixture.h"
 
 #include "shell/album/changenamedlg.h"
-#include "shell/filteredit.h"
+#include "shell/controls/filteredit.h"
 #include "shell/album/samnaleiconview.h"
 #include "shell/album/thumbnailcache.h"
 

@@ -6,8 +6,8 @@
 #include "support/testfiles.h"
 
 #include "shell/album/albumcommands.h"
-#include "shell/filteredit.h"
-#include "shell/historycombobox.h"
+#include "shell/controls/filteredit.h"
+#include "shell/controls/historycombobox.h"
 #include "shell/app/ruvo11app.h"
 #include "shell/album/searchdlg.h"
 

@@ -4,7 +4,7 @@
 #include "shell/dropfixture.h"
 
 #include "shell/browser/browserworker.h"
-#include "shell/dirfiledialog.h"
+#include "shell/controls/dirfiledialog.h"
 #include "shell/browser/photobrowser.h"
 #include "shell/app/mainframe.h"
 #include "shell/browser/photochildwnd.h"

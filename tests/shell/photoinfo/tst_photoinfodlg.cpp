@@ -6,8 +6,8 @@
 #include "support/testfiles.h"
 
 #include "shell/photoinfo/bulksetphotoinfodlg.h"
-#include "shell/filteredit.h"
-#include "shell/historycombobox.h"
+#include "shell/controls/filteredit.h"
+#include "shell/controls/historycombobox.h"
 #include "shell/album/importpictures.h"
 #include "shell/photo/bitmapview.h"
 #include "shell/photoinfo/photoinfocommand.h"

@@ -1,4 +1,4 @@
-#include "shell/filedialogex.h"
+#include "shell/controls/filedialogex.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 // The history combo box: reading and writing its .LST file (CP932, CR LF, most recent first),
 // moving a repeated value up, the maximum, Ctrl+Delete, the typing gate and long lines.
 #include "support/testfiles.h"
-#include "shell/historycombobox.h"
+#include "shell/controls/historycombobox.h"
 
 #include "framework/cp932.h"
 #include "testenv.h"

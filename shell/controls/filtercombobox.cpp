@@ -1,6 +1,6 @@
-#include "shell/filtercombobox.h"
+#include "shell/controls/filtercombobox.h"
 
-#include "shell/filteredit.h"
+#include "shell/controls/filteredit.h"
 #include "framework/prompt.h"
 
 #include <QKeyEvent>

@@ -4,9 +4,9 @@
 // every column whole, the size the user gives kept for the run.
 #include "framework/qttranslations.h"
 #include "framework/standarddialogs.h"
-#include "shell/dirfiledialog.h"
-#include "shell/filedialogex.h"
-#include "shell/folderdialog.h"
+#include "shell/controls/dirfiledialog.h"
+#include "shell/controls/filedialogex.h"
+#include "shell/controls/folderdialog.h"
 
 #include "testenv.h"
 

@@ -1,4 +1,4 @@
-#include "shell/folderdialog.h"
+#include "shell/controls/folderdialog.h"
 
 #include <QDir>
 #include <QFileDialog>

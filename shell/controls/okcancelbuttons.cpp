@@ -1,4 +1,4 @@
-#include "shell/okcancelbuttons.h"
+#include "shell/controls/okcancelbuttons.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
-#include "shell/dirfiledialog.h"
+#include "shell/controls/dirfiledialog.h"
 
-#include "shell/folderdialog.h"
+#include "shell/controls/folderdialog.h"
 
 #include <QDir>
 

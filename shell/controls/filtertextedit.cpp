@@ -1,6 +1,6 @@
-#include "shell/filtertextedit.h"
+#include "shell/controls/filtertextedit.h"
 
-#include "shell/filteredit.h"
+#include "shell/controls/filteredit.h"
 #include "framework/prompt.h"
 
 #include <QInputMethodEvent>

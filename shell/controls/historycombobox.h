@@ -7,8 +7,8 @@
 //
 // Its edit part, CHistoryComboEdit, applies the character filter of CFilterEdit and an optional
 // typing gate; it leaves the input method alone.
-#include "shell/filtercombobox.h"
-#include "shell/filteredit.h"
+#include "shell/controls/filtercombobox.h"
+#include "shell/controls/filteredit.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // the same character filter, CP932 byte limit, paste gate and input-method handling as CFilterEdit.
 // A line end counts as CR LF (two bytes), as the stored text keeps it; the field itself holds
 // ordinary line ends, and its owner converts at the boundary.
-#include "shell/filteredit.h"
+#include "shell/controls/filteredit.h"
 
 #include <QPlainTextEdit>
 #include <QString>

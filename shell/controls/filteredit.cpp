@@ -1,4 +1,4 @@
-#include "shell/filteredit.h"
+#include "shell/controls/filteredit.h"
 
 #include "framework/cp932.h"
 #include "framework/prompt.h"

@@ -6,7 +6,7 @@
 //
 // Tests and scripted runs set a hook that answers in place of the window: it returns the chosen
 // folder, or an empty string for Cancel.
-#include "shell/filedialogex.h"
+#include "shell/controls/filedialogex.h"
 
 #include <QString>
 #include <functional>

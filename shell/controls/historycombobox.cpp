@@ -1,4 +1,4 @@
-#include "shell/historycombobox.h"
+#include "shell/controls/historycombobox.h"
 
 #include "framework/cp932.h"
 #include "framework/fileutil.h"

@@ -1,8 +1,8 @@
 // The filtered input controls: the filter word against sample characters, CP932 byte limits for
 // typed, composed and pasted text, the paste gate and the input-method modes.
-#include "shell/filtercombobox.h"
-#include "shell/filteredit.h"
-#include "shell/filtertextedit.h"
+#include "shell/controls/filtercombobox.h"
+#include "shell/controls/filteredit.h"
+#include "shell/controls/filtertextedit.h"
 
 #include "testenv.h"
 
