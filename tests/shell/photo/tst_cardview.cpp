@@ -3,8 +3,8 @@
 // the modes (zoom and scroll reset, shapes and memo shown by mode, edit commands on the memo, arrow
 // keys), the item column, the switch between card and album page that keeps the album open, and the
 // card window's own printing of its card.
-#include "pagedrawing.h"
-#include "panesfixture.h"
+#include "shell/pagedrawing.h"
+#include "shell/panesfixture.h"
 #include "support/testfiles.h"
 
 #include "shell/controls/filtertextedit.h"

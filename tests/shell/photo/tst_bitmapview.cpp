@@ -2,9 +2,9 @@
 // fixed at 125 units), saving, the photo's rotation, the export of the stored picture, keys and
 // menus, closing with the album, the rubber band shown over the page, and the text input dialog with
 // its stored place.
-#include "pagedrawing.h"
-#include "pagewindow.h"
-#include "panesfixture.h"
+#include "shell/pagedrawing.h"
+#include "shell/pagewindow.h"
+#include "shell/panesfixture.h"
 
 #include "shell/photo/bitmapview.h"
 #include "shell/photo/textinputdlg.h"

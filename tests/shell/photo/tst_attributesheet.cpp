@@ -1,6 +1,6 @@
 // The attribute sheet, the arrow sample, the parts dialogs and the close-up dialog, and the photo
 // views' commands that use them (through the album-page view).
-#include "pagewindow.h"
+#include "shell/pagewindow.h"
 
 #include "shell/app/mainframe.h"
 #include "shell/photo/cardview.h"
