@@ -1,7 +1,7 @@
 // The XML construction-information dialog of the album window: what it shows, the fields' modes
 // and limits, a refusal that selects the field and stores nothing, OK storing every field at once
 // (the album then modified), Cancel changing nothing, and command 32891 opening it.
-#include "panesfixture.h"
+#include "shell/panesfixture.h"
 
 #include "shell/controls/filteredit.h"
 #include "shell/xml/xmlkoujiinfodlg.h"

@@ -1,6 +1,6 @@
 // The album window's side of an XML import: the tree pane adds the "XML" folder once, selecting it
 // puts the list pane on its folder list, and the list shows each imported record.
-#include "panesfixture.h"
+#include "shell/panesfixture.h"
 #include "xmlstd/xmlimportfixture.h"
 
 #include "shell/xml/xmlimportalbum.h"

@@ -1,7 +1,7 @@
 // The export wizard: its pages in order (the construction page only for the 2002 standard with
 // construction information), the refusals of the folder and divide pages, the choices reaching
 // the album only when Finish starts the export, and the last page's run with its end.
-#include "panesfixture.h"
+#include "shell/panesfixture.h"
 #include "support/testfiles.h"
 
 #include "shell/app/ruvo11app.h"
