@@ -3,7 +3,7 @@
 // an album printed to a PDF file with its cover, checked page by page as text and as pixels against
 // the preview of the same page.
 #include "output/printfixture.h"
-#include "panesfixture.h"
+#include "shell/panesfixture.h"
 
 #include "shell/print/coveritemdlg.h"
 #include "shell/print/printformatdlg.h"

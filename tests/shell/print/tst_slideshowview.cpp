@@ -2,7 +2,7 @@
 // while it runs and given back, the show ending by the style it started with, closing the album
 // ending its show first, the windowed show, and the dialog's controls and display-time limit.
 #include "output/printfixture.h"
-#include "panesfixture.h"
+#include "shell/panesfixture.h"
 
 #include "shell/controls/filteredit.h"
 #include "shell/app/mainframe.h"
