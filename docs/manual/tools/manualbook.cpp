@@ -211,10 +211,43 @@ void buildContents(QTextDocument& toc, const QList<ManualHeading>& headings) {
     }
 }
 
+// Where the text of a page ends. A line that the layout moved to the next page may still draw the
+// tops of its glyphs just above the page's bottom edge; the page is then cut below the last line of
+// its own, so no sliver of the next page's first line shows above the footer. Only lines of plain
+// paragraphs are looked at: a page whose text ends in a table keeps its whole height.
+qreal pageTextBottom(QTextDocument& doc, qreal top, qreal bottom) {
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    qreal lastOwn = top;
+    bool nextStartsAtEdge = false;
+    for (QTextFrame::iterator it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* frame = it.currentFrame()) {
+            const QRectF r = layout->frameBoundingRect(frame);
+            if (r.top() < bottom && r.bottom() > bottom) return bottom;  // a table runs over the edge
+            if (r.bottom() <= bottom && r.bottom() > lastOwn) lastOwn = r.bottom();
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        const QRectF br = layout->blockBoundingRect(block);
+        if (br.bottom() < top || br.top() > bottom + br.height()) continue;
+        const QTextLayout* lines = block.layout();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QRectF lr = lines->lineAt(i).rect().translated(br.topLeft());
+            if (lr.bottom() <= bottom + 0.5) {
+                if (lr.top() >= top - 0.5) lastOwn = qMax(lastOwn, lr.bottom());
+            } else if (lr.top() >= bottom - 0.5 && lr.top() < bottom + lr.height()) {
+                nextStartsAtEdge = true;
+            }
+        }
+    }
+    return nextStartsAtEdge ? lastOwn : bottom;
+}
+
 void drawPage(QPainter& p, QTextDocument& doc, int index, const QRectF& text) {
+    const qreal top = index * text.height();
+    const qreal bottom = pageTextBottom(doc, top, top + text.height());
     p.save();
-    p.translate(text.left(), text.top() - index * text.height());
-    doc.drawContents(&p, QRectF(0, index * text.height(), text.width(), text.height()));
+    p.translate(text.left(), text.top() - top);
+    doc.drawContents(&p, QRectF(0, top, text.width(), bottom - top));
     p.restore();
 }
 
