@@ -200,10 +200,10 @@ bool dosDateTimeOf(const QString& path, quint16* dosDate, quint16* dosTime) {
     return true;
 }
 
-bool writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error) {
+QString writeReplacementFile(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error) {
     auto fail = [error](const QString& why) {
         if (error) *error = why;
-        return false;
+        return QString();
     };
     const QFileInfo target(path);
     if (target.exists() && target.isDir())
@@ -244,12 +244,19 @@ bool writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>&
         return fail(QStringLiteral("cannot write %1: %2").arg(path, why));
     }
     file.close();
+    if (error) error->clear();
+    return temp;
+}
+
+bool writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error) {
+    const QString temp = writeReplacementFile(path, write, error);
+    if (temp.isEmpty()) return false;
     if (!replaceWith(temp, path)) {
         const QString why = QString::fromLocal8Bit(strerror(errno));
         QFile::remove(temp);
-        return fail(QStringLiteral("cannot write %1: %2").arg(path, why));
+        if (error) *error = QStringLiteral("cannot write %1: %2").arg(path, why);
+        return false;
     }
-    if (error) error->clear();
     return true;
 }
 

@@ -65,6 +65,11 @@ bool dosDateTimeOf(const QString& path, quint16* dosDate, quint16* dosTime);
 // *error.
 bool writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write,
                      QString* error = nullptr);
+// The first half of writeFileSafely, for a file to be put in place later (perhaps on another
+// thread): the temporary file beside path, written, forced out to the disk and closed, ready for
+// replaceWith. Empty, with nothing left behind and the reason in *error, when a step fails.
+QString writeReplacementFile(const QString& path, const std::function<bool(QIODevice&)>& write,
+                             QString* error = nullptr);
 bool writeFileSafely(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 } // namespace FileUtil

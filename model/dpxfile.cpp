@@ -97,11 +97,13 @@ bool CDpxFile::readRecord(QIODevice& file) {
 
 // Writes the record followed by every byte of picturePath to target, through a temporary file and a
 // rename: target keeps its old contents unless the whole new file was written. An empty or short
-// picture fails.
-bool CDpxFile::writeRecordAndPicture(const QString& target, const QString& picturePath) {
+// picture fails. With replacement given, the rename is left to the caller: *replacement is the
+// temporary file, written and on the disk (empty on failure).
+bool CDpxFile::writeRecordAndPicture(const QString& target, const QString& picturePath, QString* replacement) {
+    if (replacement) replacement->clear();
     QFile picture(picturePath);
     if (!picture.open(QIODevice::ReadOnly) || picture.size() <= 0) return false;
-    return FileUtil::writeFileSafely(target, [&](QIODevice& out) {
+    const auto write = [&](QIODevice& out) {
         try {
             Archive ar(&out, Archive::Store);
             Serialize(ar);
@@ -110,10 +112,22 @@ bool CDpxFile::writeRecordAndPicture(const QString& target, const QString& pictu
             return false;
         }
         return RecordFileIO::copyRest(picture, out);
-    });
+    };
+    if (!replacement) return FileUtil::writeFileSafely(target, write);
+    *replacement = FileUtil::writeReplacementFile(target, write);
+    return !replacement->isEmpty();
 }
 
 bool CDpxFile::Create(const QString& itemPath, const QString& sourcePath) {
+    return create(itemPath, sourcePath, nullptr);
+}
+
+bool CDpxFile::Prepare(const QString& itemPath, const QString& sourcePath, QString* replacement) {
+    return create(itemPath, sourcePath, replacement);
+}
+
+bool CDpxFile::create(const QString& itemPath, const QString& sourcePath, QString* replacement) {
+    if (replacement) replacement->clear();
     m_strItemPath = itemPath;
     const QFileInfo source(sourcePath);
     InitTextItems();
@@ -145,7 +159,7 @@ bool CDpxFile::Create(const QString& itemPath, const QString& sourcePath) {
     if (!photoIsTemporary && m_preparedThumbnail.size() == ThumbnailRows::kBytes) takeThumbnail(m_preparedThumbnail);
     else MakeThumbnail(photo);
     m_preparedThumbnail.clear();
-    const bool ok = writeRecordAndPicture(itemPath, photo);
+    const bool ok = writeRecordAndPicture(itemPath, photo, replacement);
     if (photoIsTemporary) QFile::remove(photo);
     return ok;
 }

@@ -45,6 +45,11 @@ public:
     quint32 GetFileTimeLow() const override { return m_dwFileTimeLow; }
     quint32 GetFileTimeHigh() const override { return m_dwFileTimeHigh; }
 
+    // Create without the last step: the record is written whole to a temporary file beside itemPath
+    // and forced out to the disk, and *replacement names it; FileUtil::replaceWith(*replacement,
+    // itemPath) puts it in place (or the caller removes it). False, with nothing left, on failure.
+    // Touches nothing shared: may run on any thread.
+    bool Prepare(const QString& itemPath, const QString& sourcePath, QString* replacement);
     // Writes the record and the work file's bytes to m_strItemPath (after Open).
     bool Save();
     // The work copy of the stored picture made by Open.
@@ -104,7 +109,8 @@ private:
     // The rendered rows become the thumbnail, with the marks of a fresh one.
     void takeThumbnail(const QByteArray& rows);
     bool readRecord(QIODevice& file);
-    bool writeRecordAndPicture(const QString& target, const QString& picturePath);
+    bool create(const QString& itemPath, const QString& sourcePath, QString* replacement);
+    bool writeRecordAndPicture(const QString& target, const QString& picturePath, QString* replacement = nullptr);
     void deleteStrokes();
     CStroke* findItem(quint16 type) const;
 };

@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,59 +61,85 @@ bool recordHoldsSource(const CRuvoFileInfoDoc& list, const QString& source, cons
     return ok;
 }
 
-// Thumbnails of the pictures an import makes into .dpx records, rendered on a pool of threads a few
-// files ahead of the record being written. A render reads only its own picture file and touches no
-// widget and nothing shared; the records and the list are still written on the caller's thread,
-// one by one, in the order of the files.
-class ThumbnailsAhead {
+// The records an import makes of pictures into a .dpx folder, made on a pool of threads a few files
+// ahead of the one the import has come to: each job renders its picture's thumbnail and writes the
+// whole record to a temporary file beside its target, forced out to the disk. A job reads only its
+// own picture and writes only its own temporary file; the records are put in place (renamed) and
+// listed on the caller's thread, one by one, in the order of the files. A temporary file no record
+// was made of is removed at the end.
+class RecordsAhead {
 public:
-    ThumbnailsAhead(const QStringList& sources, bool dpdFolder) : m_sources(sources) {
+    RecordsAhead(const QStringList& sources, const QStringList& targets, bool dpdFolder)
+        : m_sources(sources), m_targets(targets) {
         m_pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
         m_ahead = 2 * m_pool.maxThreadCount();
         m_jobs.resize(sources.size());
         m_wanted = !dpdFolder;
     }
-    // Renders not yet started are dropped; those running are waited for.
-    ~ThumbnailsAhead() {
+    // Jobs not yet started are dropped; those running are waited for.
+    ~RecordsAhead() {
         m_pool.clear();
         m_pool.waitForDone();
     }
-    ThumbnailsAhead(const ThumbnailsAhead&) = delete;
-    ThumbnailsAhead& operator=(const ThumbnailsAhead&) = delete;
+    RecordsAhead(const RecordsAhead&) = delete;
+    RecordsAhead& operator=(const RecordsAhead&) = delete;
 
-    // The import has come to source i: renders are started up to a few files beyond it.
+    // The import has come to source i: jobs are started up to a few files beyond it.
     void Reach(qsizetype i) {
         for (; m_next < m_sources.size() && m_next <= i + m_ahead; ++m_next) {
             if (!m_wanted || !isPicture(m_sources.at(m_next))) continue;
-            auto job = std::make_shared<Job>(m_sources.at(m_next));
+            auto job = std::make_shared<Job>(m_sources.at(m_next), m_targets.at(m_next));
             m_jobs[m_next] = job;
             m_pool.start([job] { job->Run(); });
         }
     }
-    // Source i's thumbnail rows when its picture was drawn (a render not yet started runs here);
-    // nullptr otherwise, and the record then renders the picture itself, with its messages.
-    const QByteArray* Take(qsizetype i) {
+    // What was made ahead for source i (a job not yet started runs here). record and replacement:
+    // the record written whole to the temporary file replacement, for the caller to put in place or
+    // remove; null and empty when it was not made. rows: the picture's thumbnail when it was drawn,
+    // null otherwise (the record is then made again with its messages, as without this).
+    struct Made {
+        const CDpxFile* record = nullptr;
+        QString replacement;
+        const QByteArray* rows = nullptr;
+    };
+    Made Take(qsizetype i) {
         Reach(i);
-        const std::shared_ptr<Job> job = std::move(m_jobs[i]);
-        if (!job) return nullptr;
-        job->Run();
-        job->Wait();
-        if (!job->drawn) return nullptr;
-        m_taken = job->rows;
-        return &m_taken;
+        m_taken = std::move(m_jobs[i]);
+        if (!m_taken) return {};
+        m_taken->Run();
+        m_taken->Wait();
+        Made made;
+        if (!m_taken->drawn) return made;
+        made.rows = &m_taken->rows;
+        if (!m_taken->replacement.isEmpty()) {
+            made.record = m_taken->record.get();
+            made.replacement = std::exchange(m_taken->replacement, QString());
+        }
+        return made;
     }
 
 private:
     struct Job {
-        explicit Job(QString p) : path(std::move(p)) {}
-        // Renders once, on whichever thread comes first.
+        Job(QString p, QString t) : path(std::move(p)), target(std::move(t)) {}
+        ~Job() {
+            if (!replacement.isEmpty()) QFile::remove(replacement);
+        }
+        // Runs once, on whichever thread comes first.
         void Run() {
             if (claimed.exchange(true)) return;
             QByteArray r;
             const bool d = ThumbnailRows::Render(path, &r, true);
+            auto made = std::make_unique<CDpxFile>();
+            QString temp;
+            if (d) {
+                made->SetPreparedThumbnail(r);
+                if (!made->Prepare(target, path, &temp)) temp.clear();
+            }
             std::lock_guard lock(mutex);
             rows = std::move(r);
             drawn = d;
+            record = std::move(made);
+            replacement = temp;
             done = true;
             ended.notify_all();
         }
@@ -121,12 +148,15 @@ private:
             ended.wait(lock, [this] { return done; });
         }
         const QString path;
+        const QString target;
         std::atomic<bool> claimed{false};
         std::mutex mutex;
         std::condition_variable ended;
         bool done = false;
         bool drawn = false;
         QByteArray rows;
+        std::unique_ptr<CDpxFile> record;
+        QString replacement;
     };
     static bool isPicture(const QString& path) {
         const QString ext = QFileInfo(path).suffix();
@@ -136,8 +166,9 @@ private:
 
     QThreadPool m_pool;
     const QStringList m_sources;
+    const QStringList m_targets;
     std::vector<std::shared_ptr<Job>> m_jobs;
-    QByteArray m_taken;
+    std::shared_ptr<Job> m_taken;
     qsizetype m_next = 0;
     int m_ahead = 0;
     bool m_wanted = true;
@@ -160,7 +191,8 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
         progress->m_progress.SetRange(0, int(sources.size()));
         progress->m_progress.SetStep(1);
     }
-    // The list on disk follows the records: it is written after each one, while the next is made.
+    // The list on disk follows the records: it is written after each one, while the next records
+    // are made ahead; the next one takes its name only once that write has ended.
     // A moved source goes only once a written list names its record, so whenever the import is
     // cut off every photo is listed in its old folder or in the new one (or in both).
     FolderListWriter writer;
@@ -172,17 +204,22 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
         for (const QString& source : std::as_const(movedSources)) QFile::remove(source);
         movedSources.clear();
     };
-    ThumbnailsAhead thumbnails(sources, target->m_bDpdFolder);
+    QStringList storedNames;
+    for (const QString& source : sources)
+        storedNames << QFileInfo(source).completeBaseName() +
+                           (target->m_bDpdFolder ? QStringLiteral(".dpd") : QStringLiteral(".dpx"));
+    QStringList targetPaths;
+    for (const QString& name : std::as_const(storedNames)) targetPaths << folder + name;
+    RecordsAhead ahead(sources, targetPaths, target->m_bDpdFolder);
     for (qsizetype i = 0; i < sources.size(); ++i) {
         const QString& source = sources.at(i);
-        thumbnails.Reach(i);
+        ahead.Reach(i);
         if (progress) progress->m_progress.StepIt();
         const QFileInfo info(source);
-        const QString storedName = info.completeBaseName() +
-                                   (target->m_bDpdFolder ? QStringLiteral(".dpd") : QStringLiteral(".dpx"));
+        const QString& storedName = storedNames.at(i);
         if (!CRuvoFileInfoDoc::IsImportableFile(info.fileName(), true)) continue;
 
-        const QString targetPath = folder + storedName;
+        const QString& targetPath = targetPaths.at(i);
         CFileInfoItem2* replaced = nullptr;
         if (QFileInfo::exists(targetPath)) {
             if (focus) focus->setFocus();
@@ -201,7 +238,12 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
             CFileInfoItem2* old = target->FindItemByPath(targetPath);
             if (old && sameFile(target->GetItemPath(old->m_nId), targetPath)) replaced = old;
         }
-        if (!target->AddFile(source, storedName, thumbnails.Take(i))) {
+        // The list naming every record before this one is on disk before this record takes its
+        // name: a cut-off import leaves at most this record out of the list.
+        listWriteEnded();
+        const RecordsAhead::Made made = ahead.Take(i);
+        const bool added = made.record && target->AddPreparedRecord(storedName, *made.record, made.replacement);
+        if (!added && !target->AddFile(source, storedName, made.rows)) {
             Prompt::warn(FormatText(Strings::get(IDS_IMPORT_FAILED), {source}));
             continue;
         }
@@ -211,7 +253,6 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
             target->SetModifiedFlag();
         }
         const bool moved = mayDelete && mayDelete(source) && recordHoldsSource(*target, source, targetPath);
-        listWriteEnded();
         if (moved) movedSources << source;
         writer.Start(target);
     }

@@ -238,6 +238,17 @@ CRuvoFileInfoDoc* CRuvoFileInfoDoc::AddFile(const QString& source, const QString
     return this;
 }
 
+CFileInfoItem2* CRuvoFileInfoDoc::AddPreparedRecord(const QString& storedName, const CAlbumItemFile& record,
+                                                    const QString& replacement) {
+    const QString target = GetFolder() + storedName;
+    if (!Cp932::canEncode(storedName) || !FileUtil::replaceWith(replacement, target)) {
+        QFile::remove(replacement);
+        return nullptr;
+    }
+    FileUtil::clearReadOnly(target);
+    return AddWrittenRecord(storedName, record);
+}
+
 CFileInfoItem2* CRuvoFileInfoDoc::AddWrittenRecord(const QString& storedName, const CAlbumItemFile& record) {
     if (!Cp932::canEncode(storedName)) return nullptr;
     CFileInfoItem2* item = newEntry(storedName, record);

@@ -80,6 +80,12 @@ public:
     // storedName (its size, type and time taken from record), and returns it; nullptr when the
     // list could not store the name.
     CFileInfoItem2* AddWrittenRecord(const QString& storedName, const CAlbumItemFile& record);
+    // Puts the record replacement holds (a temporary file in the list's folder, written whole by
+    // record, e.g. CDpxFile::Prepare) in place as storedName, over any file of that name, and
+    // appends its entry. nullptr, with replacement removed and storedName as it was, when the
+    // list could not store the name or the rename failed.
+    CFileInfoItem2* AddPreparedRecord(const QString& storedName, const CAlbumItemFile& record,
+                                      const QString& replacement);
     // 0 by stored name, 1 by date and time, 2 by size (largest first), 6 by type (exchange sort).
     void SortItems(quint16 kind);
     // Moves the entry at from to position to (to beyond the end: to the end).

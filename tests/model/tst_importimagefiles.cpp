@@ -37,6 +37,11 @@ QStringList listedIn(const QString& folder) {
     return names(list);
 }
 
+// Temporary files left in folder (records are written to them before they take their names).
+QStringList leftTemporaries(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
+}
+
 // A prompt that ends the process the moment anything is shown, as a crash or a kill would.
 class EndAtMessage : public Prompt {
 public:
@@ -116,6 +121,7 @@ void TstImportImageFiles::existingRecordAsksFirst() {
     QCOMPARE(env.prompt.texts(), QStringList({FormatText(Strings::get(2007), {env.work() + "/a.dpx"})}));
     QCOMPARE(names(doc), QStringList({"a.dpx"}));
     QCOMPARE(readAll(env.work() + "/a.dpx") == old, !yes);
+    QCOMPARE(leftTemporaries(env.work()), QStringList());
 }
 
 void TstImportImageFiles::moveDeletesOnlyImportedSources() {
@@ -170,6 +176,7 @@ void TstImportImageFiles::refusedReplacementAddsNothing() {
     QVERIFY(QFileInfo::exists(source));
     // Answering Yes agreed to a replacement, not to losing the old record without one.
     if (kind != "folder") QCOMPARE(readAll(record), old);
+    QCOMPARE(leftTemporaries(env.work()), QStringList());
 }
 
 void TstImportImageFiles::moveOfRecordsOfTheOtherKind_data() {
@@ -228,8 +235,13 @@ void TstImportImageFiles::thumbnailsMadeAheadMatchTheirPictures() {
         CDpxFile stored;
         QVERIFY(stored.ReadRecordOnly(env.work() + '/' + expected.at(i)));
         QVERIFY2(stored.m_thumbnail.left(ThumbnailRows::kBytes) == rows, qPrintable(expected.at(i)));
+        // Made ahead on another thread or not, a record holds the bytes Create writes.
+        const QString direct = env.root() + "/direct.dpx";
+        QVERIFY(CDpxFile().Create(direct, sources.at(i)));
+        QVERIFY2(readAll(env.work() + '/' + expected.at(i)) == readAll(direct), qPrintable(expected.at(i)));
     }
     QCOMPARE(listedIn(env.work() + '/'), expected);
+    QCOMPARE(leftTemporaries(env.work()), QStringList());
 }
 
 void TstImportImageFiles::cutOffImportOrMoveListsEveryPhoto_data() {
