@@ -6,7 +6,6 @@
 #include "shell/app/recordwindows.h"
 #include "shell/app/ruvo11app.h"
 
-#include "framework/fileutil.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "model/drophelpers.h"
@@ -307,16 +306,12 @@ void CCategoryTreeView::ImportFilesAtCursor(const QStringList& files, bool delet
     if (id == doc->m_nCurCategory && doc->m_pCurFileInfoDoc) {
         list = doc->m_pCurFileInfoDoc;
     } else {
+        // The folder's list as a pane would open it; a folder without one gets its own, so what is
+        // imported stays listed.
         list = new CRuvoFileInfoDoc;
         ownList = true;
         list->m_bDpdFolder = IsXmlItem(item);
-        const QStringList fids = FileUtil::listFolder(folder, QStringLiteral("*.fid"), FileUtil::Files);
-        if (fids.isEmpty()) {
-            // A folder without its list gets one of its own, so what is imported stays listed.
-            list->SetFolder(folder, id);
-        } else if (list->OnOpenDocument(folder + fids.first())) {
-            list->SetPathName(folder + fids.first());
-        } else {
+        if (!list->OpenFolder(folder, id)) {
             // A damaged list is left for a rebuild (its message has been shown); nothing comes in.
             list->OnCloseDocument();
             return;
