@@ -1,6 +1,7 @@
 #include "ruvofileinfodoc.h"
 
 #include "albumitemfile.h"
+#include "commandsteps.h"
 #include "dpxfile.h"
 #include "fileinfoitem.h"
 #include "fileinfoitem2.h"
@@ -143,6 +144,7 @@ bool CRuvoFileInfoDoc::OnSaveDocument(const QString& path) {
         return false;
     }
     SetModifiedFlag(false);
+    CommandSteps::Done();
     return true;
 }
 
