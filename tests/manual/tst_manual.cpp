@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -130,6 +131,8 @@ private slots:
     void pdfOpensWithContentsAndAPagePerChapter();
     void textHasEveryChapterAndMenuItem();
     void menusAreNamedAsTheProgramNamesThem();
+    void listNumbersReachThePdf_data();
+    void listNumbersReachThePdf();
     void stepsCountOnThroughEachProcedure();
     void noHeadingOrTableHeaderAloneAtAPageFoot();
     void picturesExistAndShowSomething();
@@ -216,6 +219,40 @@ void TestManual::menusAreNamedAsTheProgramNamesThem() {
             ++references;
         }
     QVERIFY(references > 30);
+}
+
+void TestManual::listNumbersReachThePdf_data() {
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<QStringList>("lines");  // the lines the PDF's text shows, in order
+    QTest::newRow("on after a picture") << QStringLiteral("1. 一\n2. 二\n\n![絵](none.png)\n\n3. 三\n")
+                                        << QStringList{QStringLiteral("1. 一"), QStringLiteral("2. 二"), QStringLiteral("3. 三")};
+    QTest::newRow("on after a table") << QStringLiteral("1. 一\n\n| 表 |\n|---|\n| 行 |\n\n2. 二\n")
+                                      << QStringList{QStringLiteral("1. 一"), QStringLiteral("表"), QStringLiteral("行"),
+                                                     QStringLiteral("2. 二")};
+    QTest::newRow("a new procedure") << QStringLiteral("1. 一\n\n文。\n\n1. 新\n")
+                                     << QStringList{QStringLiteral("1. 一"), QStringLiteral("文。"), QStringLiteral("1. 新")};
+    QTest::newRow("a number inside a paragraph") << QStringLiteral("文の\n3. 続き\n")
+                                                 << QStringList{QStringLiteral("文の 3. 続き")};
+}
+
+void TestManual::listNumbersReachThePdf() {
+    // The toolkit's Markdown reader numbers every list from 1; the book keeps the numbers written.
+    QFETCH(QString, markdown);
+    QFETCH(QStringList, lines);
+    QTemporaryDir dir;
+    ManualBook book;
+    book.title = QStringLiteral("題");
+    book.chapters = {QStringLiteral("# 章\n\n") + markdown};
+    book.pictureFolder = dir.path();
+    const QString pdf = dir.filePath(QStringLiteral("book.pdf"));
+    QString error;
+    QVERIFY2(WriteManualPdf(book, pdf, &error), qPrintable(error));
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("3"), pdf, QStringLiteral("-")});
+    QStringList shown;
+    for (const QString& line : text.split(u'\n'))
+        if (!line.trimmed().isEmpty() && line.trimmed() != QStringLiteral("章") && !line.contains(u'-')) shown.append(line.trimmed());
+    QCOMPARE(shown, lines);
+    QVERIFY(!text.contains(QChar(0xE000)) && !text.contains(QChar(0xE001)));
 }
 
 void TestManual::stepsCountOnThroughEachProcedure() {
