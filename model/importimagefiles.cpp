@@ -184,7 +184,16 @@ private:
 class SourceLists {
 public:
     explicit SourceLists(std::function<CRuvoFileInfoDoc*(const QString&)> shown) : m_shown(std::move(shown)) {}
-    ~SourceLists() { Finish(); }
+    // Lists read here and not finished are closed without a word (their open mends them later).
+    ~SourceLists() {
+        for (Folder& f : m_folders) {
+            f.writer.reset();
+            if (f.own && f.list) {
+                f.list->SetModifiedFlag(false);
+                f.list->OnCloseDocument();
+            }
+        }
+    }
     SourceLists(const SourceLists&) = delete;
     SourceLists& operator=(const SourceLists&) = delete;
 

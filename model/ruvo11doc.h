@@ -156,6 +156,9 @@ public:
     // ends it with OnCloseDocument. nullptr for an unknown category; a list whose file could not be
     // read comes back empty (its message has been shown) and must not be saved over that file.
     CRuvoFileInfoDoc* OpenCategoryList(quint32 id) const;
+    // The same into list (a pane's), whose m_bDpdFolder the caller has set; false when the
+    // category is unknown or its list file could not be read.
+    bool OpenCategoryList(quint32 id, CRuvoFileInfoDoc* list) const;
     // The current category, or the root when none is selected.
     quint32 CurrentOrRootCategory() const;
 

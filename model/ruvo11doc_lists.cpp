@@ -4,10 +4,14 @@
 #include "ruvofileinfodoc.h"
 
 CRuvoFileInfoDoc* CRuvo11Doc::OpenCategoryList(quint32 id) const {
-    const QString folder = GetCategoryPath(id);
-    if (folder.isEmpty()) return nullptr;
+    if (GetCategoryPath(id).isEmpty()) return nullptr;
     auto* list = new CRuvoFileInfoDoc;
     list->m_bDpdFolder = isBelowXmlFolder(id);
-    list->OpenFolder(folder, id);
+    OpenCategoryList(id, list);
     return list;
+}
+
+bool CRuvo11Doc::OpenCategoryList(quint32 id, CRuvoFileInfoDoc* list) const {
+    const QString folder = GetCategoryPath(id);
+    return list && !folder.isEmpty() && list->OpenFolder(folder, id);
 }

@@ -297,9 +297,7 @@ void CCategoryTreeView::ImportFilesAtCursor(const QStringList& files, bool delet
     QTreeWidgetItem* item = m_tree->itemAt(point);
     if (files.isEmpty() || !doc || !item) return;
     const quint32 id = ItemId(item);
-    QString folder = doc->GetCategoryPath(id);
-    if (folder.isEmpty()) return;
-    if (GetLastChar(folder) != U'/') folder += u'/';
+    if (doc->GetCategoryPath(id).isEmpty()) return;
 
     CRuvoFileInfoDoc* list = nullptr;
     bool ownList = false;
@@ -311,7 +309,7 @@ void CCategoryTreeView::ImportFilesAtCursor(const QStringList& files, bool delet
         list = new CRuvoFileInfoDoc;
         ownList = true;
         list->m_bDpdFolder = IsXmlItem(item);
-        if (!list->OpenFolder(folder, id)) {
+        if (!doc->OpenCategoryList(id, list)) {
             // A damaged list is left for a rebuild (its message has been shown); nothing comes in.
             list->OnCloseDocument();
             return;

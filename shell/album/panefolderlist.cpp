@@ -26,10 +26,8 @@ void PaneFolderList::Open(CRuvo11Doc* album) {
     album->m_pCurFileInfoDoc = m_pList;
     if (album->m_nCurCategory == kNoCategory) return;
     m_pList->m_bDpdFolder = album->m_bXmlFolder;
-    const QString folder = album->GetCategoryPath(album->m_nCurCategory);
-    if (folder.isEmpty()) return;
     // A list that could not be read is left as it is, for a rebuild to recover.
-    m_pList->OpenFolder(folder, album->m_nCurCategory);
+    album->OpenCategoryList(album->m_nCurCategory, m_pList);
 }
 
 CRuvoFileInfoDoc* PaneFolderList::Get(const CRuvo11Doc* album) const {

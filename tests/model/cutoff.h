@@ -8,15 +8,23 @@
 #include "model/commandsteps.h"
 #include "model/folderlistwriter.h"
 #include "support/crashchild.h"
+#include "support/diskalbum.h"
 #include "support/testfiles.h"
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QDirIterator>
 #include <QList>
 
 #include <unistd.h>
 
 namespace CutOff {
+
+// A child made by fork runs only the code that was running in it, but every lock it inherits: GLib's
+// allocator locks may be held by a thread of the parent at the moment of the fork, and the child's
+// first threads (the raster painter's, made through Qt's GLib event dispatcher) then wait for ever.
+// The crash tests run Qt without GLib.
+const bool kWithoutGlib = qputenv("QT_NO_GLIB", "1");
 
 // The most steps a command of a crash test's small fixture takes.
 constexpr int kMaxSteps = 200;
@@ -89,7 +97,8 @@ inline bool ReopenAsTheProgramDoes(const QString& albumPath) {
     return true;
 }
 
-// Each photo (a picture's bytes) found whole in no record file (.dpx, .dpd) of the albums.
+// Each photo (a picture's bytes) found whole in no record file (.dpx, .dpd) of the albums: a photo
+// moved from one album to another may be in either.
 inline QStringList PhotosInNoRecord(const QStringList& albumPaths, const QList<QByteArray>& photos) {
     QList<QByteArray> missing = photos;
     for (const QString& album : albumPaths) {
@@ -114,7 +123,9 @@ inline QStringList FaultsAfterReopening(int cutAt, const QStringList& albumPaths
     QStringList faults;
     for (const QString& album : albumPaths) {
         if (!ReopenAsTheProgramDoes(album)) faults << album + QStringLiteral(" does not open");
-        faults += AlbumOnDisk::Faults(album);
+        // The write temporaries ("~ruvo*.tmp") a killed run leaves beside its records are judged
+        // apart; here only what the album shows.
+        faults += DiskAlbum::Faults(album, {}, true);
     }
     faults += PhotosInNoRecord(albumPaths, photos);
     for (QString& f : faults) f.prepend(QStringLiteral("cut at %1: ").arg(cutAt));

@@ -114,7 +114,7 @@ void TstRecordCrash::importCutOff() {
     QList<QByteArray> all = kept;
     for (const QString& s : sources) all << readAll(s);
     QCOMPARE(CutOff::PhotosInNoRecord({w.albumPath}, all), QStringList());
-    QCOMPARE(AlbumOnDisk::Listed(w.doc.GetCategoryPath(w.idOf(folder))).size(), replacing ? 7 : 6);
+    QCOMPARE(DiskAlbum::Listed(w.doc.GetCategoryPath(w.idOf(folder))).size(), replacing ? 7 : 6);
 }
 
 void TstRecordCrash::deleteCutOff() {
@@ -135,7 +135,7 @@ void TstRecordCrash::deleteCutOff() {
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
     QVERIFY(whole);
-    QCOMPARE(AlbumOnDisk::Listed(w.doc.GetCategoryPath(w.idOf(QStringLiteral("基層工1")))),
+    QCOMPARE(DiskAlbum::Listed(w.doc.GetCategoryPath(w.idOf(QStringLiteral("基層工1")))),
              (QStringList{"r1.dpx", "r4.dpx"}));
 }
 

@@ -76,9 +76,9 @@ private slots:
             const QStringList faults = CutOff::FaultsAfterReopening(cutAt, albums, a.photos);
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
             if (!whole) continue;
-            QCOMPARE(AlbumOnDisk::Listed(a.folder(QStringLiteral("工程1"))), QStringList());
+            QCOMPARE(DiskAlbum::Listed(a.folder(QStringLiteral("工程1"))), QStringList());
             const QString target = otherAlbum ? b->folder(QStringLiteral("工程1")) : a.folder(QStringLiteral("工程2"));
-            QCOMPARE(AlbumOnDisk::Listed(target).size(), kRecords);
+            QCOMPARE(DiskAlbum::Listed(target).size(), kRecords);
         }
         QVERIFY(whole);
     }
