@@ -71,7 +71,7 @@ void PacedListWriter::Poll() {
     if (!m_list) return;
     if (m_writer.Ended()) takeIn();
     if (m_writer.Running() || !changedSinceStart()) return;
-    if (m_everStarted && m_sinceStart.elapsed() < IntervalMs()) return;
+    if (m_sinceStart.elapsed() < IntervalMs()) return;
     start();
 }
 

@@ -6,8 +6,8 @@
 // on the writer's.
 //
 // PacedListWriter: keeps a list's file in step with a command that changes the list record by
-// record (an import, a move, a delete). It writes at most every IntervalMs() (the first change at
-// once) and once more at the end: the bytes of a write grow with the folder, so a large folder is
+// record (an import, a move, a delete). It writes at most every IntervalMs(), counted from the
+// command's start, and once more at the end: the bytes of a write grow with the folder, so a large folder is
 // written as often as a small one, not once per record. The file names what the list held at the
 // last write that ended, at most an interval behind; the list's open (CRuvoFileInfoDoc::OpenFolder)
 // adds the records on disk it does not name and drops the entries whose record is gone, so a kill
@@ -50,12 +50,12 @@ private:
 
 class PacedListWriter {
 public:
-    explicit PacedListWriter(CRuvoFileInfoDoc* list) : m_list(list) {}
+    explicit PacedListWriter(CRuvoFileInfoDoc* list) : m_list(list) { m_sinceStart.start(); }
     PacedListWriter(const PacedListWriter&) = delete;
     PacedListWriter& operator=(const PacedListWriter&) = delete;
 
     // Takes in a write that has ended, then starts one when the list changed since the last write
-    // began, none runs and the last began at least IntervalMs() ago (or none has yet).
+    // began, none runs and the last began (or the writer was made) at least IntervalMs() ago.
     void Poll();
     // Waits for the write still running, then writes what changed since and waits for that too.
     // True when the file holds the list as it is now (the list is then not modified). A list that
@@ -83,5 +83,5 @@ private:
     quint64 m_started = 0;  // the change count the last write (begun, or refused) took
     bool m_everStarted = false;
     quint64 m_written = 0;
-    QElapsedTimer m_sinceStart;
+    QElapsedTimer m_sinceStart;  // since the last write began, or the writer was made
 };
