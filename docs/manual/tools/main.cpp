@@ -9,6 +9,7 @@
 #include "menutables.h"
 
 #include "framework/qttranslations.h"
+#include "framework/registrystore.h"
 #include "shell/app/mainframe.h"
 #include "shell/app/ruvo11app.h"
 
@@ -21,6 +22,10 @@
 #include <cstdio>
 
 namespace {
+
+// The user's home folder inside the work folder, and the albums' folder in it.
+const char* const kHome = "/home/yamada";
+const QString kAlbums = QStringLiteral("/ルボ");
 
 const char16_t* const kMenuMarker = u"<!-- menus -->";
 const char16_t* const kLayoutMarker = u"<!-- layouts -->";
@@ -62,12 +67,20 @@ int main(int argc, char* argv[]) {
         fail(QStringLiteral("no temporary folder"));
         return 1;
     }
-    for (const char* sub : {"home", "tmp", "config", "xdg", "photos"}) QDir(work.path()).mkpath(QString::fromLatin1(sub));
-    qputenv("RUVO11_HOME", QFile::encodeName(work.path() + QStringLiteral("/home")));
+    // The folder stands for the root of a user's disk: the pictures show the paths below it, the
+    // home folder of a site engineer with the albums in "ルボ" and the camera's photos in "画像".
+    const QString home = work.path() + QString::fromUtf8(kHome);
+    const QString programFolder = home + QStringLiteral("/.local/share/Ruvo11");
+    const QString photos = home + QStringLiteral("/画像/2026-05");
+    for (const QString& folder : {programFolder, home + QStringLiteral("/.config/Ruvo11"), photos, home + kAlbums,
+                                  work.path() + QStringLiteral("/tmp")})
+        QDir().mkpath(folder);
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("RUVO11_HOME", QFile::encodeName(programFolder));
     qputenv("TMPDIR", QFile::encodeName(work.path() + QStringLiteral("/tmp")));
-    qputenv("RUVO11_CONFIG", QFile::encodeName(work.path() + QStringLiteral("/config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(work.path() + QStringLiteral("/xdg")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.path() + QStringLiteral("/config")));
+    qputenv("RUVO11_CONFIG", QFile::encodeName(home + QStringLiteral("/.config/Ruvo11")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
 
     QElapsedTimer clock;
     clock.start();
@@ -75,9 +88,13 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ruvo11"));
     QtTranslations::install();
+    // A desktop's usual 10-point face: set at the size the manual gives the pictures, its text
+    // prints at 7 points or more.
     QFont uiFont(QStringLiteral("IPAGothic"));
-    uiFont.setPointSize(9);
+    uiFont.setPointSize(10);
     QApplication::setFont(uiFont);
+    // The albums are kept in the home folder's "ルボ", as a user would choose.
+    RegistryStore::instance().setString(QString(), QStringLiteral("BaseFolder"), home + kAlbums);
 
     const QString chapterFolder = QString::fromLocal8Bit(argv[1]);
     const QString pdfPath = QString::fromLocal8Bit(argv[2]);
@@ -92,7 +109,7 @@ int main(int argc, char* argv[]) {
 
     int code = 0;
     {
-        ManualShots shots(pictureFolder, work.path() + QStringLiteral("/photos"));
+        ManualShots shots(pictureFolder, photos, work.path());
         if (!shots.Start()) {
             fail(QStringLiteral("the program did not start"));
             return 1;

@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -12,8 +13,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
+
+#include <cmath>
 
 namespace {
 
@@ -29,6 +33,63 @@ const QString kBodyFace = QStringLiteral("IPAPGothic");
 const QString kMonoFace = QStringLiteral("IPAGothic");
 
 double mmToDevice(double mm) { return mm / 25.4 * kResolution; }
+
+// The number a Markdown list item was written with travels into the document as a mark at the
+// start of its text (the toolkit's Markdown reader numbers every list from 1): the digits between
+// these two characters of the private-use area.
+constexpr char16_t kNumberOpen = 0xE000, kNumberClose = 0xE001;
+
+// Marks the number of every ordered list item ("3. ..." at the start of a line, indented by at
+// most three spaces) inside its text.
+QString markListNumbers(const QString& markdown) {
+    static const QRegularExpression item(QStringLiteral("^( {0,3})(\\d{1,9})([.)])([ \t]+)(?=\\S)"),
+                                         QRegularExpression::MultilineOption);
+    QString out = markdown;
+    out.replace(item, QStringLiteral("\\1\\2\\3\\4") + QChar(kNumberOpen) + QStringLiteral("\\2") + QChar(kNumberClose));
+    return out;
+}
+
+// Numbered list items become paragraphs that carry their number as text ("3. "), hanging by the
+// number's width, so that a procedure broken by a picture or a table counts on as the chapter
+// wrote it. The marks are taken out of every block, in a list or not.
+void numberListItems(QTextDocument& doc, QPaintDevice* device) {
+    struct Item { int position; int number; };
+    QList<Item> items;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QString text = b.text();
+        QList<QPair<qsizetype, qsizetype>> marks;
+        for (qsizetype open = text.indexOf(QChar(kNumberOpen)); open >= 0; open = text.indexOf(QChar(kNumberOpen), open + 1)) {
+            const qsizetype close = text.indexOf(QChar(kNumberClose), open);
+            if (close >= 0) marks.append({open, close});
+        }
+        // From the last, so that the earlier marks keep their places.
+        for (qsizetype i = marks.size() - 1; i >= 0; --i) {
+            QTextCursor c(b);
+            c.setPosition(b.position() + int(marks[i].first));
+            c.setPosition(b.position() + int(marks[i].second) + 1, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        }
+        const QTextList* list = b.textList();
+        if (!marks.isEmpty() && marks.first().first == 0 && list && list->format().style() == QTextListFormat::ListDecimal)
+            items.append({b.position(), text.mid(1, marks.first().second - 1).toInt()});
+    }
+    // From the last, so that the numbers put in do not move the blocks still to come.
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        const Item& item = items[i];
+        QTextBlock b = doc.findBlock(item.position);
+        QTextList* list = b.textList();
+        if (!list) continue;
+        const QString suffix = list->format().numberSuffix().isEmpty() ? QStringLiteral(".") : list->format().numberSuffix();
+        list->remove(b);  // keeps the list's indent
+        const QString mark = QString::number(item.number) + suffix + u' ';
+        QTextCursor c(b);
+        c.movePosition(QTextCursor::StartOfBlock);
+        c.insertText(mark, QTextCharFormat());
+        QTextBlockFormat bf = c.blockFormat();
+        bf.setTextIndent(-QFontMetricsF(doc.defaultFont(), device).horizontalAdvance(mark));
+        c.setBlockFormat(bf);
+    }
+}
 
 // A document laid out for the PDF writer: fonts in points at its resolution.
 void prepare(QTextDocument& doc, QPdfWriter& writer, QSizeF page) {
@@ -99,6 +160,25 @@ void styleBlocks(QTextDocument& doc) {
         tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
         tf.setTopMargin(4 * pt);
         tf.setBottomMargin(8 * pt);
+        // A table of pictures is written with an empty header row (Markdown wants one): it goes.
+        bool emptyHead = t->rows() > 1;
+        for (int col = 0; col < t->columns() && emptyHead; ++col) {
+            const QTextTableCell head = t->cellAt(0, col);
+            emptyHead = head.firstCursorPosition().position() == head.lastCursorPosition().position();
+        }
+        if (emptyHead) {
+            // Its columns share the width alike, whether a cell holds a picture or not, and the
+            // tables of one grid stand close together.
+            t->removeRows(0, 1);
+            tf.setColumnWidthConstraints(
+                QList<QTextLength>(t->columns(), QTextLength(QTextLength::PercentageLength, 100.0 / t->columns())));
+            tf.setTopMargin(0);
+            tf.setBottomMargin(6 * pt);
+            t->setFormat(tf);
+            continue;
+        }
+        // The header row comes again at the top of each page a long table runs on to.
+        tf.setHeaderRowCount(1);
         t->setFormat(tf);
         for (int col = 0; col < t->columns(); ++col) {
             QTextTableCell head = t->cellAt(0, col);
@@ -139,8 +219,10 @@ void placePictures(QTextDocument& doc, const QString& folder, double maxW, doubl
         double width = maxW;
         QTextCursor at(&doc);
         at.setPosition(f.pos);
+        // (Nine tenths of its share, less the cell's padding and rules: a picture as wide as its
+        // cell runs into the rules, and one a pixel wider widens the table past the text.)
         if (QTextTable* table = at.currentTable())
-            width = maxW / table->columns() - 4 * kResolution / 72.0;
+            width = maxW / table->columns() * 0.9 - 8 * kResolution / 72.0;
         QImage image(folder + u'/' + name);
         if (image.isNull()) {
             missing->append(name);
@@ -166,6 +248,67 @@ void placePictures(QTextDocument& doc, const QString& folder, double maxW, doubl
         bf.setTopMargin(4 * kResolution / 72.0);
         bf.setBottomMargin(8 * kResolution / 72.0);
         c.setBlockFormat(bf);
+    }
+}
+
+// The top of the first line of a block, in document coordinates.
+qreal firstLineTop(QAbstractTextDocumentLayout* layout, const QTextBlock& block) {
+    const QRectF r = layout->blockBoundingRect(block);
+    const QTextLayout* lines = block.layout();
+    return lines && lines->lineCount() > 0 ? r.top() + lines->lineAt(0).y() : r.top();
+}
+
+qreal rowTop(QAbstractTextDocumentLayout* layout, QTextTable* table, int row) {
+    return firstLineTop(layout, table->cellAt(row, 0).firstCursorPosition().block());
+}
+
+// No heading and no table header row stays alone at the foot of a page: a heading whose next
+// paragraph, table or picture starts on a later page, and a table whose first row below the header
+// does, start a page of their own. A heading or table moved on may leave the heading above it alone
+// in turn, so that one is looked at again.
+void keepWithNext(QTextDocument& doc, qreal pageHeight) {
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    struct Item {
+        QTextFrame* frame;
+        QTextBlock block;
+    };
+    QList<Item> items;
+    for (QTextFrame::iterator it = doc.rootFrame()->begin(); !it.atEnd(); ++it)
+        items.append({it.currentFrame(), it.currentBlock()});
+    auto page = [pageHeight](qreal y) { return int(y / pageHeight); };
+    auto top = [&](const Item& item) {
+        if (auto* table = qobject_cast<QTextTable*>(item.frame)) return rowTop(layout, table, 0);
+        if (item.frame) return layout->frameBoundingRect(item.frame).top();
+        return firstLineTop(layout, item.block);
+    };
+    qsizetype i = 0;
+    while (i < items.size()) {
+        // The positions below are read from a layout that is whole again after every move.
+        doc.pageCount();
+        bool moved = false;
+        if (auto* table = qobject_cast<QTextTable*>(items[i].frame)) {
+            // A table whose first row does not fit below its top rule, or whose header row is all
+            // that fits, goes on to the next page.
+            QTextTableFormat f = table->format();
+            const qreal rule = layout->frameBoundingRect(table).top() + f.topMargin() + 1;
+            const bool cut = page(rule) != page(rowTop(layout, table, 0)) ||
+                             (table->rows() > 1 && f.headerRowCount() > 0 &&
+                              page(rowTop(layout, table, 0)) != page(rowTop(layout, table, 1)));
+            if (cut && f.pageBreakPolicy() != QTextFormat::PageBreak_AlwaysBefore) {
+                f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                table->setFormat(f);
+                moved = true;
+            }
+        } else if (items[i].block.isValid() && items[i].block.blockFormat().headingLevel() > 0 && i + 1 < items.size()) {
+            QTextBlockFormat bf = items[i].block.blockFormat();
+            if (bf.pageBreakPolicy() != QTextFormat::PageBreak_AlwaysBefore &&
+                page(top(items[i])) != page(top(items[i + 1]))) {
+                bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                QTextCursor(items[i].block).setBlockFormat(bf);
+                moved = true;
+            }
+        }
+        i = moved ? qMax<qsizetype>(0, i - 1) : i + 1;
     }
 }
 
@@ -307,21 +450,25 @@ bool WriteManualPdf(const ManualBook& book, const QString& pdfPath, QString* err
                                      QPageLayout::Millimeter));
     writer.setTitle(book.title);
     writer.setCreator(QStringLiteral("Ruvo11"));
+    // The text's height in 1/64 pixels, as the document's layout counts its pages: each page is
+    // cut where the layout ends it.
     const QRectF text(mmToDevice(kMarginL), mmToDevice(kMarginT), mmToDevice(kPageW - kMarginL - kMarginR),
-                      mmToDevice(kPageH - kMarginT - kMarginB));
+                      std::floor(mmToDevice(kPageH - kMarginT - kMarginB) * 64) / 64);
 
     QTextDocument body;
     prepare(body, writer, text.size());
-    body.setMarkdown(book.chapters.join(QStringLiteral("\n\n")), QTextDocument::MarkdownDialectGitHub);
+    body.setMarkdown(markListNumbers(book.chapters.join(QStringLiteral("\n\n"))), QTextDocument::MarkdownDialectGitHub);
     QStringList missing;
     {
         // One edit block: the layout is made once, not after every change of format.
         QTextCursor edit(&body);
         edit.beginEditBlock();
         styleBlocks(body);
+        numberListItems(body, &writer);
         placePictures(body, book.pictureFolder, text.width(), text.height() * 0.62, &missing);
         edit.endEditBlock();
     }
+    keepWithNext(body, text.height());
     if (missingPictures) *missingPictures = missing;
 
     const int bodyPages = body.pageCount();

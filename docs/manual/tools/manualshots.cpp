@@ -32,6 +32,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <functional>
 #include <QRadioButton>
 #include <QApplication>
 #include <QDateTime>
@@ -52,8 +58,9 @@
 
 namespace {
 
-// The main window's size in every picture of it.
-const QSize kMainSize(1120, 740);
+// The main window's size in every picture of it: as wide as the text, its 10-point text prints at
+// 7 points.
+const QSize kMainSize(880, 620);
 
 // Messages of the program are answered as Enter would and written to standard error.
 class QuietPrompt : public Prompt {
@@ -100,8 +107,8 @@ const Folder kFolders[] = {
 
 } // namespace
 
-ManualShots::ManualShots(const QString& pictureFolder, const QString& photoFolder)
-    : m_pictures(pictureFolder), m_photos(photoFolder) {
+ManualShots::ManualShots(const QString& pictureFolder, const QString& photoFolder, const QString& root)
+    : m_pictures(pictureFolder), m_photos(photoFolder), m_root(QDir::cleanPath(root)) {
     Prompt::install(&g_prompt);
     // A dialog that nothing here answers would stop the build: after a few seconds it is closed
     // and named as a problem.
@@ -150,6 +157,8 @@ void ManualShots::save(QWidget* widget, const QString& name) {
         return;
     }
     settle();
+    const QList<std::function<void()>> restore = showUserPaths(widget);
+    if (!restore.isEmpty()) settle();
     QImage image = widget->grab().toImage();
     // The drawing views paint their picture in device coordinates; drawn as children of a larger
     // grab they would miss their place, so each is grabbed on its own and laid over the whole.
@@ -161,7 +170,33 @@ void ManualShots::save(QWidget* widget, const QString& name) {
         p.drawPixmap(at, view->grab());
     }
     p.end();
+    for (const auto& undo : std::as_const(restore)) undo();
     saveImage(image, name);
+}
+
+QList<std::function<void()>> ManualShots::showUserPaths(QWidget* widget) {
+    // Paths show as the user's disk has them: the work folder, standing for its root, is left out
+    // while the picture is taken (the texts' own signals are held back, and the caller puts every
+    // text back afterwards).
+    QList<std::function<void()>> restore;
+    auto replace = [&](QObject* owner, const QString& text, const std::function<void(const QString&)>& set) {
+        if (!text.contains(m_root)) return;
+        auto quietSet = [owner, set](const QString& t) {
+            const QSignalBlocker quiet(owner);
+            set(t);
+        };
+        restore.append([quietSet, text] { quietSet(text); });
+        quietSet(QString(text).replace(m_root + u'/', QStringLiteral("/")));
+    };
+    for (QLineEdit* e : widget->findChildren<QLineEdit*>()) replace(e, e->text(), [e](const QString& t) { e->setText(t); });
+    for (QLabel* l : widget->findChildren<QLabel*>()) replace(l, l->text(), [l](const QString& t) { l->setText(t); });
+    for (QPlainTextEdit* e : widget->findChildren<QPlainTextEdit*>())
+        replace(e, e->toPlainText(), [e](const QString& t) { e->setPlainText(t); });
+    for (QTreeWidget* tree : widget->findChildren<QTreeWidget*>())
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            for (int c = 0; c < (*it)->columnCount(); ++c)
+                replace(tree, (*it)->text(c), [item = *it, c](const QString& t) { item->setText(c, t); });
+    return restore;
 }
 
 void ManualShots::saveImage(const QImage& image, const QString& name) {
@@ -448,8 +483,15 @@ void ManualShots::printing() {
         pictures += QStringLiteral(" ![%1](%2.png) |").arg(g_layoutName[i].toString(), name);
         names += QStringLiteral(" %1 |").arg(g_layoutName[i].toString());
         if (i % 3 == 2 || i + 1 == LAYOUT_COUNT) {
-            if (m_layoutTable.isEmpty()) m_layoutTable = QStringLiteral("| | | |\n|:-:|:-:|:-:|\n");
-            m_layoutTable += u'|' + pictures + u'\n' + u'|' + names + u'\n';
+            // Three layouts to a table of their own, so that a page ends between two of them and
+            // never inside a row of pictures. A short last row is filled with cells holding a
+            // no-break space (an empty cell would be joined to the one on its left); the empty
+            // header row (Markdown wants one) is not printed.
+            for (int empty = i % 3; empty < 2; ++empty) {
+                pictures += QStringLiteral(" &nbsp; |");
+                names += QStringLiteral(" &nbsp; |");
+            }
+            m_layoutTable += QStringLiteral("| | | |\n|:-:|:-:|:-:|\n|") + pictures + QStringLiteral("\n|") + names + QStringLiteral("\n\n");
             names.clear();
             pictures.clear();
         }
@@ -510,6 +552,7 @@ void ManualShots::options() {
 void ManualShots::xmlFolder() {
     CChildFrame* frame = activeAlbumFrame();
     if (!frame) return;
+    frame->showMaximized();
     frame->GetTreePane()->OnAddXmlFolder();
     settle();
     selectFolder(QStringLiteral("XML"));

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class CRuvo11Doc;
 class QAction;
 class QImage;
@@ -15,7 +17,9 @@ class QWidget;
 
 class ManualShots {
 public:
-    ManualShots(const QString& pictureFolder, const QString& photoFolder);
+    // root: the folder that stands for the root of the user's disk (it is left out of every path
+    // a picture shows).
+    ManualShots(const QString& pictureFolder, const QString& photoFolder, const QString& root);
     ~ManualShots();
 
     // Starts the program (its start-up steps, the main window at a fixed size); false when the
@@ -25,7 +29,8 @@ public:
     // Problems(); the rest goes on.
     void TakeAll();
     QStringList Problems() const { return m_problems; }
-    // The Markdown table of the nineteen page layouts (their names and page pictures).
+    // The Markdown tables of the nineteen page layouts (their page pictures and names, three to a
+    // table).
     QString LayoutTable() const { return m_layoutTable; }
     // Markdown tables of the buttons of the main tool bar and of the drawing palette: each button's
     // picture (saved beside the others) and its name.
@@ -37,6 +42,7 @@ public:
 private:
     void save(QWidget* widget, const QString& name);
     void saveImage(const QImage& image, const QString& name);
+    QList<std::function<void()>> showUserPaths(QWidget* widget);
     bool makeAlbum();
     void albumWindow();
     void photoDialogs();
@@ -53,6 +59,7 @@ private:
 
     QString m_pictures;
     QString m_photos;
+    QString m_root;
     QStringList m_problems;
     QString m_layoutTable;
     CRuvo11Doc* m_album = nullptr;
