@@ -2,11 +2,12 @@
 // after a kill -9) after its Nth step on disk (a file put in place, copied or removed; a folder
 // made, renamed or removed), for every N until a child runs the command to its end. The album is
 // then opened again as the program opens it (the album file, then every category's list as the
-// pane opens it) and must agree with its disk: every folder a category, every category a folder,
-// every entry a record and every record an entry, every photo whole in some record, and nothing
-// of the program's temporaries left. The tree is either as before the command or as after it.
+// pane opens it) and read from its bytes alone (DiskAlbum): every folder a category, every category
+// a folder, every entry a record and every record an entry, every photo whole in some record, and
+// nothing of the program's temporaries left. The tree is either as before the command or as after.
 #include "shell/dropfixture.h"
 #include "model/albumondisk.h"
+#include "support/diskalbum.h"
 #include "support/crashchild.h"
 #include "support/otherrun.h"
 #include "support/testfiles.h"
@@ -66,62 +67,25 @@ void reopen(const QString& albumPath) {
     }
 }
 
-// Every record file under folder, read whole.
-QList<QByteArray> recordsUnder(const QString& folder) {
-    QList<QByteArray> out;
-    QDirIterator it(folder, {QStringLiteral("*.dpx"), QStringLiteral("*.dpd")}, QDir::Files | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) out << readAll(it.next());
-    return out;
-}
-
-// Where the album at albumPath disagrees with its disk (read as it stands): a folder under the
-// photo root that is no category, a category without its folder, a list entry whose record is gone,
-// a record its folder's list does not name, a photo not whole in any record (of the album, or of
-// the records under alsoIn), anything of the program's temporaries left under the photo root.
-QStringList faultsOf(const QString& albumPath, const QList<QByteArray>& photos, const QString& alsoIn) {
-    AlbumOnDisk::Reader reader;
-    if (!reader.open(albumPath)) return {QStringLiteral("the album does not open")};
-    const CRuvo11Doc& doc = reader.doc;
-    const QString root = AlbumOnDisk::noSlash(doc.m_strPhotoRoot);
-    QStringList faults, folders;
-    for (quint32 id : doc.CategoriesDepthFirst(doc.m_nRootCategory)) {
-        const QString folder = AlbumOnDisk::noSlash(doc.GetCategoryPath(id));
-        folders << folder;
-        if (!QFileInfo(folder).isDir()) {
-            faults << QStringLiteral("category without its folder: ") + folder.mid(root.size());
-            continue;
-        }
-        const QStringList listed = AlbumOnDisk::Listed(folder);
-        QStringList records = FileUtil::listFolder(folder, QStringLiteral("*.dpx"), FileUtil::Files);
-        records += FileUtil::listFolder(folder, QStringLiteral("*.dpd"), FileUtil::Files);
-        for (const QString& r : records)
-            if (!listed.contains(r)) faults << QStringLiteral("record not listed: ") + folder.mid(root.size()) + u'/' + r;
-        for (const QString& l : listed)
-            if (!records.contains(l)) faults << QStringLiteral("listed record gone: ") + folder.mid(root.size()) + u'/' + l;
-    }
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (QFileInfo(path).fileName().startsWith(QStringLiteral("~ruvo")))
-            faults << QStringLiteral("left behind: ") + path.mid(root.size());
-        else if (QFileInfo(path).isDir() && !folders.contains(path))
-            faults << QStringLiteral("folder not in the tree: ") + path.mid(root.size());
-    }
-    QList<QByteArray> records = recordsUnder(root);
-    if (!alsoIn.isEmpty()) records += recordsUnder(alsoIn);
-    for (int i = 0; i < photos.size(); ++i)
-        if (std::none_of(records.begin(), records.end(), [&](const QByteArray& r) { return r.contains(photos[i]); }))
-            faults << QStringLiteral("photo %1 is not whole in any record").arg(i);
-    return faults;
-}
-
-// The same, once the album is opened again as the program opens it.
-QStringList faultsAfterReopen(const QString& albumPath, const QList<QByteArray>& photos = {},
-                              const QString& alsoIn = QString()) {
+// The album at albumPath opened again as the program opens it, then checked by the reader of its
+// bytes alone.
+QStringList faultsAfterReopen(const QString& albumPath, const QList<QByteArray>& photos = {}) {
     reopen(albumPath);
-    return faultsOf(albumPath, photos, alsoIn);
+    return DiskAlbum::Faults(albumPath, photos);
+}
+
+// The photos not found whole in any record file below the folders.
+int photosInNoRecord(const QStringList& folders, const QList<QByteArray>& photos) {
+    QList<QByteArray> missing = photos;
+    for (const QString& folder : folders) {
+        QDirIterator it(folder, {QStringLiteral("*.dpx"), QStringLiteral("*.dpd")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QByteArray bytes = readAll(it.next());
+            missing.removeIf([&](const QByteArray& p) { return bytes.contains(p); });
+        }
+    }
+    return int(missing.size());
 }
 
 // A folder's files as they are, put back whole by restore(): what is there then and was not
@@ -274,10 +238,11 @@ private slots:
             if (command == u"move away") {
                 // Each album agrees with its disk, and every photo is whole in one of them. The other
                 // album is a new one: it gets the folder as the source loses it in a move at home.
-                const QString otherRoot = other->doc->m_strPhotoRoot;
-                QCOMPARE(faultsAfterReopen(w.albumPath, w.photos, otherRoot), QStringList());
+                QCOMPARE(faultsAfterReopen(w.albumPath), QStringList());
                 QCOMPARE(faultsAfterReopen(other->albumPath), QStringList());
-                const QStringList source = AlbumOnDisk::Tree(w.albumPath), target = AlbumOnDisk::Tree(other->albumPath);
+                QCOMPARE(photosInNoRecord({w.doc->m_strPhotoRoot, other->doc->m_strPhotoRoot}, w.photos), 0);
+                const QStringList source = DiskAlbum::Categories(w.albumPath);
+                const QStringList target = DiskAlbum::Categories(other->albumPath);
                 QVERIFY2(source == kBefore || source == kWithout, qPrintable(at + ": " + describe(source)));
                 QVERIFY2(target == kWithout || target == kMoved, qPrintable(at + ": " + describe(target)));
                 QVERIFY2(source == kBefore || target == kMoved, qPrintable(at + ": the folder went from both"));
@@ -286,7 +251,7 @@ private slots:
             }
 
             // A delete may take the photos only with the folder.
-            const QStringList tree = AlbumOnDisk::Tree(w.albumPath);
+            const QStringList tree = DiskAlbum::Categories(w.albumPath);
             const bool keepsPhotos = command != u"delete" || tree == kBefore;
             QCOMPARE(faultsAfterReopen(w.albumPath, keepsPhotos ? w.photos : QList<QByteArray>()), QStringList());
             // The tree as before, or as the command leaves it (a move: after its copy, or at its end).
@@ -302,7 +267,7 @@ private slots:
                 if (result == Whole) QVERIFY(QFileInfo::exists(y));
                 if (QFileInfo::exists(y)) {
                     QCOMPARE(faultsAfterReopen(y, w.photos), QStringList());
-                    QCOMPARE(AlbumOnDisk::Tree(y), kBefore);
+                    QCOMPARE(DiskAlbum::Categories(y), kBefore);
                 } else {
                     for (const QString& name : FileUtil::listFolder(w.env.path(QStringLiteral("Photo"))))
                         QVERIFY2(name == u"X" || FileUtil::isEndedRunTemporary(name, FileUtil::TempSaveAs),
@@ -317,7 +282,7 @@ private slots:
                              qPrintable(at + ": " + name));
                 if (QFileInfo::exists(backups + QStringLiteral("/X"))) {
                     QCOMPARE(faultsAfterReopen(copy, w.photos), QStringList());
-                    QCOMPARE(AlbumOnDisk::Tree(copy), kBefore);
+                    QCOMPARE(DiskAlbum::Categories(copy), kBefore);
                 }
             }
         }

@@ -4,7 +4,7 @@
 // record is listed. The window tests draw a shape that is not saved yet, run the command, and find
 // the shape in the record at its new place.
 #include "shell/dropfixture.h"
-#include "model/albumondisk.h"
+#include "support/diskalbum.h"
 #include "model/albumrecords.h"
 #include "support/crashchild.h"
 #include "support/immovable.h"
@@ -27,9 +27,10 @@
 
 namespace {
 
-using AlbumOnDisk::Faults;
-using AlbumOnDisk::Listed;
-using AlbumOnDisk::Tree;
+using DiskAlbum::Faults;
+using DiskAlbum::Listed;
+
+QStringList Tree(const QString& albumPath) { return DiskAlbum::Categories(albumPath); }
 
 // The album of every test: 工程1 holds 基層工1 (records r and a, shown in the right-hand pane) and
 // the empty sub-folders b1, A1 and c1, in that order; 工程2 to 工程5 as a new album has them. The
