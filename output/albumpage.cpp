@@ -160,7 +160,8 @@ void CAlbumPrintEngine::SetAlbumCellClip(QPainter* dc, CPrintInfo* pInfo)
     const int height = g_layoutCellSize[layout].height() + 10;
     // Stored y up, as the drawing area is kept: (left, top) to (right, bottom).
     if (m_settings.m_pDrawArea) *m_settings.m_pDrawArea = QRect(QPoint(x, y), QPoint(x + width, y - height));
-    dc->setClipRect(QRectF(x, y - height, width, height));
+    // The frame's top and left lines stand on the clip's edge: the preview shows them as paper does.
+    SetDrawingClip(dc, QRectF(x, y - height, width, height));
 }
 
 void CAlbumPrintEngine::DrawAlbumCell(QPainter* dc, CPrintInfo* pInfo, int nRecord)
