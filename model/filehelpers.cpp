@@ -363,23 +363,6 @@ bool MakeUniqueFileName(const QString& folder, const QString& name, QString* out
     return true;
 }
 
-bool FileNameFits(const QString& name)
-{
-    return QFile::encodeName(name).size() <= kMaxFileNameBytes;
-}
-
-bool PathNamesFit(const QString& path)
-{
-    for (const QString& name : path.split(u'/', Qt::SkipEmptyParts))
-        if (!FileNameFits(name)) return false;
-    return true;
-}
-
-QString LongFileNameMessage()
-{
-    return QStringLiteral("ファイル名が長すぎるため、処理できません。");
-}
-
 QString AssociatedApp(const QString& document)
 {
     // The desktop opens files through xdg-open; without it nothing can be opened.

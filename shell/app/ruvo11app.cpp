@@ -8,6 +8,7 @@
 #include "shell/album/categorytreeview.h"
 #include "shell/album/childframe.h"
 #include "shell/app/colordepthdlg.h"
+#include "shell/controls/dialogstart.h"
 #include "shell/app/desktopregistration.h"
 #include "shell/app/mainframe.h"
 #include "shell/album/samnaleiconview.h"
@@ -82,6 +83,8 @@ CRuvo11App::CRuvo11App() {
     PrintJob::installPrinter([this] { return GetPrinter(); });
 
     m_openManual = [](const QString& path) { return OpenWithAssociatedApp(path) > 32; };
+    // File and folder dialogs without a path of their own open at the album base folder.
+    SetDialogBaseFolder([] { return theApp.m_strBaseFolder; });
 
     CCreateAlbumDlg::InstallNewAlbumDialog(*this);
     CAlbumCommands::Install();
