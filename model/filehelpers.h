@@ -7,7 +7,9 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
+class QObject;
 class QWidget;
 
 // folderOut := the directory part with its trailing '/' ("" when the path has none);
@@ -92,3 +94,7 @@ QString AssociatedApp(const QString& document);
 // it, 0 when it could not be opened (the document is missing, or no application is associated
 // with its type).
 int OpenWithAssociatedApp(const QString& document);
+// The same without waiting: the look-up and the start run off the calling thread; done(opened) is
+// called afterwards on context's thread, never once context is gone; the call returns at once
+// (without a context it waits, and done is called before it returns).
+void OpenWithAssociatedAppLater(const QString& document, QObject* context, std::function<void(bool opened)> done);
