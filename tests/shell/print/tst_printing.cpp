@@ -302,19 +302,11 @@ private slots:
         QVERIFY(w.env.prompt.entries.isEmpty());
     }
 
-    void previewDrawsTheFramesThePrintDraws_data()
-    {
-        QTest::addColumn<int>("dpi");
-        // Resolutions a preview window fits a sheet at, and the print's own look at 100.
-        for (int dpi : {60, 67, 72, 75, 80, 86, 90, 96, 100, 110, 120})
-            QTest::addRow("%d dpi", dpi) << dpi;
-    }
     // A4 portrait (3 rows x 1 column): every frame line the printed page has (the PDF file, seen at
     // a resolution) the preview of that page has at that resolution, and no other; on both photo
-    // pages after the cover.
+    // pages after the cover, at the resolutions a preview window fits a sheet at.
     void previewDrawsTheFramesThePrintDraws()
     {
-        QFETCH(int, dpi);
         AlbumWindow w;
         w.open();
         QVERIFY(addRecords(w, 4, Qt::white, 40, 30));
@@ -331,43 +323,44 @@ private slots:
             const QColor c = page.pixelColor(qBound(0, x, page.width() - 1), qBound(0, y, page.height() - 1));
             return qMax(c.red(), qMax(c.green(), c.blue())) < 230;
         };
-        auto px = [dpi](int units) { return int(units * dpi / 1000.0); };
-        for (int page : {2, 3}) {
-            const QImage paper =
-                pdfPage(dialog.path, page, w.env.path(QStringLiteral("frames%1").arg(page)), dpi);
-            const QImage preview = CPrintPreviewWnd::RenderPage(w.list(), &info, theApp.GetPrinter(), page, dpi);
-            QVERIFY(qAbs(preview.width() - paper.width()) <= 1 && qAbs(preview.height() - paper.height()) <= 1);
-            // The cells' frames: 780 to 8267 - 780 across, 3315 high from 390, 3637 apart.
-            const int cells = page == 2 ? 3 : 1;
-            for (int cell = 0; cell < cells; ++cell) {
-                const int left = 780, right = 8267 - 780, top = 390 + 3637 * cell, bottom = top + 3315;
-                QStringList differ;
-                auto edge = [&](const QString& name, int x, int y, bool across) {
-                    // Within two pixels of the edge, across it.
-                    bool onPaper = false, onPreview = false;
-                    for (int d = -2; d <= 2; ++d) {
-                        const int ex = across ? px(x) : px(x) + d, ey = across ? px(y) + d : px(y);
-                        onPaper = onPaper || ink(paper, ex, ey);
-                        onPreview = onPreview || ink(preview, ex, ey);
+        QStringList differ;
+        for (int dpi : {60, 67, 72, 75, 80, 86, 90, 96, 100, 110, 120}) {
+            auto px = [dpi](int units) { return int(units * dpi / 1000.0); };
+            for (int page : {2, 3}) {
+                const QImage paper =
+                    pdfPage(dialog.path, page, w.env.path(QStringLiteral("frames%1-%2").arg(page).arg(dpi)), dpi);
+                const QImage preview = CPrintPreviewWnd::RenderPage(w.list(), &info, theApp.GetPrinter(), page, dpi);
+                QVERIFY(qAbs(preview.width() - paper.width()) <= 1 && qAbs(preview.height() - paper.height()) <= 1);
+                // The cells' frames: 780 to 8267 - 780 across, 3315 high from 390, 3637 apart.
+                const int cells = page == 2 ? 3 : 1;
+                for (int cell = 0; cell < cells; ++cell) {
+                    const int left = 780, right = 8267 - 780, top = 390 + 3637 * cell, bottom = top + 3315;
+                    auto edge = [&](const QString& name, int x, int y, bool across) {
+                        // Within two pixels of the edge, across it.
+                        bool onPaper = false, onPreview = false;
+                        for (int d = -2; d <= 2; ++d) {
+                            const int ex = across ? px(x) : px(x) + d, ey = across ? px(y) + d : px(y);
+                            onPaper = onPaper || ink(paper, ex, ey);
+                            onPreview = onPreview || ink(preview, ex, ey);
+                        }
+                        if (onPaper != onPreview)
+                            differ << QStringLiteral("%1 dpi, page %2, cell %3, %4 at (%5, %6): print %7, preview %8")
+                                          .arg(dpi).arg(page).arg(cell).arg(name).arg(x).arg(y).arg(onPaper).arg(onPreview);
+                    };
+                    // Along the top and the bottom right of the picture (5200 on), where no text is
+                    // near; along the sides in the picture's height.
+                    for (int x : {5600, 6400, 7200}) {
+                        edge(QStringLiteral("top"), x, top, true);
+                        edge(QStringLiteral("bottom"), x, bottom, true);
                     }
-                    if (onPaper != onPreview)
-                        differ << QStringLiteral("%1 at (%2, %3): print %4, preview %5")
-                                      .arg(name).arg(x).arg(y).arg(onPaper).arg(onPreview);
-                };
-                // Along the top and the bottom right of the picture (5200 on), where no text is
-                // near; along the sides in the picture's height.
-                for (int x : {5600, 6400, 7200}) {
-                    edge(QStringLiteral("top"), x, top, true);
-                    edge(QStringLiteral("bottom"), x, bottom, true);
+                    for (int y : {top + 600, top + 1600, top + 2800}) {
+                        edge(QStringLiteral("left"), left, y, false);
+                        edge(QStringLiteral("right"), right, y, false);
+                    }
                 }
-                for (int y : {top + 600, top + 1600, top + 2800}) {
-                    edge(QStringLiteral("left"), left, y, false);
-                    edge(QStringLiteral("right"), right, y, false);
-                }
-                QVERIFY2(differ.isEmpty(),
-                         qPrintable(QStringLiteral("page %1, cell %2: ").arg(page).arg(cell) + differ.join(u"; ")));
             }
         }
+        QVERIFY2(differ.isEmpty(), qPrintable(differ.join(u'\n')));
         QVERIFY(w.env.prompt.entries.isEmpty());
     }
 
