@@ -267,6 +267,20 @@ bool setReadOnly(const QString& path, bool readOnly) {
     return QFile::setPermissions(path, p);
 }
 
+bool nameFits(const QString& name) {
+    return QFile::encodeName(name).size() <= kMaxNameBytes;
+}
+
+bool pathNamesFit(const QString& path) {
+    for (const QString& name : path.split(u'/', Qt::SkipEmptyParts))
+        if (!nameFits(name)) return false;
+    return true;
+}
+
+QString longNameMessage() {
+    return QStringLiteral("ファイル名が長すぎるため、処理できません。");
+}
+
 QString tempFolder() {
     return QDir::cleanPath(QDir::tempPath());
 }

@@ -41,6 +41,16 @@ enum ListFilter { Files = 1, Folders = 2, FilesAndFolders = 3 };
 QStringList listFolder(const QString& folder, const QString& pattern = QStringLiteral("*"),
                        ListFilter filter = FilesAndFolders);
 
+// The longest file or folder name the file system keeps: 255 bytes in its encoding (UTF-8, where a
+// full-width character takes 3 bytes).
+constexpr int kMaxNameBytes = 255;
+// True when name, one file or folder name as it is to be stored, is no longer than that.
+bool nameFits(const QString& name);
+// True when every file and folder name along path fits.
+bool pathNamesFit(const QString& path);
+// The refusal of a name that does not fit: "ファイル名が長すぎるため、処理できません。".
+QString longNameMessage();
+
 // ---- The program's temporaries ----
 // Whatever the program makes beside a target before it takes the target's place (a file written
 // ahead of a rename, a folder being copied or deleted, a Save As or a backup in the making) is named

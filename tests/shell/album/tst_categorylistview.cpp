@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QAbstractEventDispatcher>
 #include <QtTest>
 
 namespace {
@@ -317,7 +318,13 @@ private slots:
         QTest::qWait(QApplication::doubleClickInterval() + 50);
         QTest::mouseClick(ctrl->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
         if (column != 0) {
-            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            // An edit the click asked for would wait for the double-click time on a timer of the
+            // control: every timer it has runs now, so nothing is left to start one later.
+            const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(ctrl);
+            for (const QAbstractEventDispatcher::TimerInfo& t : timers) {
+                QTimerEvent due(t.timerId);
+                QCoreApplication::sendEvent(ctrl, &due);
+            }
             QVERIFY(!ctrl->isEditing());
             // The rename key edits the name whichever cell was clicked.
             QCOMPARE(ctrl->currentIndex().column(), column);
