@@ -27,6 +27,7 @@ void PaneFolderList::Open(CRuvo11Doc* album) {
     QString folder = album->GetCategoryPath(album->m_nCurCategory);
     if (folder.isEmpty()) return;
     if (!folder.endsWith(u'/')) folder += u'/';
+    album->RemoveEndedTemporaryFiles(folder);
     const QStringList fids = FileUtil::listFolder(folder, QStringLiteral("*.fid"), FileUtil::Files);
     bool read = true;
     if (!fids.isEmpty()) {
