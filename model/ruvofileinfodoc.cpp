@@ -417,9 +417,8 @@ int CRuvoFileInfoDoc::addUnlistedRecords(bool rebuildThumbnails) {
     // already there decide, not those this walk adds.
     QStringList unlisted;
     for (const QString& name : FileUtil::listFolder(folder, u'*' + ext, FileUtil::Files)) {
-        if (!name.endsWith(ext, Qt::CaseInsensitive)) continue;
-        if (!Cp932::canEncode(name)) continue;  // a name the list could not store (as AddFile)
-        if (!m_itemList.findByName(name)) unlisted << name;
+        if (!name.endsWith(ext, Qt::CaseInsensitive) || m_itemList.findByName(name)) continue;
+        if (Cp932::canEncode(name)) unlisted << name;  // else a name the list could not store (as AddFile)
     }
     int added = 0;
     for (const QString& name : std::as_const(unlisted)) {
