@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <dirent.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -66,6 +68,24 @@ void sortByKey(FileInfoItemList& list, KeyOf keyOf, Before before) {
     order.reserve(list.size());
     for (const auto& k : keyed) order.append(k.second);
     list.reorder(order);
+}
+
+// The names of the files in folder whose names end in ext in any letter case: regular files and
+// links to them, in no particular order. Read straight from the directory: listed through QDir,
+// a folder of 50,000 records costs several times as much per name as one of 1,000.
+QStringList recordFileNames(const QString& folder, const QString& ext) {
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!name.endsWith(ext, Qt::CaseInsensitive)) continue;
+        const bool file = entry->d_type == DT_REG ||
+                          ((entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) && QFileInfo(folder + name).isFile());
+        if (file) names << name;
+    }
+    ::closedir(dir);
+    return names;
 }
 
 // The decimal number at the start of text (blanks and a sign allowed before it), 0 when there is
@@ -416,10 +436,15 @@ int CRuvoFileInfoDoc::addUnlistedRecords(bool rebuildThumbnails) {
     // Names compare as the file system does: case-insensitively, as FindItemByPath; the entries
     // already there decide, not those this walk adds.
     QStringList unlisted;
-    for (const QString& name : FileUtil::listFolder(folder, u'*' + ext, FileUtil::Files)) {
-        if (!name.endsWith(ext, Qt::CaseInsensitive) || m_itemList.findByName(name)) continue;
+    for (const QString& name : recordFileNames(folder, ext)) {
+        if (m_itemList.findByName(name)) continue;
         if (Cp932::canEncode(name)) unlisted << name;  // else a name the list could not store (as AddFile)
     }
+    // In name order, as the folder is listed everywhere (FileUtil::listFolder).
+    std::sort(unlisted.begin(), unlisted.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
     int added = 0;
     for (const QString& name : std::as_const(unlisted)) {
         CFileInfoItem2* item = newEntryFromRecord(name, rebuildThumbnails);

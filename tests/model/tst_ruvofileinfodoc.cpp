@@ -509,11 +509,12 @@ void TstRuvoFileInfoDoc::unlistedRecordsOfTheFolderKindAreAppended() {
     QVERIFY(doc.AddFile(makeJpeg(env.root() + "/pic.jpg"), "m" + own));
     doc.m_itemList[0]->m_bPageBreak = 1;
     doc.SetModifiedFlag(false);
-    // Records a cut-off import left behind, the list's own first; a record of the other kind and a
-    // file that is no record stay out.
+    // Records a cut-off import left behind, the list's own first; a record of the other kind, a
+    // file that is no record and a folder with a record's name stay out.
     for (const QString& n : {"z", "B", "a"}) QVERIFY(QFile::copy(env.work() + "/m" + own, env.work() + '/' + n + own));
     QVERIFY(writeAll(env.work() + "/x" + other, "x"));
     QVERIFY(writeAll(env.work() + "/m" + own + ".Ab12Cd", "partial"));
+    QVERIFY(QDir().mkdir(env.work() + "/folder" + own));
     QCOMPARE(doc.AddUnlistedRecords(), 3);
     QCOMPARE(names(doc), QStringList({"m" + own, "a" + own, "B" + own, "z" + own}));
     QVERIFY(doc.IsModified());
