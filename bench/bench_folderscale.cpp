@@ -267,12 +267,6 @@ int main(int argc, char** argv) {
         rows[5].ms[s] = medianMs(
             [&] { QFile::remove(w.doc->m_pCurFileInfoDoc->GetItemPath(pane->GetListCtrl()->rowModel()->RowId(0))); },
             [&] { pane->OnRefreshList(); });
-        PhotoSearchCriteria everything;
-        const PhotoSearch search(everything);
-        qsizetype hits = 0;
-        rows[6].ms[s] = medianMs(nullptr, [&] { hits = search.Run(*w.doc, folder).size(); });
-        countsRight = countsRight && hits == pane->GetListCtrl()->rowCount();
-
         // The first 1,000 rows selected (all of the smallest folder) and deleted; put back after.
         QStringList deleted;
         rows[7].ms[s] = medianMs(
@@ -301,6 +295,23 @@ int main(int argc, char** argv) {
         countsRight = countsRight && w.list()->GetListCtrl()->rowCount() == sizes[s] - kRuns + kImported;
         dropImported();
         std::printf("%d records measured\n", sizes[s]);
+    }
+
+    // The search reads every record: the three sizes take turns, so that a machine busy with
+    // something else for a while weighs on each of them alike.
+    w.select(empty);
+    settle();
+    const PhotoSearch search{PhotoSearchCriteria()};
+    QList<double> searchMs[3];
+    for (int run = 0; run < kRuns; ++run)
+        for (int s = 0; s < 3; ++s) {
+            qsizetype hits = 0;
+            searchMs[s] << medianMs(nullptr, [&] { hits = search.Run(*w.doc, folders[s]).size(); }, 1);
+            countsRight = countsRight && hits == sizes[s] - kRuns;
+        }
+    for (int s = 0; s < 3; ++s) {
+        std::sort(searchMs[s].begin(), searchMs[s].end());
+        rows[6].ms[s] = searchMs[s].at(kRuns / 2);
     }
 
     const double factor1 = double(sizes[1]) / sizes[0], factor2 = double(sizes[2]) / sizes[1];
