@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QtTest>
@@ -224,6 +225,42 @@ private slots:
         QCOMPARE(w.doc->m_pCurFileInfoDoc->m_itemList[0]->m_strName, QStringLiteral("p1.dpx"));
         QCOMPARE(w.list()->GetListCtrl()->rowText(0, 0), QStringLiteral("p1.dpx"));
         QCOMPARE(storedNames(w.fid()).value(0), QStringLiteral("p1.dpx"));
+    }
+
+    void largeFolderRowsAndSelectionRanges() {
+        AlbumWindow w;
+        w.open();
+        w.select(QStringLiteral("工程1"));
+        CRuvoFileInfoDoc* list = w.doc->m_pCurFileInfoDoc;
+        for (int i = 0; i < 3000; ++i) {
+            auto* e = new CFileInfoItem2;
+            e->m_nId = quint32(5000 - i);
+            e->m_strName = QStringLiteral("r%1.dpx").arg(i);
+            e->m_dwSize = quint32(i);
+            list->m_itemList << e;
+        }
+        w.list()->OnUpdate(nullptr, 0, nullptr);
+        CategoryListCtrl* ctrl = w.list()->GetListCtrl();
+        QCOMPARE(ctrl->rowCount(), 3000);
+        QCOMPARE(ctrl->rowText(2999), QStringLiteral("r2999.dpx"));
+        QCOMPARE(ctrl->rowText(1234, 2), QStringLiteral("1,234"));
+        // Two ranges chosen bottom first: rows, paths and prints come in row order.
+        const auto range = [ctrl](int first, int last) {
+            return QItemSelection(ctrl->rowModel()->index(first, 0), ctrl->rowModel()->index(last, ctrl->columnCount() - 1));
+        };
+        ctrl->selectionModel()->select(range(2500, 2502), QItemSelectionModel::Select);
+        ctrl->selectionModel()->select(range(10, 11), QItemSelectionModel::Select);
+        ctrl->setRowSelected(11, false);
+        const QList<int> rows{10, 2500, 2501, 2502};
+        QCOMPARE(w.list()->SelectedRows(), rows);
+        QCOMPARE(w.list()->printSelectedRows(), rows);
+        QCOMPARE(w.list()->SelectedRecordPaths().value(1), list->GetFolder() + QStringLiteral("r2500.dpx"));
+        QCOMPARE(w.list()->printRowItemId(2500), 5000u - 2500u);
+        // Sorted by size (largest first), the rows follow at once.
+        w.list()->SortBy(2);
+        QCOMPARE(ctrl->rowText(0), QStringLiteral("r2999.dpx"));
+        QCOMPARE(ctrl->rowText(2999), QStringLiteral("r0.dpx"));
+        QVERIFY(ctrl->selectedRows().isEmpty());
     }
 
     void deleteAsksAndSaves() {
