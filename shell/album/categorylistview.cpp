@@ -1,6 +1,5 @@
 #include "shell/album/categorylistview.h"
 
-#include "shell/album/categorytreeview.h"
 #include "shell/album/exportoriginal.h"
 #include "shell/xml/xmlphotoinfodlg.h"
 #include "shell/album/labeleditdelegate.h"
