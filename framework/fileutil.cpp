@@ -313,11 +313,27 @@ bool wildcardMatch(const QString& pattern, const QString& name) {
     return matchFrom(pattern, 0, name, 0);
 }
 
+namespace {
+// Whether pattern is "*.ext" with a plain extension (ASCII letters, digits, '_'), which QDir's name
+// filters read as wildcardMatch does.
+bool isExtensionPattern(const QString& pattern) {
+    if (pattern.size() < 3 || !pattern.startsWith(QLatin1String("*."))) return false;
+    for (qsizetype i = 2; i < pattern.size(); ++i) {
+        const char16_t c = pattern[i].unicode();
+        if (!(c < 0x80 && (QChar(c).isLetterOrNumber() || c == u'_'))) return false;
+    }
+    return true;
+}
+} // namespace
+
 QStringList listFolder(const QString& folder, const QString& pattern, ListFilter filter) {
     QDir::Filters f = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
     if (filter & Files) f |= QDir::Files;
     if (filter & Folders) f |= QDir::Dirs;
-    const QStringList all = QDir(folder).entryList(f, QDir::Unsorted);
+    // A pattern "*.ext" is handed to QDir too, which then skips the other names before it looks
+    // at their files: quick in a folder of tens of thousands of records.
+    const QStringList nameFilters = isExtensionPattern(pattern) ? QStringList{pattern} : QStringList();
+    const QStringList all = QDir(folder).entryList(nameFilters, f, QDir::Unsorted);
     QStringList out;
     for (const QString& n : all)
         if (wildcardMatch(pattern, n)) out << n;

@@ -74,23 +74,19 @@ QList<quint32> CRuvo11Doc::CategoriesDepthFirst(quint32 id) const {
 }
 
 QStringList CRuvo11Doc::RecordPathsOf(quint32 id) const {
-    QStringList out;
     QString folder = GetCategoryPath(id);
-    if (folder.isEmpty()) return out;
+    if (folder.isEmpty()) return {};
     folder = withSlash(folder);
     // The shown list is what the user sees, sorted or not yet saved.
     if (id == m_nCurCategory && m_pCurFileInfoDoc && !m_pCurFileInfoDoc->GetPathName().isEmpty() &&
-        m_pCurFileInfoDoc->GetFolder() == folder) {
-        for (const CFileInfoItem2* e : m_pCurFileInfoDoc->m_itemList) out << m_pCurFileInfoDoc->GetItemPath(e->m_nId);
-        return out;
-    }
+        m_pCurFileInfoDoc->GetFolder() == folder)
+        return m_pCurFileInfoDoc->ItemPaths();
     const QStringList fids = FileUtil::listFolder(folder, QStringLiteral("*.fid"), FileUtil::Files);
-    if (fids.isEmpty()) return out;
+    if (fids.isEmpty()) return {};
     CRuvoFileInfoDoc list;  // only read: it is never saved
     list.OnOpenDocument(folder + fids.first());
     list.SetPathName(folder + fids.first());
-    for (const CFileInfoItem2* e : list.m_itemList) out << list.GetItemPath(e->m_nId);
-    return out;
+    return list.ItemPaths();
 }
 
 quint32 CRuvo11Doc::CurrentOrRootCategory() const {

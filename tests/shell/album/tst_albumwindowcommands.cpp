@@ -216,7 +216,7 @@ private slots:
         // The list exports its selected rows; the thumbnail pane one record.
         const QString out2 = w.env.path(QStringLiteral("out2"));
         QDir().mkpath(out2);
-        w.list()->GetListCtrl()->topLevelItem(1)->setSelected(true);
+        w.list()->GetListCtrl()->setRowSelected(1);
         answerFolders({out2});
         w.list()->OnExportOriginal();
         QCOMPARE(FileUtil::listFolder(out2), QStringList{"IMG_0001.JPG"});

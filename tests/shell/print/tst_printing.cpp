@@ -204,9 +204,9 @@ private slots:
         QVERIFY(!AddTestRecord(w.env, w.folder(QStringLiteral("工程2")), QStringLiteral("d.dpx")).isEmpty());
         w.select(QStringLiteral("工程1"));
         CategoryListCtrl* rows = w.list()->GetListCtrl();
-        QCOMPARE(rows->topLevelItemCount(), 3);
-        rows->topLevelItem(0)->setSelected(true);
-        rows->topLevelItem(2)->setSelected(true);
+        QCOMPARE(rows->rowCount(), 3);
+        rows->setRowSelected(0);
+        rows->setRowSelected(2);
         PdfDialog dialog(w.env.path(QStringLiteral("list.pdf")));
         theApp.m_nPaperSize = 17;  // A4 portrait, twelve photos a page
         w.list()->OnPrintKind(PRINT_ALBUM);
