@@ -139,10 +139,18 @@ CStroke* DrawingEditor::HitSelect(int x, int y, qint16* code) const
 
 StrokeRect DrawingEditor::GetSelectionBounds() const
 {
+    // An empty selection has these bounds. A selection's own are the union of its shapes, also of
+    // shapes that lie beyond them (only a damaged record holds such shapes).
     StrokeRect b{30000, -30000, -30000, 30000};
+    bool first = true;
     for (const CStroke* s : m_selection) {
         StrokeRect r = s->m_rect;
         if (s->type() == STROKE_LINE) r = normalizedYUp(r);
+        if (first) {
+            b = r;
+            first = false;
+            continue;
+        }
         b.left = qMin(b.left, r.left);
         b.bottom = qMin(b.bottom, r.bottom);
         b.right = qMax(b.right, r.right);
@@ -154,7 +162,10 @@ StrokeRect DrawingEditor::GetSelectionBounds() const
 QPoint DrawingEditor::GetSelectionCenter() const
 {
     const StrokeRect b = GetSelectionBounds();
-    return QPoint(b.left + (b.right - b.left) / 2, b.top + (b.bottom - b.top) / 2);
+    // Spans of more than half the 32-bit range are taken wide; the halfway point always fits.
+    const qint64 x = qint64(b.left) + (qint64(b.right) - b.left) / 2;
+    const qint64 y = qint64(b.top) + (qint64(b.bottom) - b.top) / 2;
+    return QPoint(int(x), int(y));
 }
 
 QPoint DrawingEditor::ZoomScrollPosition(const QPoint& p, const QSize& page, const QSize& client)

@@ -3,11 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QStorageInfo>
+#include <QSysInfo>
 #include <QTimeZone>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <cstdio>
 #include <fcntl.h>
@@ -43,22 +47,16 @@ bool matchFrom(const QString& pattern, int pi, const QString& name, int ni) {
     return pi == pattern.size();
 }
 
-// Creates an empty file "<prefix><six random letters or digits>.tmp" in folder (the temporary
-// folder when empty) with the given mode, less the user's umask as for every new file; its path,
-// or empty on failure. The name is taken only when no file has it (O_EXCL), so two calls never
-// return the same name.
-QString createUniqueFile(const QString& prefix, const QString& folder, mode_t mode) {
-    const QString dir = folder.isEmpty() ? FileUtil::tempFolder() : QDir::cleanPath(folder);
-    // The prefix is the caller's constant; anything that could leave the folder is dropped.
-    QString safePrefix = prefix;
-    safePrefix.remove(u'/').remove(u'\\');
-    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// Makes the first of up to 100 fresh paths (nextPath) that nothing has yet: an empty file with
+// mode, or a folder, less the user's umask as for everything new; its path, or empty on failure.
+// A name is taken only when nothing has it (O_EXCL, mkdir), so two calls never return the same.
+QString makeUnique(const std::function<QString()>& nextPath, mode_t mode, bool folder) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QString unique;
-        for (int i = 0; i < 6; ++i) unique += QLatin1Char(kChars[QRandomGenerator::global()->bounded(62)]);
-        const QString path = dir + u'/' + safePrefix + unique + QStringLiteral(".tmp");
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
+        const QString path = nextPath();
+        const QByteArray name = QFile::encodeName(path);
+        if (folder) {
+            if (::mkdir(name.constData(), mode) == 0) return path;
+        } else if (const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode); fd >= 0) {
             ::close(fd);
             return path;
         }
@@ -67,9 +65,191 @@ QString createUniqueFile(const QString& prefix, const QString& folder, mode_t mo
     return QString();
 }
 
+QString randomLetters(int count) {
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString out;
+    for (int i = 0; i < count; ++i) out += QLatin1Char(kChars[QRandomGenerator::global()->bounded(62)]);
+    return out;
+}
+
+// Creates an empty file "<prefix><six random letters or digits>.tmp" in folder (the temporary
+// folder when empty) with the given mode; its path, or empty on failure.
+QString createUniqueFile(const QString& prefix, const QString& folder, mode_t mode) {
+    const QString dir = folder.isEmpty() ? FileUtil::tempFolder() : QDir::cleanPath(folder);
+    // The prefix is the caller's constant; anything that could leave the folder is dropped.
+    QString safePrefix = prefix;
+    safePrefix.remove(u'/').remove(u'\\');
+    return makeUnique([&] { return dir + u'/' + safePrefix + randomLetters(6) + QStringLiteral(".tmp"); }, mode, false);
+}
+
+// ---- Run identity of the temporaries
+
+// "~ruvo" k hhhhhhhh - pppppppp - ssssssssssss - rrrrrr ".tmp"
+constexpr int kHostAt = 6, kPidAt = 15, kStartAt = 24, kRandomAt = 37, kTempNameLength = 47;
+constexpr quint64 kStartMask = 0xFFFFFFFFFFFFull;  // 12 hex digits
+const QString kTempPrefix = QStringLiteral("~ruvo");
+const QString kTempSuffix = QStringLiteral(".tmp");
+
+// The machine: a stable hash (FNV-1a) of its id, or of its name where it has none.
+quint32 hostTag() {
+    static const quint32 tag = [] {
+        QByteArray id = QSysInfo::machineUniqueId();
+        if (id.isEmpty()) id = QSysInfo::machineHostName().toUtf8();
+        quint32 h = 2166136261u;
+        for (const char c : std::as_const(id)) h = (h ^ quint8(c)) * 16777619u;
+        return h;
+    }();
+    return tag;
+}
+
+// A process's start (clock ticks since boot) and state letter from /proc/<pid>/stat; false when
+// the process cannot be seen.
+bool processStart(quint32 pid, quint64* start, char* state) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%u/stat", pid);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[1024];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    if (n <= 0) return false;
+    buffer[n] = 0;
+    // The command name (field 2) may hold anything, ')' too: the fields after it follow its last ')'.
+    const char* at = std::strrchr(buffer, ')');
+    if (!at) return false;
+    ++at;
+    // Field 3 is the state; the start is field 22.
+    for (int field = 3; field <= 22; ++field) {
+        while (*at == ' ') ++at;
+        if (!*at) return false;
+        if (field == 3 && state) *state = *at;
+        if (field == 22) {
+            char* end = nullptr;
+            const unsigned long long value = std::strtoull(at, &end, 10);
+            if (end == at) return false;
+            *start = value;
+            return true;
+        }
+        while (*at && *at != ' ') ++at;
+    }
+    return false;
+}
+
+// This run: its process id and start, read again in a child made by fork.
+struct RunId {
+    quint32 pid = 0;
+    quint64 start = 0;
+};
+RunId currentRun() {
+    static QMutex mutex;
+    static RunId cached;
+    const quint32 pid = quint32(::getpid());
+    QMutexLocker lock(&mutex);
+    if (cached.pid != pid) {
+        cached.pid = pid;
+        cached.start = 0;
+        processStart(pid, &cached.start, nullptr);
+        cached.start &= kStartMask;
+    }
+    return cached;
+}
+
+bool isHex(const QString& text, int from, int count, quint64* value) {
+    bool ok = false;
+    *value = text.mid(from, count).toULongLong(&ok, 16);
+    if (!ok) return false;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) return false;
+    }
+    return true;
+}
+
+// Whether the run that made a temporary of this form is over: its machine is this one, and no
+// process of its id started at its start is alive (a zombie has ended too).
+bool runHasEnded(const QString& name) {
+    quint64 host = 0, pid = 0, start = 0;
+    if (!isHex(name, kHostAt, 8, &host) || !isHex(name, kPidAt, 8, &pid) || !isHex(name, kStartAt, 12, &start))
+        return false;
+    if (host != hostTag() || pid == 0 || pid > quint64(INT_MAX)) return false;
+    const RunId self = currentRun();
+    if (pid == self.pid) return start != self.start;
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) return true;
+    quint64 now = 0;
+    char state = 0;
+    if (!processStart(quint32(pid), &now, &state)) return false;  // alive, and not to be seen: kept
+    return (now & kStartMask) != start || state == 'Z' || state == 'X';
+}
+
+// Creates a new empty file named as a temporary of kind in folder, with mode; its path, or empty.
+QString createTemporaryFile(const QString& folder, FileUtil::TempKind kind, mode_t mode) {
+    const QString dir = QDir::cleanPath(folder);
+    return makeUnique([&] { return dir + u'/' + FileUtil::temporaryName(kind); }, mode, false);
+}
+
 } // namespace
 
 namespace FileUtil {
+
+QString temporaryName(TempKind kind) {
+    const RunId run = currentRun();
+    return kTempPrefix + QLatin1Char(char(kind)) + QStringLiteral("%1").arg(hostTag(), 8, 16, QLatin1Char('0')) + u'-' +
+           QStringLiteral("%1").arg(run.pid, 8, 16, QLatin1Char('0')) + u'-' +
+           QStringLiteral("%1").arg(run.start, 12, 16, QLatin1Char('0')) + u'-' + randomLetters(6) +
+           kTempSuffix;
+}
+
+bool isTemporaryName(const QString& name) {
+    return name.startsWith(kTempPrefix, Qt::CaseInsensitive) && name.endsWith(kTempSuffix, Qt::CaseInsensitive);
+}
+
+bool isEndedRunTemporary(const QString& name, TempKind kind) {
+    if (name.size() != kTempNameLength || !name.startsWith(kTempPrefix) || !name.endsWith(kTempSuffix)) return false;
+    if (name[5] != QLatin1Char(char(kind)) || name[kPidAt - 1] != u'-' || name[kStartAt - 1] != u'-' ||
+        name[kRandomAt - 1] != u'-')
+        return false;
+    return runHasEnded(name);
+}
+
+QString createTemporaryFolder(const QString& parent, TempKind kind) {
+    const QString dir = QDir::cleanPath(parent);
+    const QString path = makeUnique([&] { return dir + u'/' + temporaryName(kind); }, 0777, true);
+    if (!path.isEmpty()) stepDone(FolderStep);
+    return path;
+}
+
+QStringList endedRunTemporaries(const QString& folder, TempKind kind, ListFilter filter) {
+    QStringList out;
+    for (const QString& name : listFolder(folder, QStringLiteral("~ruvo*.tmp"), filter))
+        if (isEndedRunTemporary(name, kind)) out << name;
+    return out;
+}
+
+bool removeTree(const QString& folder) {
+    const QByteArray top = QFile::encodeName(folder);
+    struct stat st {};
+    if (::lstat(top.constData(), &st) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) {
+        if (::unlink(top.constData()) != 0) return false;
+        stepDone(FileStep);
+        return true;
+    }
+    bool whole = true;
+    const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
+    for (const QString& name : listFolder(base)) whole = removeTree(base + name) && whole;
+    if (!whole || ::rmdir(top.constData()) != 0) return false;
+    stepDone(FolderStep);
+    return true;
+}
+
+std::function<void(int)>& stepHook() {
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+void stepDone(Step step) {
+    if (const auto& hook = stepHook()) hook(step);
+}
 
 bool isReadOnly(const QString& path) {
     const QFileInfo fi(path);
@@ -85,6 +265,20 @@ bool setReadOnly(const QString& path, bool readOnly) {
     else
         p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
     return QFile::setPermissions(path, p);
+}
+
+bool nameFits(const QString& name) {
+    return QFile::encodeName(name).size() <= kMaxNameBytes;
+}
+
+bool pathNamesFit(const QString& path) {
+    for (const QString& name : path.split(u'/', Qt::SkipEmptyParts))
+        if (!nameFits(name)) return false;
+    return true;
+}
+
+QString longNameMessage() {
+    return QStringLiteral("ファイル名が長すぎるため、処理できません。");
 }
 
 QString tempFolder() {
@@ -108,7 +302,9 @@ bool replaceWith(const QString& temp, const QString& target) {
     if (::stat(to.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
         ::chmod(from.constData(), (st.st_mode & 07777) | S_IWUSR) != 0)
         return false;
-    return std::rename(from.constData(), to.constData()) == 0;
+    if (std::rename(from.constData(), to.constData()) != 0) return false;
+    stepDone(FileStep);
+    return true;
 }
 
 bool wildcardMatch(const QString& pattern, const QString& name) {
@@ -117,11 +313,27 @@ bool wildcardMatch(const QString& pattern, const QString& name) {
     return matchFrom(pattern, 0, name, 0);
 }
 
+namespace {
+// Whether pattern is "*.ext" with a plain extension (ASCII letters, digits, '_'), which QDir's name
+// filters read as wildcardMatch does.
+bool isExtensionPattern(const QString& pattern) {
+    if (pattern.size() < 3 || !pattern.startsWith(QLatin1String("*."))) return false;
+    for (qsizetype i = 2; i < pattern.size(); ++i) {
+        const char16_t c = pattern[i].unicode();
+        if (!(c < 0x80 && (QChar(c).isLetterOrNumber() || c == u'_'))) return false;
+    }
+    return true;
+}
+} // namespace
+
 QStringList listFolder(const QString& folder, const QString& pattern, ListFilter filter) {
     QDir::Filters f = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
     if (filter & Files) f |= QDir::Files;
     if (filter & Folders) f |= QDir::Dirs;
-    const QStringList all = QDir(folder).entryList(f, QDir::Unsorted);
+    // A pattern "*.ext" is handed to QDir too, which then skips the other names before it looks
+    // at their files: quick in a folder of tens of thousands of records.
+    const QStringList nameFilters = isExtensionPattern(pattern) ? QStringList{pattern} : QStringList();
+    const QStringList all = QDir(folder).entryList(nameFilters, f, QDir::Unsorted);
     QStringList out;
     for (const QString& n : all)
         if (wildcardMatch(pattern, n)) out << n;
@@ -209,10 +421,12 @@ QString writeReplacementFile(const QString& path, const std::function<bool(QIODe
     if (target.exists() && target.isDir())
         return fail(QStringLiteral("%1 is a folder").arg(path));
 
-    // The replacement is written under a short name of its own beside the target, so that a target
-    // whose name is as long as the file system allows can be replaced too. The target is never
+    // The replacement is written under a temporary name of its own beside the target (of fixed
+    // length, so that a target whose name is as long as the file system allows can be replaced
+    // too; a later run removes it when this one ends before the rename). The target is never
     // touched before the rename: a failure leaves it as it was, read-only attribute included.
-    const QString temp = createReplacementFile(path, QStringLiteral("~ruvo"));
+    const QString temp =
+        createTemporaryFile(target.absolutePath(), TempWrite, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
     if (temp.isEmpty())
         return fail(QStringLiteral("cannot create a temporary file beside %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
     QFile file(temp);

@@ -41,6 +41,48 @@ enum ListFilter { Files = 1, Folders = 2, FilesAndFolders = 3 };
 QStringList listFolder(const QString& folder, const QString& pattern = QStringLiteral("*"),
                        ListFilter filter = FilesAndFolders);
 
+// The longest file or folder name the file system keeps: 255 bytes in its encoding (UTF-8, where a
+// full-width character takes 3 bytes).
+constexpr int kMaxNameBytes = 255;
+// True when name, one file or folder name as it is to be stored, is no longer than that.
+bool nameFits(const QString& name);
+// True when every file and folder name along path fits.
+bool pathNamesFit(const QString& path);
+// The refusal of a name that does not fit: "ファイル名が長すぎるため、処理できません。".
+QString longNameMessage();
+
+// ---- The program's temporaries ----
+// Whatever the program makes beside a target before it takes the target's place (a file written
+// ahead of a rename, a folder being copied or deleted, a Save As or a backup in the making) is named
+// "~ruvo<kind><host>-<pid>-<start>-<random>.tmp": 47 bytes whatever the target's name, so that
+// every name the file system keeps can be staged. kind is one letter (TempKind); host 8 hex digits
+// of the machine; pid and start 8 and 12 hex digits: the process that made it and its start in
+// clock ticks since boot. A later run tells from the name alone whether the run that made it has
+// ended: same machine, and no living process of that id started then. A temporary of another
+// machine, or of a process this one cannot see, counts as live and is never removed.
+enum TempKind : char { TempWrite = 'w', TempFolder = 'f', TempRebuild = 'r', TempSaveAs = 's', TempBackup = 'b' };
+// A fresh temporary name of kind for this run (nothing is made).
+QString temporaryName(TempKind kind);
+// Any temporary name of the program ("~ruvo*.tmp", letter case aside, older forms included):
+// copies and the rebuild pass such files and folders by.
+bool isTemporaryName(const QString& name);
+// True when name is a temporary of kind made on this machine by a run that has ended.
+bool isEndedRunTemporary(const QString& name, TempKind kind);
+// A new empty folder with a temporary name of kind in parent: its path, or empty on failure.
+QString createTemporaryFolder(const QString& parent, TempKind kind);
+// The temporaries of kind in folder (files, folders or both) whose run has ended.
+QStringList endedRunTemporaries(const QString& folder, TempKind kind, ListFilter filter);
+// Removes folder and everything in it, links themselves but never what they lead to, with a step
+// (stepDone) after each file and folder removed. True when nothing of it is left.
+bool removeTree(const QString& folder);
+
+// Test seam of the crash tests: called after each step on disk of a command that takes many (a
+// file put in place, copied or removed; a folder made, renamed or removed), from the thread that
+// took it, so that a test can end the process between any two steps. Null in the program.
+enum Step { FileStep = 1, FolderStep = 2 };
+std::function<void(int step)>& stepHook();
+void stepDone(Step step);
+
 // Free bytes for the caller on the volume holding path; -1 when unknown.
 qint64 freeSpace(const QString& path);
 
@@ -58,7 +100,7 @@ QDateTime lastWriteTime(const QString& path);
 bool fileTimeOf(const QString& path, quint64* fileTime);
 bool dosDateTimeOf(const QString& path, quint16* dosDate, quint16* dosTime);
 
-// Replaces path safely: write() fills a temporary file beside it (createReplacementFile), which is
+// Replaces path safely: write() fills a temporary file beside it (of kind TempWrite), which is
 // forced out to the disk and then renamed over path (replaceWith): a new file gets the user's usual
 // mode, a replaced one keeps its own and is left writable for its owner. When write() returns false
 // or any step fails, path is left as it was, the temporary file is removed and the reason goes into

@@ -103,6 +103,22 @@ void DrawImageUpright(QPainter* painter, const QRectF& logicalRect, const QImage
     painter->restore();
 }
 
+void SetDrawingClip(QPainter* painter, const QRectF& logicalRect)
+{
+    if (!painter) return;
+    const QRectF rect = logicalRect.normalized();
+    const QPaintEngine* engine = painter->paintEngine();
+    const QTransform map = painter->combinedTransform();
+    bool invertible = false;
+    const QTransform back = map.inverted(&invertible);
+    if (!engine || engine->type() != QPaintEngine::Raster || !invertible || map.isRotating()) {
+        painter->setClipRect(rect);
+        return;
+    }
+    // The device rectangle grown to whole pixels, given back in drawing units.
+    painter->setClipRect(back.mapRect(QRectF(map.mapRect(rect).toAlignedRect())));
+}
+
 namespace {
 QMutex g_printMutex;
 QSet<const QPainter*>& printingPainters()

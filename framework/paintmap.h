@@ -75,6 +75,13 @@ void DrawTextUpright(QPainter* painter, const QPointF& logicalTopLeft, const QSt
 // corners, the picture upright on the device (no smoothing).
 void DrawImageUpright(QPainter* painter, const QRectF& logicalRect, const QImage& image, const QRectF& source);
 
+// Clips the painter to a drawing rectangle given by any two corners. On paper and in a PDF file the
+// clip is exact. On a pixel device (the print preview, the screen) it takes in every pixel the
+// rectangle touches: a frame drawn along the clip's edge, whose pen prints half inside it, then
+// shows there as on paper, where rounding the edge to whole pixels would keep or drop the line
+// depending on the resolution.
+void SetDrawingClip(QPainter* painter, const QRectF& logicalRect);
+
 // Whether the painter paints a printed page (printer, PDF, or a page marked as printed, such as a
 // preview page rendered into an image). Printed pages show no selection handles and clip no text.
 bool IsPrinting(const QPainter* painter);

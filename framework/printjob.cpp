@@ -1,11 +1,14 @@
 #include "framework/printjob.h"
 
+#include "framework/fileutil.h"
 #include "framework/paintmap.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "framework/view.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPointer>
@@ -38,9 +41,35 @@ DialogRunner& dialogRunner()
 
 bool g_showProgress = true;
 
+// Qt's print dialog tries its output file before it closes and turns a name the file system
+// cannot keep away as "not writable"; the program's own message comes first here, and the dialog
+// stays open with the text.
+void refuseLongOutputNames(QPrintDialog& dlg)
+{
+    auto* buttons = dlg.findChild<QDialogButtonBox*>();
+    auto* file = dlg.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!buttons || !file) return;
+    QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dlg, nullptr);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&dlg, file] {
+        if (file->isEnabled() && !FileUtil::pathNamesFit(file->text())) {
+            Prompt::warn(FileUtil::longNameMessage(), &dlg);
+            file->setFocus();
+            return;
+        }
+        // Qt's own checks of the output, then its accept.
+        if (!QMetaObject::invokeMethod(&dlg, "_q_checkFields")) dlg.accept();
+    });
+}
+
+bool outputNameFits(const QPrinter* printer)
+{
+    return !printsToFile(printer) || FileUtil::pathNamesFit(printer->outputFileName());
+}
+
 bool runPrintDialog(QWidget* parent, QPrinter* printer, CPrintInfo* info)
 {
     QPrintDialog dlg(printer, parent);
+    refuseLongOutputNames(dlg);
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile
                                                        | QAbstractPrintDialog::PrintShowPageSize;
     if (!info->m_bNoPageNums) {
@@ -88,8 +117,13 @@ void installDialog(DialogRunner runner)
 bool runDialog(QWidget* parent, QPrinter* printer, CPrintInfo* info)
 {
     if (!printer || !info) return false;
-    if (dialogRunner()) return dialogRunner()(parent, printer, info);
-    return runPrintDialog(parent, printer, info);
+    for (;;) {
+        const bool ok = dialogRunner() ? dialogRunner()(parent, printer, info) : runPrintDialog(parent, printer, info);
+        if (!ok) return false;
+        if (outputNameFits(printer)) return true;
+        // A file the file system cannot name: refused, and the dialog comes back with it.
+        Prompt::warn(FileUtil::longNameMessage(), parent);
+    }
 }
 
 void setShowProgress(bool show)
@@ -138,6 +172,11 @@ int Print(View* view, QPrinter* printer, CPrintInfo* info, QWidget* owner)
     info->m_rectDraw = drawRectFor(printer);
 
     QPainter painter;
+    if (!outputNameFits(printer)) {
+        Prompt::warn(FileUtil::longNameMessage(), owner ? owner : view);
+        view->OnEndPrinting(nullptr, info);
+        return -1;
+    }
     if (!painter.begin(printer)) {
         Prompt::warn(Strings::get(IDS_PRINTER_FAILED), owner ? owner : view);
         // The view still ends its job (it frees what it prepared).

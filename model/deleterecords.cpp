@@ -1,9 +1,9 @@
 #include "deleterecords.h"
 
-#include "commandsteps.h"
 #include "folderlistwriter.h"
 #include "ruvofileinfodoc.h"
 
+#include "framework/fileutil.h"
 #include "framework/prompt.h"
 
 QStringList DeleteListedRecords(CRuvoFileInfoDoc* list, const QList<quint32>& ids,
@@ -19,7 +19,7 @@ QStringList DeleteListedRecords(CRuvoFileInfoDoc* list, const QList<quint32>& id
             kept << path;
             continue;
         }
-        CommandSteps::Done();
+        FileUtil::stepDone(FileUtil::FileStep);
         writer.Poll();
     }
     if (!writer.Flush()) list->OnSaveDocument(list->GetPathName());

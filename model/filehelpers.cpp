@@ -5,15 +5,17 @@
 #include "framework/prompt.h"
 #include "framework/strings.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QPromise>
 #include <QStandardPaths>
-#include <QUrl>
+#include <QThreadPool>
+#include <memory>
 
 namespace {
 
@@ -363,23 +365,6 @@ bool MakeUniqueFileName(const QString& folder, const QString& name, QString* out
     return true;
 }
 
-bool FileNameFits(const QString& name)
-{
-    return QFile::encodeName(name).size() <= kMaxFileNameBytes;
-}
-
-bool PathNamesFit(const QString& path)
-{
-    for (const QString& name : path.split(u'/', Qt::SkipEmptyParts))
-        if (!FileNameFits(name)) return false;
-    return true;
-}
-
-QString LongFileNameMessage()
-{
-    return QStringLiteral("ファイル名が長すぎるため、処理できません。");
-}
-
 QString AssociatedApp(const QString& document)
 {
     // The desktop opens files through xdg-open; without it nothing can be opened.
@@ -399,9 +384,45 @@ QString AssociatedApp(const QString& document)
     return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
 }
 
-int OpenWithAssociatedApp(const QString& document)
+namespace {
+
+// Starts document's application as the desktop does (xdg-open, without waiting for it); on any
+// thread. False when nothing takes the document.
+bool startAssociatedApp(const QString& document)
 {
     if (document.isEmpty() || !QFileInfo::exists(document) || AssociatedApp(document).isEmpty())
-        return 0;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(document).absoluteFilePath())) ? 33 : 0;
+        return false;
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {QFileInfo(document).absoluteFilePath()});
+}
+
+} // namespace
+
+int OpenWithAssociatedApp(const QString& document)
+{
+    return startAssociatedApp(document) ? 33 : 0;
+}
+
+void OpenWithAssociatedAppLater(const QString& document, QObject* context, std::function<void(bool opened)> done)
+{
+    // The desktop may take seconds to name the application: the look-up and the start run on the
+    // thread pool (which the application waits for at its end), the answer comes back through a
+    // watcher that context owns, so nothing is called once context is gone.
+    if (!context) {  // no event loop to come back to
+        const bool opened = startAssociatedApp(document);
+        if (done) done(opened);
+        return;
+    }
+    auto promise = std::make_shared<QPromise<bool>>();
+    auto* watcher = new QFutureWatcher<bool>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)] {
+        const bool opened = watcher->future().resultCount() > 0 && watcher->result();
+        watcher->deleteLater();
+        if (done) done(opened);
+    });
+    watcher->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, document] {
+        promise->addResult(startAssociatedApp(document));
+        promise->finish();
+    });
 }

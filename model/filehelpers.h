@@ -3,9 +3,13 @@
 // deleting by pattern, creating a folder path, measuring folders, free space, the kind of volume
 // a path lies on, unique file names and opening a document with the desktop's application.
 // Paths keep a trailing '/' where a folder path is meant to be extended. No state is held.
+#include "framework/fileutil.h"
+
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
+class QObject;
 class QWidget;
 
 // folderOut := the directory part with its trailing '/' ("" when the path has none);
@@ -74,15 +78,14 @@ bool GetPathDriveType(const QString& path, const QByteArray& mountTable, unsigne
 // (FileNameFits), are refused with a warning; the answer is then false.
 bool MakeUniqueFileName(const QString& folder, const QString& name, QString* out);
 
-// The longest file or folder name the file system keeps: 255 bytes in its encoding (UTF-8, where a
-// full-width character takes 3 bytes).
-constexpr int kMaxFileNameBytes = 255;
+// The longest file or folder name the file system keeps (FileUtil::kMaxNameBytes).
+constexpr int kMaxFileNameBytes = FileUtil::kMaxNameBytes;
 // True when name, one file or folder name as it is to be stored, is no longer than that.
-bool FileNameFits(const QString& name);
+inline bool FileNameFits(const QString& name) { return FileUtil::nameFits(name); }
 // True when every file and folder name along path fits.
-bool PathNamesFit(const QString& path);
+inline bool PathNamesFit(const QString& path) { return FileUtil::pathNamesFit(path); }
 // The refusal of a name that does not fit: "ファイル名が長すぎるため、処理できません。".
-QString LongFileNameMessage();
+inline QString LongFileNameMessage() { return FileUtil::longNameMessage(); }
 
 // The desktop's application for document's type (its desktop-entry name, as xdg-mime names it);
 // empty when the desktop has none, or has no way of opening files at all (no xdg-open).
@@ -91,3 +94,7 @@ QString AssociatedApp(const QString& document);
 // it, 0 when it could not be opened (the document is missing, or no application is associated
 // with its type).
 int OpenWithAssociatedApp(const QString& document);
+// The same without waiting: the look-up and the start run off the calling thread; done(opened) is
+// called afterwards on context's thread, never once context is gone; the call returns at once
+// (without a context it waits, and done is called before it returns).
+void OpenWithAssociatedAppLater(const QString& document, QObject* context, std::function<void(bool opened)> done);

@@ -1,5 +1,7 @@
 #include "foldercopy.h"
 
+#include "framework/fileutil.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,13 +15,15 @@ FolderCopy::FileCopier& fileCopier() {
     return copier;
 }
 
-// The entries of a folder that a copy takes: files and folders, hidden ones too, never links.
+// The entries of a folder that a copy takes: files and folders, hidden ones too, never links, and
+// never what a command of the program has under way there (its temporaries, live or left by a run
+// that ended).
 QFileInfoList entriesOf(const QString& folder) {
     QFileInfoList out;
     const QFileInfoList all = QDir(folder).entryInfoList(
         QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& fi : all)
-        if (!fi.isSymLink()) out << fi;
+        if (!fi.isSymLink() && !FileUtil::isTemporaryName(fi.fileName())) out << fi;
     return out;
 }
 
@@ -85,9 +89,10 @@ FolderCopy::Result FolderCopy::copy(const QString& source, const QString& target
         fail(to, QStringLiteral("cannot make the folder"));
         return Failed;
     }
+    FileUtil::stepDone(FileUtil::FolderStep);
     if (copyTree(from, to)) return Copied;
     // Only this copy made the target: nothing of a half copy may stay.
-    QDir(to).removeRecursively();
+    FileUtil::removeTree(to);
     return m_cancelled ? Cancelled : Failed;
 }
 
@@ -96,6 +101,7 @@ bool FolderCopy::copyTree(const QString& from, const QString& to) {
         const QString target = to + u'/' + fi.fileName();
         if (fi.isDir()) {
             if (!QDir().mkdir(target)) return fail(target, QStringLiteral("cannot make the folder"));
+            FileUtil::stepDone(FileUtil::FolderStep);
             if (!copyTree(fi.filePath(), target)) return false;
             continue;
         }
@@ -104,6 +110,7 @@ bool FolderCopy::copyTree(const QString& from, const QString& to) {
             if (!m_cancelled && m_failedPath.isEmpty()) fail(fi.filePath(), QStringLiteral("cannot copy"));
             return false;
         }
+        FileUtil::stepDone(FileUtil::FileStep);
     }
     return true;
 }

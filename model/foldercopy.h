@@ -5,7 +5,9 @@
 // target folder (which only this copy made) is removed again, so no half copy is left behind.
 // A target inside the source is refused: the copy would never end.
 //
-// Links are not followed (a link inside an album is never one of its photos); file times are kept.
+// Links are not followed (a link inside an album is never one of its photos), and the program's
+// temporaries ("~ruvo*.tmp": a write, copy or delete under way or cut off) are not copied; file
+// times are kept.
 #include <QString>
 #include <QtGlobal>
 #include <functional>

@@ -1,6 +1,5 @@
 #include "folderlistwriter.h"
 
-#include "commandsteps.h"
 #include "ruvofileinfodoc.h"
 
 #include "framework/fileutil.h"
@@ -63,7 +62,6 @@ void PacedListWriter::start() {
 void PacedListWriter::takeIn() {
     if (!m_writer.Finish(m_list)) return;
     m_written = m_started;
-    CommandSteps::Done();
     if (onWritten) onWritten(m_written);
 }
 

@@ -1,6 +1,5 @@
 #include "importimagefiles.h"
 
-#include "commandsteps.h"
 #include "dpdfile.h"
 #include "dpxfile.h"
 #include "fileinfoitem2.h"
@@ -300,7 +299,7 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
             const QString source = moving.front().source;
             moving.pop_front();
             if (!QFile::remove(source)) continue;
-            CommandSteps::Done();
+            FileUtil::stepDone(FileUtil::FileStep);
             sourceLists.Deleted(source);
         }
     };
@@ -354,7 +353,6 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
             delete replaced;
             target->SetModifiedFlag();
         }
-        CommandSteps::Done();
         if (moved.mayDelete && moved.mayDelete(source) && recordHoldsSource(*target, source, targetPath))
             moving.push_back({source, target->ChangeCount()});
         writer.Poll();

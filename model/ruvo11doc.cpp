@@ -214,6 +214,9 @@ bool CRuvo11Doc::OnOpenDocument(const QString& path) {
     }
     // A lock that cannot be created is no reason to refuse the album: it opens without one.
 
+    // What a command cut off by a crash or a kill left is settled by the album that holds the lock.
+    SettleTemporaries();
+
     // Close-up pictures of this album's records may be drawn while it is open.
     m_strCloseUpFolder = QFileInfo(path).absolutePath();
     CloseUpRecordLoader::addAlbumFolder(m_strCloseUpFolder);

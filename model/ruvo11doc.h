@@ -99,6 +99,8 @@ public:
     bool RenameCategory(quint32 id, const QString& newName);
     // Copies the source category's folder tree as a new category of the same name under newParentId.
     // Refused (false) when the new parent is the source itself or lies below it.
+    // The copy (as the import below) is made in a temporary beside its target and put in place once
+    // whole and once the album file names it, so a copy cut off never shows in the tree.
     bool CopyCategory(quint32 sourceId, quint32 newParentId);
     // Imports an outside folder tree as a new category 'name' under parentId.
     bool AddCategoryFromFolder(const QString& sourceFolder, const QString& name, quint32 parentId,
@@ -107,14 +109,24 @@ public:
     // the sub-folders, and imports the listed (or .DPX/.DPD) files of source.
     bool ImportFolderTree(const QString& destination, quint32 destinationId, const QString& source,
                           QWidget* focus, bool xmlFolder);
-    // Deletes the category's folder with everything in it and removes from the list the category
-    // and every category below it whose folder has gone. False when a folder could not be removed:
-    // its category then stays, with the categories above it, so the list still describes the disk.
+    // Deletes the category's folder with everything in it, and the category with every category
+    // below it, in one step as the album sees it: the folder is moved into a temporary beside it,
+    // the album file is written (when the album has one) and the temporary is removed. False, with
+    // nothing changed, for the root and when the folder cannot be moved or the album file cannot be
+    // written. What cannot be removed stays in the temporary for the next open (SettleTemporaries).
     bool DeleteCategory(quint32 id);
     // Deletes everything in folder (and the categories of the sub-folders it removed); a folder's
     // list goes last, only when nothing else is left beside it. False, with nothing deleted, when
     // folder does not lie inside the album's own photo root.
     bool DeleteFolderTree(const QString& folder);
+    // What commands cut off by an ended run left under the photo root, settled at open by the album
+    // that holds the lock: a folder copy or delete whose album file was written is completed, one
+    // whose album file was not is undone, as the album file says; a Save As whose new album file was
+    // written gets its photo tree. Temporaries of live runs (another window, another program) stay.
+    void SettleTemporaries();
+    // Removes from folder (inside the photo root) the write temporaries ("~ruvo*.tmp") of runs that
+    // have ended, when this album holds its lock; how many. The folder lists' open calls it.
+    int RemoveEndedTemporaryFiles(const QString& folder) const;
     // Index of path's extension among .BMP .DIB .JPG .JPEG, or -1 (with message 2008 when asked).
     static qint16 GetImageFileType(const QString& path, bool showMessage, QWidget* owner = nullptr);
 
@@ -125,9 +137,13 @@ public:
     // holds a record of the album is open.
     bool CanRebuildAlbum(int flags);
     // Rebuilds the whole category list and every folder list from the folders on disk, with new ids.
-    // False, with nothing changed, for an album without a photo folder of its own.
+    // The new lists wait in temporaries beside their folders until the album file with the new ids
+    // is written, and then take the place of the old ones, so that every folder's list is named
+    // after its category's id in the album file at any moment. False, with nothing changed, for an
+    // album without a photo folder of its own and when the album file cannot be written.
     bool RebuildAlbumTree(int flags);
-    // The recursive worker: categories and folder lists for the sub-folders of parentId's folder.
+    // The recursive worker: categories and folder lists (waiting beside their folders, as above) for
+    // the sub-folders of parentId's folder.
     void RebuildFolderTree(quint32 parentId, int flags);
 
     // ---- wrapped text (ruvo11doc_wrappedtext.cpp) ----
@@ -180,17 +196,21 @@ public:
     // as given. The album changes only once the whole tree is copied and the new file written; the
     // lock and the close-up registration then move with it. Otherwise the album stays as it was and
     // nothing of the copy is left. copy does the copy (with its progress) and tells what failed.
-    // The copy goes into a marked folder beside its target (SaveAsStagingFolder) and is renamed into
-    // place once whole; then the album file is written. A marked folder left by a try that was cut
-    // off is removed by the next; nothing unmarked is ever removed. problemPath names the file or
-    // folder that refused (it exists) or failed, when known.
+    // The copy goes into a temporary folder of "Photo" and is put in place once whole and once the
+    // new album file is written; a temporary left by a run cut off before its album file is removed
+    // by a later Save As, one cut off after it is put in place by the new album's open. problemPath
+    // names the file or folder that refused (it exists) or failed, when known.
     enum SaveAsResult { SaveAsDone, SaveAsCopyFailed, SaveAsCancelled, SaveAsRefused, SaveAsSaveFailed };
     SaveAsResult SaveAsNewAlbum(const QString& baseFolder, const QString& title, const QString (&kouji)[20],
                                 FolderCopy& copy, QString* problemPath = nullptr);
-    // The folder a Save As copies the photo tree into before it renames it to
-    // "<photoFolder>/<albumFolder>", and whether folder is such a folder (it carries the mark).
-    static QString SaveAsStagingFolder(const QString& photoFolder, const QString& albumFolder);
-    static bool IsSaveAsStagingFolder(const QString& folder);
+    // The backup's copy without its dialog: into the chosen folder, a folder named after the album
+    // folder (kouji 3) holding a copy of the album file, named after the document's title (".dpa"
+    // added when missing), and "Photo/<album folder>" with a copy of the photo tree. It is made in a
+    // temporary folder beside it and put in place once whole, so the backup is whole or absent; a
+    // temporary of a backup cut off is removed by the next backup into the same folder. copy does
+    // the photo copy (with its progress) and tells what failed.
+    enum BackupResult { BackupDone, BackupFolderFailed, BackupFileFailed, BackupCopyFailed, BackupCancelled };
+    BackupResult WriteBackup(const QString& chosenFolder, FolderCopy& copy);
     // Saves the shown folder list (when changed) and the album under its path: the album's save
     // command. False when the album file could not be written (reported).
     bool SaveAlbum();
@@ -264,6 +284,8 @@ public:
     bool m_bXmlFolder = false;       // the selected category is the XML folder
 
 private:
+    // Writes the album file when the album has one: the point at which a tree change counts.
+    bool commitAlbumFile();
     void releaseLockFile();
     void recordScreenFormat();
     CCategoryItem* appendCategory(quint32 parentId, const QString& name);
@@ -274,6 +296,9 @@ private:
     bool writeEmptyFolderList(const QString& folder, quint32 id);
     CRuvoFileInfoDoc* readOldFolderList(const QString& folder, bool acceptOldFormat, bool dpd);
     bool rebuildFolderList(const QString& folder, quint32 id, const CRuvoFileInfoDoc* old, bool dpd, int flags);
+    // The lists a rebuild has written, each in a temporary beside its folder until the album file
+    // with the new ids is written: the list's final path and where it waits.
+    QList<QPair<QString, QString>> m_stagedLists;
     bool isBelowXmlFolder(quint32 id) const;
     bool importAsCategory(const QString& source, const QString& name, quint32 parentId, QWidget* focus,
                           bool xmlFolder);

@@ -19,6 +19,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -27,9 +28,12 @@ enum {
     IDS_EXT_BMP = 1020,            // ".BMP", ".DIB", ".JPG", ".JPEG"
     IDS_NAME_EMPTY = 2002,
     IDS_NAME_EXISTS = 2003,
+    IDS_NAME_RESERVED = 9842,
+    IDS_RENAME_FOLDER_FAILED = 9843,
     IDS_UNSUPPORTED_FORMAT = 2008,
     IDS_REBUILD_BLOCKED = 2147,    // 2147..2151 by RecordWindow::Kind
-    IDS_REBUILD_NO_FOLDER = 9840
+    IDS_REBUILD_NO_FOLDER = 9840,
+    IDS_LIST_SAVE_FAILED = 9603
 };
 
 constexpr quint32 kNoParent = 0xFFFFFFFFu;
@@ -77,7 +81,7 @@ void deleteOldLists(const QString& folder, const QString& keepName) {
         for (const QString& name : FileUtil::listFolder(folder, pattern, FileUtil::Files)) {
             if (name.compare(keepName, Qt::CaseInsensitive) == 0) continue;
             FileUtil::clearReadOnly(folder + name);
-            QFile::remove(folder + name);
+            if (QFile::remove(folder + name)) FileUtil::stepDone(FileUtil::FileStep);
         }
 }
 
@@ -269,6 +273,11 @@ bool CRuvo11Doc::CheckCategoryName(quint32 id, const QString& newName) const {
     if (newName.contains(u'/')) return false;
     const QString path = GetCategoryPath(id);
     if (path.isEmpty()) return false;
+    // The names of the program's temporaries: copies, backups and the rebuild pass such a folder by.
+    if (FileUtil::isTemporaryName(newName)) {
+        Prompt::warn(Strings::get(IDS_NAME_RESERVED));
+        return false;
+    }
 
     const QString parentFolder = path.left(path.lastIndexOf(u'/') + 1);
     if (foldedNames(parentFolder).contains(newName.toCaseFolded()) || QFileInfo::exists(parentFolder + newName)) {
@@ -282,7 +291,11 @@ bool CRuvo11Doc::RenameCategory(quint32 id, const QString& newName) {
     if (!CheckCategoryName(id, newName)) return false;
     const QString path = GetCategoryPath(id);
     const QString parentFolder = path.left(path.lastIndexOf(u'/') + 1);
-    if (!QDir().rename(path, parentFolder + newName)) return false;
+    if (!QDir().rename(path, parentFolder + newName)) {
+        // The file system refused (a folder in use, a medium that cannot be written): said once.
+        Prompt::warn(FormatText(Strings::get(IDS_RENAME_FOLDER_FAILED), {path}));
+        return false;
+    }
     FindCategory(id)->m_strName = newName;
     SetModifiedFlag();
     return true;
@@ -313,17 +326,41 @@ bool CRuvo11Doc::importAsCategory(const QString& source, const QString& name, qu
     const QString destination = withSlash(parentPath) + name;
     // A folder imported into its own tree would import its own import without end.
     if (isSameOrInside(destination, source)) return false;
+    if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink()) return false;
+
+    // The copy is made inside a temporary folder beside its target, named after the target, and
+    // put in place only once whole and once the album file names it: cut off before that, the album
+    // never shows a half copy, and the next open removes the temporary; cut off after it, the next
+    // open puts the whole copy in place (SettleTemporaries).
+    const QString staging = FileUtil::createTemporaryFolder(parentPath, FileUtil::TempFolder);
+    if (staging.isEmpty()) return false;
+    const QString staged = staging + u'/' + name;
     CCategoryItem* item = appendCategory(parentId, name);
+    const quint32 id = item->m_nId;
     SetModifiedFlag();
-    if (ImportFolderTree(destination, item->m_nId, source, focus, xmlFolder)) return true;
-    // No folder, no category: the list stays in step with the disk.
-    removeCategory(item);
-    return false;
+    auto undo = [&] {
+        // No folder, no category: the list stays in step with the disk.
+        for (quint32 sub : subtreeIds(id))
+            if (CCategoryItem* c = FindCategory(sub)) removeCategory(c);
+        FileUtil::removeTree(staging);
+        return false;
+    };
+    if (!ImportFolderTree(staged, id, source, focus, xmlFolder)) return undo();
+    if (!commitAlbumFile()) return undo();
+    if (!QDir().rename(staged, destination)) {
+        undo();
+        commitAlbumFile();
+        return false;
+    }
+    FileUtil::stepDone(FileUtil::FolderStep);
+    QDir().rmdir(staging);
+    return true;
 }
 
 bool CRuvo11Doc::ImportFolderTree(const QString& destination, quint32 destinationId, const QString& source,
                                   QWidget* focus, bool xmlFolder) {
     if (!QDir().mkdir(destination)) return false;
+    FileUtil::stepDone(FileUtil::FolderStep);
 
     auto* list = new CRuvoFileInfoDoc;
     list->SetFolder(destination, destinationId);
@@ -353,6 +390,8 @@ bool CRuvo11Doc::ImportFolderTree(const QString& destination, quint32 destinatio
 
     for (const QString& name : FileUtil::listFolder(sourceFolder)) {
         const QString path = sourceFolder + name;
+        // A command under way there (or cut off) is no part of the folder.
+        if (FileUtil::isTemporaryName(name)) continue;
         if (isFolder(path)) {
             CCategoryItem* sub = appendCategory(destinationId, name);
             SetModifiedFlag();
@@ -373,29 +412,49 @@ bool CRuvo11Doc::ImportFolderTree(const QString& destination, quint32 destinatio
 // Deletion
 
 bool CRuvo11Doc::DeleteCategory(quint32 id) {
-    if (!FindCategory(id)) return false;
+    const CCategoryItem* top = FindCategory(id);
+    if (!top) return false;
+    // The root's folder is the photo root: it is never deleted.
+    if (top->m_nParentId == kNoParent) return false;
     const QString path = GetCategoryPath(id);
     if (path.isEmpty()) return false;
+    const QString parentFolder = path.left(path.lastIndexOf(u'/'));
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
 
-    // The folders of the whole sub-tree, taken before any category goes (a child's path needs its
-    // parents).
-    QList<QPair<quint32, QString>> folders;
-    for (quint32 sub : subtreeIds(id)) folders.append({sub, GetCategoryPath(sub)});
-    if (QFileInfo::exists(path)) DeleteFolderTree(path);
-    QDir().rmdir(path);
-    // The album describes what is on disk: a category goes once its folder has gone (also one whose
-    // folder was gone already); one whose folder could not be removed stays, and so do the
-    // categories above it, whose folders still hold it.
-    bool allGone = true;
-    for (const auto& [sub, folder] : std::as_const(folders)) {
-        if (!folder.isEmpty() && QFileInfo::exists(folder)) {
-            allGone = false;
-            continue;
+    // One step as the album sees it: the folder leaves the tree under a temporary name beside it,
+    // the album file is written without its categories, and only then are its files removed. Cut
+    // off before the album file is written, the next open puts the folder back; after it, the next
+    // open removes what is left (SettleTemporaries). A folder that cannot be moved stays, with its
+    // categories.
+    QString staging;
+    const bool onDisk = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    if (onDisk) {
+        staging = FileUtil::createTemporaryFolder(parentFolder, FileUtil::TempFolder);
+        if (staging.isEmpty()) return false;
+        if (!QDir().rename(path, staging + u'/' + name)) {
+            QDir().rmdir(staging);
+            return false;
         }
-        if (CCategoryItem* item = FindCategory(sub)) removeCategory(item);
+        FileUtil::stepDone(FileUtil::FolderStep);
     }
+    // The categories of the whole sub-tree leave the list, kept until the album file is written.
+    const QList<quint32> ids = subtreeIds(id);
+    QList<QPair<qsizetype, CCategoryItem*>> taken;
+    for (qsizetype i = m_categoryList.size() - 1; i >= 0; --i)
+        if (ids.contains(m_categoryList[i]->m_nId)) taken.prepend({i, m_categoryList.takeAt(i)});
     SetModifiedFlag();
-    return allGone;
+    if (!commitAlbumFile()) {
+        for (const auto& [at, item] : std::as_const(taken)) m_categoryList.insert(at, item);
+        if (onDisk && QDir().rename(staging + u'/' + name, path)) QDir().rmdir(staging);
+        return false;
+    }
+    for (const auto& entry : std::as_const(taken)) delete entry.second;
+    // What cannot be removed now stays in the temporary, which the next open tries again.
+    if (onDisk) {
+        DeleteFolderTree(staging);
+        if (QDir().rmdir(staging)) FileUtil::stepDone(FileUtil::FolderStep);
+    }
+    return true;
 }
 
 bool CRuvo11Doc::DeleteFolderTree(const QString& folder) {
@@ -414,6 +473,7 @@ bool CRuvo11Doc::DeleteFolderTree(const QString& folder) {
             QDir().rmdir(path);
             // A folder that could not be removed keeps its category.
             if (QFileInfo::exists(path)) continue;
+            FileUtil::stepDone(FileUtil::FolderStep);
             for (CCategoryItem* item : std::as_const(m_categoryList))
                 if (GetCategoryPath(item->m_nId).compare(path, Qt::CaseInsensitive) == 0) {
                     removeCategory(item);
@@ -421,7 +481,7 @@ bool CRuvo11Doc::DeleteFolderTree(const QString& folder) {
                 }
         } else if (!isList(name)) {
             FileUtil::clearReadOnly(path);
-            QFile::remove(path);
+            if (QFile::remove(path)) FileUtil::stepDone(FileUtil::FileStep);
         }
     }
     // The folder's list goes last, and only with everything it could name: a folder that keeps
@@ -430,9 +490,68 @@ bool CRuvo11Doc::DeleteFolderTree(const QString& folder) {
     if (std::all_of(left.begin(), left.end(), isList))
         for (const QString& name : left) {
             FileUtil::clearReadOnly(base + name);
-            QFile::remove(base + name);
+            if (QFile::remove(base + name)) FileUtil::stepDone(FileUtil::FileStep);
         }
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What a command cut off leaves
+
+void CRuvo11Doc::SettleTemporaries() {
+    if (m_szLockFile.isEmpty() || !HasOwnPhotoRoot()) return;
+    QString root = m_strPhotoRoot;
+    while (root.endsWith(u'/')) root.chop(1);
+    // A Save As cut off once it had written this album's file: the whole photo tree waits in a
+    // temporary of the "Photo" folder, named after the album folder.
+    if (!QFileInfo::exists(root) && !QFileInfo(root).isSymLink()) {
+        const QString photoFolder = QFileInfo(root).absolutePath();
+        for (const QString& temp : FileUtil::endedRunTemporaries(photoFolder, FileUtil::TempSaveAs, FileUtil::Folders)) {
+            const QString staged = photoFolder + u'/' + temp + u'/' + m_strAlbumFolder;
+            if (!isFolder(staged) || !QDir().rename(staged, root)) continue;
+            QDir().rmdir(photoFolder + u'/' + temp);  // the shared folder: only when empty
+            break;
+        }
+    }
+    // Folder copies and deletes cut off: a temporary beside the folder holds, under its own name,
+    // what the album file decides on. A folder the album names and misses is put back; the rest of
+    // the temporary goes. Parents come before their children, so a folder put back is looked into
+    // in its turn.
+    for (quint32 id : CategoriesDepthFirst(m_nRootCategory)) {
+        const QString path = GetCategoryPath(id);
+        if (path.isEmpty() || !isFolder(path)) continue;
+        const QString folder = withSlash(path);
+        for (const QString& temp : FileUtil::endedRunTemporaries(folder, FileUtil::TempFolder, FileUtil::Folders)) {
+            const QString staging = folder + temp;
+            for (const QString& name : FileUtil::listFolder(staging, QStringLiteral("*"), FileUtil::Folders)) {
+                const QString target = folder + name;
+                if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) continue;
+                const bool named = std::any_of(m_categoryList.cbegin(), m_categoryList.cend(), [&](const CCategoryItem* c) {
+                    return c->m_nParentId == id && c->m_strName == name;
+                });
+                if (named) QDir().rename(staging + u'/' + name, target);
+            }
+            FileUtil::removeTree(staging);
+        }
+        // A rebuild cut off: its lists wait beside the folders. Once the album file names the new
+        // ids, the folder's own list is put in place and the others go; before, the old one stays.
+        const QString own = CRuvoFileInfoDoc::ListFileName(id);
+        for (const QString& temp : FileUtil::endedRunTemporaries(folder, FileUtil::TempRebuild, FileUtil::Folders)) {
+            const QString staged = folder + temp + u'/' + own;
+            if (QFileInfo(staged).isFile() && !QFileInfo::exists(folder + own)) QFile::rename(staged, folder + own);
+            if (QFileInfo(folder + own).isFile()) deleteOldLists(folder, own);
+            FileUtil::removeTree(folder + temp);
+        }
+    }
+}
+
+int CRuvo11Doc::RemoveEndedTemporaryFiles(const QString& folder) const {
+    if (m_szLockFile.isEmpty() || !HasOwnPhotoRoot() || !isSameOrInside(folder, m_strPhotoRoot)) return 0;
+    int removed = 0;
+    const QString base = withSlash(folder);
+    for (const QString& name : FileUtil::endedRunTemporaries(base, FileUtil::TempWrite, FileUtil::Files))
+        if (QFile::remove(base + name)) ++removed;
+    return removed;
 }
 
 qint16 CRuvo11Doc::GetImageFileType(const QString& path, bool showMessage, QWidget* owner) {
@@ -468,9 +587,8 @@ void CRuvo11Doc::OnFileRebuildAlbum() {
     // The rebuild starts from what the pane shows, and the pane's list is closed before every list
     // is named after its new id: written later, it would stand as a second, stale list.
     SaveShownListInside(m_strPhotoRoot, true);
+    // The new ids are in the album file before the lists take them.
     if (!RebuildAlbumTree(flags)) return;
-    // The new ids are in the album file at once: the lists on disk already carry them.
-    SaveAlbumFile();
     UpdateAllViews(nullptr);
 }
 
@@ -515,22 +633,41 @@ bool CRuvo11Doc::rebuildFolderList(const QString& folder, quint32 id, const CRuv
     list->m_bDpdFolder = dpd;
     list->SetFolder(folder, id);
     list->RebuildFromDisk(old, flags);
-    list->SetModifiedFlag();
     const QString path = list->GetPathName();
-    const bool saved = list->OnSaveDocument(path);
+    // Written beside the folder, to take its place once the album file names the new ids.
+    const QString staging = FileUtil::createTemporaryFolder(folder, FileUtil::TempRebuild);
+    const QString staged = staging + u'/' + QFileInfo(path).fileName();
+    const bool saved = !staging.isEmpty() && list->OnSaveDocument(staged);
     list->SetModifiedFlag(false);
     list->OnCloseDocument();
-    // The old lists go only once the new one is on disk: a failed write leaves them for another try.
-    if (saved) deleteOldLists(folder, QFileInfo(path).fileName());
+    if (saved) m_stagedLists.append({path, staged});
+    else if (!staging.isEmpty()) FileUtil::removeTree(staging);
     return saved;
+}
+
+// Puts a list the rebuild wrote in place of the folder's old ones. A list that cannot take its
+// place is reported, and the old ones stay.
+static void putRebuiltListInPlace(const QString& path, const QString& staged) {
+    if (FileUtil::replaceWith(staged, path))
+        deleteOldLists(withSlash(QFileInfo(path).absolutePath()), QFileInfo(path).fileName());
+    else
+        Prompt::warn(FormatText(Strings::get(IDS_LIST_SAVE_FAILED), {path}));
+    FileUtil::removeTree(QFileInfo(staged).absolutePath());
 }
 
 bool CRuvo11Doc::RebuildAlbumTree(int flags) {
     if (!HasOwnPhotoRoot()) return false;
-    clearCategories();
+    // What the album was, for a rebuild whose album file cannot be written.
+    const QList<CCategoryItem*> oldCategories = std::exchange(m_categoryList, {});
+    const quint32 oldRoot = m_nRootCategory, oldCounter = m_nCategoryCounter, oldWidth = m_dwScreenWidthBytes;
+    const quint16 oldPlanes = m_wScreenPlanes, oldBits = m_wScreenBitsPixel;
+    const bool oldXml = m_bHasXmlFolder;
+    const QString oldPhotoRoot = m_strPhotoRoot;
+
     m_nCategoryCounter = 0;
     SetModifiedFlag();
     m_bHasXmlFolder = false;
+    m_stagedLists.clear();
     // The conversion at open keeps the photo root computed there (the path name is not set yet).
     if (!(flags & ConvertOldLists)) m_strPhotoRoot = PhotoRootFor(GetPathName(), m_strAlbumFolder);
     recordScreenFormat();
@@ -541,8 +678,25 @@ bool CRuvo11Doc::RebuildAlbumTree(int flags) {
     CRuvoFileInfoDoc* old = readOldFolderList(folder, flags & ConvertOldLists, false);
     rebuildFolderList(folder, rootId, old, false, flags);
     discardList(old);
-
     RebuildFolderTree(rootId, flags);
+
+    const QList<QPair<QString, QString>> staged = std::exchange(m_stagedLists, {});
+    // The new ids count from the album file on; until it is written the old lists stand.
+    if (!commitAlbumFile()) {
+        for (const auto& list : staged) FileUtil::removeTree(QFileInfo(list.second).absolutePath());
+        clearCategories();
+        m_categoryList = oldCategories;
+        m_nRootCategory = oldRoot;
+        m_nCategoryCounter = oldCounter;
+        m_dwScreenWidthBytes = oldWidth;
+        m_wScreenPlanes = oldPlanes;
+        m_wScreenBitsPixel = oldBits;
+        m_bHasXmlFolder = oldXml;
+        m_strPhotoRoot = oldPhotoRoot;
+        return false;
+    }
+    qDeleteAll(oldCategories);
+    for (const auto& list : staged) putRebuiltListInPlace(list.first, list.second);
     return true;
 }
 
@@ -562,7 +716,8 @@ void CRuvo11Doc::RebuildFolderTree(quint32 parentId, int flags) {
 
     for (const QString& name : FileUtil::listFolder(folder)) {
         const QString sub = folder + name;
-        if (isFolder(sub)) {
+        // A temporary is a command's work under way (or cut off), never a category.
+        if (isFolder(sub) && !FileUtil::isTemporaryName(name)) {
             CCategoryItem* item = appendCategory(parentId, name);
             const quint32 id = item->m_nId;
             bool dpd = isBelowXmlFolder(parentId);

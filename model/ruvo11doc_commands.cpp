@@ -24,8 +24,6 @@ namespace {
 constexpr quint32 kNoCategory = 0xFFFFFFFFu;
 constexpr int kBackupSlots = 256;
 const QString kBackupSection = QStringLiteral("BackupInfo");
-// The mark of a Save As copy in the making (see SaveAsStagingFolder).
-const QString kSaveAsMark = QStringLiteral("Ruvo11-SaveAs.mark");
 
 QString withSlash(const QString& folder) {
     return folder.endsWith(u'/') ? folder : folder + u'/';
@@ -76,23 +74,19 @@ QList<quint32> CRuvo11Doc::CategoriesDepthFirst(quint32 id) const {
 }
 
 QStringList CRuvo11Doc::RecordPathsOf(quint32 id) const {
-    QStringList out;
     QString folder = GetCategoryPath(id);
-    if (folder.isEmpty()) return out;
+    if (folder.isEmpty()) return {};
     folder = withSlash(folder);
     // The shown list is what the user sees, sorted or not yet saved.
     if (id == m_nCurCategory && m_pCurFileInfoDoc && !m_pCurFileInfoDoc->GetPathName().isEmpty() &&
-        m_pCurFileInfoDoc->GetFolder() == folder) {
-        for (const CFileInfoItem2* e : m_pCurFileInfoDoc->m_itemList) out << m_pCurFileInfoDoc->GetItemPath(e->m_nId);
-        return out;
-    }
+        m_pCurFileInfoDoc->GetFolder() == folder)
+        return m_pCurFileInfoDoc->ItemPaths();
     const QStringList fids = FileUtil::listFolder(folder, QStringLiteral("*.fid"), FileUtil::Files);
-    if (fids.isEmpty()) return out;
+    if (fids.isEmpty()) return {};
     CRuvoFileInfoDoc list;  // only read: it is never saved
     list.OnOpenDocument(folder + fids.first());
     list.SetPathName(folder + fids.first());
-    for (const CFileInfoItem2* e : list.m_itemList) out << list.GetItemPath(e->m_nId);
-    return out;
+    return list.ItemPaths();
 }
 
 quint32 CRuvo11Doc::CurrentOrRootCategory() const {
@@ -212,6 +206,11 @@ bool CRuvo11Doc::SaveAlbumFile() {
     return !path.isEmpty() && OnSaveDocument(path);
 }
 
+bool CRuvo11Doc::commitAlbumFile() {
+    // An album that has no file yet has nothing on disk to disagree with.
+    return GetPathName().isEmpty() || SaveAlbumFile();
+}
+
 bool CRuvo11Doc::SaveShownListInside(const QString& folder, bool close) {
     CRuvoFileInfoDoc* list = m_pCurFileInfoDoc;
     if (!list || folder.isEmpty()) return true;
@@ -230,13 +229,18 @@ bool CRuvo11Doc::SaveShownListInside(const QString& folder, bool close) {
     return saved;
 }
 
-QString CRuvo11Doc::SaveAsStagingFolder(const QString& photoFolder, const QString& albumFolder) {
-    return withSlash(photoFolder) + albumFolder + QStringLiteral(".saveas-tmp");
-}
-
-bool CRuvo11Doc::IsSaveAsStagingFolder(const QString& folder) {
-    const QFileInfo fi(folder);
-    return fi.isDir() && !fi.isSymLink() && QFileInfo(withSlash(folder) + kSaveAsMark).isFile();
+// Temporaries of ended Save As runs in a "Photo" folder that will never be put in place: those whose
+// new album file was not written. One whose album file was written waits for that album's open.
+static void removeAbandonedSaveAsCopies(const QString& photoFolder) {
+    const QString baseFolder = QFileInfo(photoFolder).absolutePath();
+    for (const QString& temp : FileUtil::endedRunTemporaries(photoFolder, FileUtil::TempSaveAs, FileUtil::Folders)) {
+        const QString staging = photoFolder + u'/' + temp;
+        bool awaited = false;
+        for (const QString& name : FileUtil::listFolder(staging, QStringLiteral("*"), FileUtil::Folders))
+            awaited = awaited || (QFileInfo::exists(baseFolder + u'/' + name + QStringLiteral(".dpa")) &&
+                                  !QFileInfo::exists(photoFolder + u'/' + name));
+        if (!awaited) FileUtil::removeTree(staging);
+    }
 }
 
 CRuvo11Doc::SaveAsResult CRuvo11Doc::SaveAsNewAlbum(const QString& baseFolder, const QString& title,
@@ -259,30 +263,30 @@ CRuvo11Doc::SaveAsResult CRuvo11Doc::SaveAsNewAlbum(const QString& baseFolder, c
     if (QFileInfo::exists(newPath) || QFileInfo(newPath).isSymLink()) return refuse(newPath);
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) return refuse(target);
 
-    // The copy is made in a folder of its own beside the target and renamed into place once whole,
-    // so that a copy cut off (a crash, a kill) never leaves a half album under the new name. Such a
-    // folder left by an earlier try is recognised by its mark and removed; anything else of that
-    // name is left alone.
-    const QString staging = SaveAsStagingFolder(photoFolder, kouji[3]);
-    if (QFileInfo::exists(staging) || QFileInfo(staging).isSymLink()) {
-        if (!IsSaveAsStagingFolder(staging) || !QDir(staging).removeRecursively()) return refuse(staging);
-    }
+    // The copy is made in a temporary folder of "Photo" (under the album folder's name) and put in
+    // place once whole and once the new album file is written. Cut off before that file, nothing
+    // shows under the new name and a later Save As removes the temporary; cut off after it, the new
+    // album's open puts its photo tree in place (SettleTemporaries). Nothing but the program's own
+    // temporaries of ended runs is ever removed.
     const bool madePhotoFolder = !QFileInfo(photoFolder).isDir();
     if (madePhotoFolder && !QDir().mkpath(photoFolder)) {
         if (problemPath) *problemPath = photoFolder;
         return SaveAsCopyFailed;
     }
-    auto dropStaging = [&] {
-        QDir(staging).removeRecursively();
+    auto dropPhotoFolder = [&] {
         if (madePhotoFolder) QDir().rmdir(photoFolder);  // only when empty
     };
-    QFile mark(staging + u'/' + kSaveAsMark);
-    if (!QDir().mkdir(staging) || !mark.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (problemPath) *problemPath = staging;
-        dropStaging();
+    removeAbandonedSaveAsCopies(photoFolder);
+    const QString staging = FileUtil::createTemporaryFolder(photoFolder, FileUtil::TempSaveAs);
+    if (staging.isEmpty()) {
+        if (problemPath) *problemPath = photoFolder;
+        dropPhotoFolder();
         return SaveAsCopyFailed;
     }
-    mark.close();
+    auto dropStaging = [&] {
+        FileUtil::removeTree(staging);
+        dropPhotoFolder();
+    };
 
     QString oldRoot = m_strPhotoRoot;
     if (oldRoot.endsWith(u'/')) oldRoot.chop(1);
@@ -293,18 +297,9 @@ CRuvo11Doc::SaveAsResult CRuvo11Doc::SaveAsNewAlbum(const QString& baseFolder, c
     case FolderCopy::Refused: dropStaging(); return refuse(copy.failedPath());
     case FolderCopy::Failed: dropStaging(); return SaveAsCopyFailed;
     }
-    if (QFileInfo::exists(target) || !QDir().rename(copied, target)) {
-        if (problemPath) *problemPath = target;
-        dropStaging();
-        return SaveAsCopyFailed;
-    }
-    QFile::remove(staging + u'/' + kSaveAsMark);
-    QDir().rmdir(staging);
-    auto dropPhotoFolder = [&] {
-        if (madePhotoFolder) QDir().rmdir(photoFolder);  // only when empty
-    };
 
-    // The album takes its new name; everything is put back if the new file cannot be written.
+    // The album takes its new name; everything is put back if the new file cannot be written or
+    // its photo tree cannot be put in place.
     const QString oldPath = GetPathName();
     const QString oldTitle = m_strAlbumTitle;
     QString oldKouji[20];
@@ -317,6 +312,14 @@ CRuvo11Doc::SaveAsResult CRuvo11Doc::SaveAsNewAlbum(const QString& baseFolder, c
             break;
         }
     const QString oldRootName = root ? root->m_strName : QString();
+    auto restore = [&] {
+        m_strPhotoRoot = oldRoot + u'/';
+        m_strAlbumTitle = oldTitle;
+        for (int i = 0; i < 20; ++i) m_strKoujiInfo[i] = oldKouji[i];
+        m_strAlbumFolder = oldFolder;
+        if (root) root->m_strName = oldRootName;
+        SetPathName(oldPath);
+    };
 
     m_strPhotoRoot = newRoot;
     m_strAlbumTitle = title;
@@ -326,17 +329,20 @@ CRuvo11Doc::SaveAsResult CRuvo11Doc::SaveAsNewAlbum(const QString& baseFolder, c
     if (root) root->m_strName = m_strAlbumFolder;
     SetPathName(newPath);
     if (!OnSaveDocument(newPath)) {
-        m_strPhotoRoot = oldRoot + u'/';
-        m_strAlbumTitle = oldTitle;
-        for (int i = 0; i < 20; ++i) m_strKoujiInfo[i] = oldKouji[i];
-        m_strAlbumFolder = oldFolder;
-        if (root) root->m_strName = oldRootName;
-        SetPathName(oldPath);
+        restore();
         QFile::remove(newPath);
-        QDir(target).removeRecursively();
-        dropPhotoFolder();
+        dropStaging();
         return SaveAsSaveFailed;
     }
+    if (QFileInfo::exists(target) || !QDir().rename(copied, target)) {
+        restore();
+        QFile::remove(newPath);
+        dropStaging();
+        if (problemPath) *problemPath = target;
+        return SaveAsCopyFailed;
+    }
+    FileUtil::stepDone(FileUtil::FolderStep);
+    QDir().rmdir(staging);
 
     // The lock and the close-up registration follow the album.
     releaseLockFile();
@@ -349,4 +355,43 @@ CRuvo11Doc::SaveAsResult CRuvo11Doc::SaveAsNewAlbum(const QString& baseFolder, c
     m_strCloseUpFolder = QFileInfo(newPath).absolutePath();
     CloseUpRecordLoader::addAlbumFolder(m_strCloseUpFolder);
     return SaveAsDone;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Backup
+
+CRuvo11Doc::BackupResult CRuvo11Doc::WriteBackup(const QString& chosenFolder, FolderCopy& copy) {
+    QString chosen = chosenFolder;
+    while (chosen.size() > 1 && chosen.endsWith(u'/')) chosen.chop(1);
+    QString name = GetTitle();
+    if (!name.endsWith(QStringLiteral(".dpa"), Qt::CaseInsensitive)) name += QStringLiteral(".dpa");
+    QString photoRoot = m_strPhotoRoot;
+    while (photoRoot.endsWith(u'/')) photoRoot.chop(1);
+    const QString target = chosen + u'/' + m_strKoujiInfo[3];
+
+    // Backups cut off earlier in this folder are the program's own: they go.
+    for (const QString& temp : FileUtil::endedRunTemporaries(chosen, FileUtil::TempBackup, FileUtil::Folders))
+        FileUtil::removeTree(chosen + u'/' + temp);
+    const QString staging = FileUtil::createTemporaryFolder(chosen, FileUtil::TempBackup);
+    if (staging.isEmpty()) return BackupFolderFailed;
+    const QString staged = staging + u'/' + m_strKoujiInfo[3];
+    auto fail = [&](BackupResult result) {
+        FileUtil::removeTree(staging);
+        return result;
+    };
+    if (!QDir().mkdir(staged) || !QDir().mkdir(staged + QStringLiteral("/Photo"))) return fail(BackupFolderFailed);
+    QFile source(GetPathName());
+    if (!source.open(QIODevice::ReadOnly) || !FileUtil::writeFileSafely(staged + u'/' + name, source.readAll()))
+        return fail(BackupFileFailed);
+    source.close();
+    switch (copy.copy(photoRoot, staged + QStringLiteral("/Photo/") + QFileInfo(photoRoot).fileName())) {
+    case FolderCopy::Copied: break;
+    case FolderCopy::Cancelled: return fail(BackupCancelled);
+    default: return fail(BackupCopyFailed);
+    }
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink() || !QDir().rename(staged, target))
+        return fail(BackupFolderFailed);
+    FileUtil::stepDone(FileUtil::FolderStep);
+    QDir().rmdir(staging);
+    return BackupDone;
 }

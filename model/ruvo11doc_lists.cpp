@@ -12,6 +12,10 @@ CRuvoFileInfoDoc* CRuvo11Doc::OpenCategoryList(quint32 id) const {
 }
 
 bool CRuvo11Doc::OpenCategoryList(quint32 id, CRuvoFileInfoDoc* list) const {
-    const QString folder = GetCategoryPath(id);
-    return list && !folder.isEmpty() && list->OpenFolder(folder, id);
+    QString folder = GetCategoryPath(id);
+    if (!list || folder.isEmpty()) return false;
+    if (!folder.endsWith(u'/')) folder += u'/';
+    // What an ended run left there goes first: its records' temporaries are no records.
+    RemoveEndedTemporaryFiles(folder);
+    return list->OpenFolder(folder, id);
 }

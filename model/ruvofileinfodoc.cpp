@@ -1,7 +1,6 @@
 #include "ruvofileinfodoc.h"
 
 #include "albumitemfile.h"
-#include "commandsteps.h"
 #include "dpxfile.h"
 #include "fileinfoitem.h"
 #include "fileinfoitem2.h"
@@ -18,8 +17,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSet>
+#include <dirent.h>
+
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #if __has_include("model/dpdfile.h")
@@ -51,9 +54,38 @@ QString upperExtension(const QString& path) {
     return u'.' + ext;
 }
 
-// Byte order of the stored (CP932) text, as the list's sort compares names and types.
-bool cp932Less(const QString& a, const QString& b) {
-    return Cp932::fromUnicode(a) < Cp932::fromUnicode(b);
+// Sorts the entries stably by the key each has (computed once per entry), keys compared by before.
+template <class KeyOf, class Before>
+void sortByKey(FileInfoItemList& list, KeyOf keyOf, Before before) {
+    using Key = decltype(keyOf(list.first()));
+    std::vector<std::pair<Key, CFileInfoItem2*>> keyed;
+    keyed.reserve(size_t(list.size()));
+    for (CFileInfoItem2* e : list) keyed.emplace_back(keyOf(e), e);
+    std::stable_sort(keyed.begin(), keyed.end(), [&before](const auto& a, const auto& b) {
+        return before(a.first, b.first);
+    });
+    FileInfoItemList::Items order;
+    order.reserve(list.size());
+    for (const auto& k : keyed) order.append(k.second);
+    list.reorder(order);
+}
+
+// The names of the files in folder whose names end in ext in any letter case: regular files and
+// links to them, in no particular order. Read straight from the directory: listed through QDir,
+// a folder of 50,000 records costs several times as much per name as one of 1,000.
+QStringList recordFileNames(const QString& folder, const QString& ext) {
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!name.endsWith(ext, Qt::CaseInsensitive)) continue;
+        const bool file = entry->d_type == DT_REG ||
+                          ((entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) && QFileInfo(folder + name).isFile());
+        if (file) names << name;
+    }
+    ::closedir(dir);
+    return names;
 }
 
 // The decimal number at the start of text (blanks and a sign allowed before it), 0 when there is
@@ -144,7 +176,6 @@ bool CRuvoFileInfoDoc::OnSaveDocument(const QString& path) {
         return false;
     }
     SetModifiedFlag(false);
-    CommandSteps::Done();
     return true;
 }
 
@@ -170,7 +201,7 @@ bool CRuvoFileInfoDoc::OnNewDocument() {
 void CRuvoFileInfoDoc::Serialize(Archive& ar) {
     if (ar.IsStoring()) {
         ar << m_nItemCounter;
-        ar.WriteList(m_itemList);
+        ar.WriteList(m_itemList.items());
     } else {
         ar >> m_nItemCounter;
         DeleteContents();
@@ -259,21 +290,24 @@ CFileInfoItem2* CRuvoFileInfoDoc::AddWrittenRecord(const QString& storedName, co
 }
 
 void CRuvoFileInfoDoc::SortItems(quint16 kind) {
-    auto before = [kind](const CFileInfoItem2* a, const CFileInfoItem2* b) {
-        switch (kind) {
-        case 0: return cp932Less(a->m_strName, b->m_strName);
-        case 1: return (quint32(a->m_wDate) << 16 | a->m_wTime) < (quint32(b->m_wDate) << 16 | b->m_wTime);
-        case 2: return a->m_dwSize > b->m_dwSize;
-        case 6: return cp932Less(a->m_strType, b->m_strType);
-        default: return false;
-        }
-    };
     WaitCursor wait;
-    // The exchange sort by position is kept on purpose: its order for equal keys is what users of
-    // existing albums see.
-    for (int i = 0; i < m_itemList.size(); ++i)
-        for (int j = i; j < m_itemList.size(); ++j)
-            if (before(m_itemList[j], m_itemList[i])) m_itemList.swapItemsAt(i, j);
+    switch (kind) {
+    case 0:
+        sortByKey(m_itemList, [](const CFileInfoItem2* e) { return Cp932::fromUnicode(e->m_strName); }, std::less<>());
+        break;
+    case 1:
+        sortByKey(m_itemList, [](const CFileInfoItem2* e) { return quint32(e->m_wDate) << 16 | e->m_wTime; },
+                  std::less<>());
+        break;
+    case 2:
+        sortByKey(m_itemList, [](const CFileInfoItem2* e) { return e->m_dwSize; }, std::greater<>());
+        break;
+    case 6:
+        sortByKey(m_itemList, [](const CFileInfoItem2* e) { return Cp932::fromUnicode(e->m_strType); }, std::less<>());
+        break;
+    default:
+        break;
+    }
     SetModifiedFlag();
 }
 
@@ -288,21 +322,36 @@ void CRuvoFileInfoDoc::MoveItem(int from, int to) {
 }
 
 CFileInfoItem2* CRuvoFileInfoDoc::FindItemById(quint32 id) const {
-    for (CFileInfoItem2* item : m_itemList)
-        if (item->m_nId == id) return item;
-    return nullptr;
+    return m_itemList.findById(id);
 }
 
 CFileInfoItem2* CRuvoFileInfoDoc::FindItemByPath(const QString& path) const {
+    // folder + name equals path in any letter case exactly when path begins with the folder and
+    // the rest is the name (the folder ends in '/', so no character straddles the join).
     const QString folder = GetFolder();
-    for (CFileInfoItem2* item : m_itemList)
-        if (QString::compare(folder + item->m_strName, path, Qt::CaseInsensitive) == 0) return item;
-    return nullptr;
+    if (!path.startsWith(folder, Qt::CaseInsensitive)) return nullptr;
+    return m_itemList.findByName(path.mid(folder.size()));
 }
 
 QString CRuvoFileInfoDoc::GetItemPath(quint32 id) const {
     const CFileInfoItem2* item = FindItemById(id);
     return item ? GetFolder() + item->m_strName : QString();
+}
+
+QStringList CRuvoFileInfoDoc::ItemPaths() const {
+    const QString folder = GetFolder();
+    QStringList paths;
+    paths.reserve(m_itemList.size());
+    for (const CFileInfoItem2* item : m_itemList) paths << folder + item->m_strName;
+    return paths;
+}
+
+bool CRuvoFileInfoDoc::RenameItem(quint32 id, const QString& newName) {
+    CFileInfoItem2* item = FindItemById(id);
+    if (!item) return false;
+    m_itemList.rename(item, newName);
+    SetModifiedFlag();
+    return true;
 }
 
 bool CRuvoFileInfoDoc::RemoveItem(quint32 id, RecordFile file) {
@@ -384,15 +433,20 @@ int CRuvoFileInfoDoc::addUnlistedRecords(bool rebuildThumbnails) {
     const QString folder = GetFolder();
     if (folder.isEmpty()) return 0;
     const QString ext = m_bDpdFolder ? QStringLiteral(".DPD") : QStringLiteral(".DPX");
+    // Names compare as the file system does: case-insensitively, as FindItemByPath; the entries
+    // already there decide, not those this walk adds.
+    QStringList unlisted;
+    for (const QString& name : recordFileNames(folder, ext)) {
+        if (m_itemList.findByName(name)) continue;
+        if (Cp932::canEncode(name)) unlisted << name;  // else a name the list could not store (as AddFile)
+    }
+    // In name order, as the folder is listed everywhere (FileUtil::listFolder).
+    std::sort(unlisted.begin(), unlisted.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
     int added = 0;
-    // Names compare as the file system does: case-insensitively, as FindItemByPath.
-    QSet<QString> listed;
-    for (const CFileInfoItem2* item : std::as_const(m_itemList)) listed.insert(item->m_strName.toCaseFolded());
-    const QStringList names = FileUtil::listFolder(folder, u'*' + ext, FileUtil::Files);
-    for (const QString& name : names) {
-        if (!name.endsWith(ext, Qt::CaseInsensitive)) continue;
-        if (!Cp932::canEncode(name)) continue;  // a name the list could not store (as AddFile)
-        if (listed.contains(name.toCaseFolded())) continue;
+    for (const QString& name : std::as_const(unlisted)) {
         CFileInfoItem2* item = newEntryFromRecord(name, rebuildThumbnails);
         if (!item) continue;
         m_itemList.append(item);

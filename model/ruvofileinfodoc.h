@@ -6,6 +6,8 @@
 //
 // Every rewrite of the .fid goes through a temporary file and a rename. A list whose file could not
 // be read is never saved over that file (the damaged file stays for a rebuild).
+#include "fileinfoitemlist.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,8 +31,9 @@ public:
     quint32 m_dwOpenItemId = 0;
     // Incremented for every entry AddFile, RebuildFromDisk or ReadOldList creates; never decremented.
     quint32 m_nItemCounter = 0;
-    // The entries in display order; the list owns them.
-    QList<CFileInfoItem2*> m_itemList;
+    // The entries in display order; the list owns them. Finds an entry by id or name in constant
+    // time; an entry's name changes only through RenameItem.
+    FileInfoItemList m_itemList;
     // The folder is the XML folder or lies below it: its records are .dpd (set by the owner).
     bool m_bDpdFolder = false;
 
@@ -92,7 +95,9 @@ public:
     // list could not store the name or the rename failed.
     CFileInfoItem2* AddPreparedRecord(const QString& storedName, const CAlbumItemFile& record,
                                       const QString& replacement);
-    // 0 by stored name, 1 by date and time, 2 by size (largest first), 6 by type (exchange sort).
+    // 0 by stored name, 1 by date and time, 2 by size (largest first), 6 by type; names and types
+    // in the byte order of their stored (CP932) text. Stable: entries with equal keys keep their
+    // order. Other kinds change nothing; the list is marked modified in every case.
     void SortItems(quint16 kind);
     // Moves the entry at from to position to (to beyond the end: to the end).
     void MoveItem(int from, int to);
@@ -101,6 +106,11 @@ public:
     CFileInfoItem2* FindItemByPath(const QString& path) const;
     // The entry's record path (folder of the list + stored name); empty when the id is unknown.
     QString GetItemPath(quint32 id) const;
+    // Every entry's record path, in list order.
+    QStringList ItemPaths() const;
+    // Gives entry id the stored name newName (the record file is the caller's); false when the
+    // id is unknown.
+    bool RenameItem(quint32 id, const QString& newName);
     // Deletes the entry's record file and the entry; false when the id is unknown or the existing
     // file cannot be deleted (entry and file then stay). KeepFile drops only the entry, for a
     // record that has already been replaced on disk.

@@ -78,8 +78,9 @@ QPoint CAlbumPrintEngine::CellOrigin(const PrintRect& draw, int i) const
     case 2: case 6: case 11: case 14: return QPoint(L, top - T - (A / 3) * (i % 3));
     case 3: case 7: case 15: return QPoint(i < 2 ? L : W / 2 + R, top - T - (A / 2) * (i % 2));
     case 8: case 16: return QPoint(i < 3 ? L : W / 2 + R, top - T - (A / 3) * (i % 3));
-    case 17: return QPoint((i / 4) * W / 3 + R, top - T - (A / 4) * (i % 4));
-    default: return QPoint((i / 4) * W / 6 + R, top - T - (A / 4) * (i % 4));
+    // The grid's first column starts at the left (binding) margin like every other layout's.
+    case 17: return QPoint((i / 4) * W / 3 + L, top - T - (A / 4) * (i % 4));
+    default: return QPoint((i / 4) * W / 6 + L, top - T - (A / 4) * (i % 4));
     }
 }
 
@@ -159,7 +160,8 @@ void CAlbumPrintEngine::SetAlbumCellClip(QPainter* dc, CPrintInfo* pInfo)
     const int height = g_layoutCellSize[layout].height() + 10;
     // Stored y up, as the drawing area is kept: (left, top) to (right, bottom).
     if (m_settings.m_pDrawArea) *m_settings.m_pDrawArea = QRect(QPoint(x, y), QPoint(x + width, y - height));
-    dc->setClipRect(QRectF(x, y - height, width, height));
+    // The frame's top and left lines stand on the clip's edge: the preview shows them as paper does.
+    SetDrawingClip(dc, QRectF(x, y - height, width, height));
 }
 
 void CAlbumPrintEngine::DrawAlbumCell(QPainter* dc, CPrintInfo* pInfo, int nRecord)

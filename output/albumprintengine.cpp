@@ -121,12 +121,11 @@ int CAlbumPrintEngine::CollectPrintItemsFromView(bool bSelectedOnly)
         return count;
     }
 
-    const int rows = pane->printRowCount();
-    bool anySelected = false;
-    if (bSelectedOnly)
-        for (int r = 0; r < rows && !anySelected; ++r) anySelected = pane->printRowSelected(r);
-    for (int r = 0; r < rows; ++r) {
-        if (anySelected && !pane->printRowSelected(r)) continue;
+    // The selected rows, or every row when none is selected.
+    QList<int> rows = bSelectedOnly ? pane->printSelectedRows() : QList<int>();
+    if (rows.isEmpty())
+        for (int r = 0, n = pane->printRowCount(); r < n; ++r) rows << r;
+    for (int r : std::as_const(rows)) {
         const QString path = list->GetItemPath(pane->printRowItemId(r));
         const CFileInfoItem2* entry = path.isEmpty() ? nullptr : list->FindItemByPath(path);
         if (!entry) continue;

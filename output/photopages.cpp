@@ -93,7 +93,7 @@ void CAlbumPrintEngine::SetCardClip(QPainter* dc, CPrintInfo* pInfo)
     if (m_settings.m_pDrawArea) *m_settings.m_pDrawArea = QRect(QPoint(x, y), QPoint(right, bottom));
     // The memo box's pen stands on the card's right and bottom edges: the clip leaves room for it,
     // as an album cell's does.
-    dc->setClipRect(QRectF(QPointF(x, y), QPointF(right + kMemoPen, bottom - kMemoPen)).normalized());
+    SetDrawingClip(dc, QRectF(QPointF(x, y), QPointF(right + kMemoPen, bottom - kMemoPen)));
 }
 
 void CAlbumPrintEngine::DrawCardPage(QPainter* dc, CPrintInfo* pInfo, int nRecord)

@@ -333,10 +333,10 @@ void CAlbumCommands::OnFileBackup(CRuvo11Doc& album) {
     const QString photoRoot = withoutSlash(album.m_strPhotoRoot);
     const quint64 size = GetFolderSize(photoRoot);
 
-    QString target;
+    QString target, chosen;
     for (;;) {
         if (dlg.DoModal() != 1) return;
-        const QString chosen = dlg.GetPathName();
+        chosen = dlg.GetPathName();
         dlg.SetInitialFolder(chosen);  // a refused choice brings the window back where it was
         target = withSlash(chosen) + album.m_strKoujiInfo[3];
         if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
@@ -354,30 +354,18 @@ void CAlbumCommands::OnFileBackup(CRuvo11Doc& album) {
         break;
     }
 
-    // The backup folder is this command's own: whatever fails from here on takes it away again.
-    if (!QDir().mkdir(target) || !QDir().mkdir(target + QStringLiteral("/Photo"))) {
-        QDir(target).removeRecursively();
-        warn(QStringLiteral("フォルダを作成できませんでした。"));
-        return;
-    }
-    QFile source(album.GetPathName());
-    if (!source.open(QIODevice::ReadOnly) ||
-        !FileUtil::writeFileSafely(target + u'/' + name, source.readAll())) {
-        QDir(target).removeRecursively();
-        warn(QStringLiteral("ドキュメントファイルをコピーできませんでした。"));
-        return;
-    }
-    source.close();
-
+    // The backup is made beside its folder and put in place once whole: whatever fails leaves nothing.
     CopyProgressWindow progress(mainWindow(), QStringLiteral("バックアップ"));
     FolderCopy copy(progress.callback());
-    const FolderCopy::Result result =
-        copy.copy(photoRoot, target + QStringLiteral("/Photo/") + QFileInfo(photoRoot).fileName());
+    const CRuvo11Doc::BackupResult result = album.WriteBackup(chosen, copy);
     progress.finish();
-    if (result != FolderCopy::Copied) {
-        QDir(target).removeRecursively();
-        if (result == FolderCopy::Cancelled) warn(FormatText(Strings::get(IDS_BACKUP_CANCELLED), {target}));
-        else warn(FormatText(Strings::get(IDS_BACKUP_COPY_FAILED), {copy.failedPath(), target}));
+    switch (result) {
+    case CRuvo11Doc::BackupDone: break;
+    case CRuvo11Doc::BackupFolderFailed: warn(QStringLiteral("フォルダを作成できませんでした。")); return;
+    case CRuvo11Doc::BackupFileFailed: warn(QStringLiteral("ドキュメントファイルをコピーできませんでした。")); return;
+    case CRuvo11Doc::BackupCancelled: warn(FormatText(Strings::get(IDS_BACKUP_CANCELLED), {target})); return;
+    case CRuvo11Doc::BackupCopyFailed:
+        warn(FormatText(Strings::get(IDS_BACKUP_COPY_FAILED), {copy.failedPath(), target}));
         return;
     }
 

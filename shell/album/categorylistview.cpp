@@ -1,6 +1,5 @@
 #include "shell/album/categorylistview.h"
 
-#include "shell/album/categorytreeview.h"
 #include "shell/album/exportoriginal.h"
 #include "shell/xml/xmlphotoinfodlg.h"
 #include "shell/album/labeleditdelegate.h"
@@ -57,14 +56,13 @@ QString extensionOf(const QString& name) {
 } // namespace
 
 CCategoryListView::CCategoryListView(QWidget* parent)
-    : CPrintingPane(ListPane, parent), m_list(new CategoryListCtrl(this)) {
+    : CPrintingPane(ListPane, parent), m_list(new CategoryListCtrl(this)),
+      m_rows(new FolderListModel([this]() -> const CRuvoFileInfoDoc* { return GetFolderList(); }, this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
     setFocusProxy(m_list);
-    m_list->setRootIsDecorated(false);
-    m_list->setItemsExpandable(false);
-    m_list->setUniformRowHeights(true);
+    m_list->setRowModel(m_rows);
     m_list->setIconSize(QSize(16, 16));
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
@@ -85,8 +83,8 @@ CCategoryListView::CCategoryListView(QWidget* parent)
     };
     m_list->setItemDelegate(new LabelEditDelegate(this, hooks));
 
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        if (item && canOpenRecords()) OpenItem(m_list->indexOfTopLevelItem(item));
+    connect(m_list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid() && canOpenRecords()) OpenItem(index.row());
     });
     connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         static const int kinds[] = {0, 1, 2, 6};
@@ -224,11 +222,7 @@ void CCategoryListView::setupColumns() {
     QStringList headings{Strings::get(IDS_COL_NAME), Strings::get(IDS_COL_DATE), Strings::get(IDS_COL_SIZE),
                          Strings::get(IDS_COL_TYPE)};
     if (!xml) headings << Strings::get(IDS_COL_PAGEBREAK);  // XML records carry no page-break mark
-    m_list->clear();
-    m_list->setColumnCount(int(headings.size()));
-    m_list->setHeaderLabels(headings);
-    const Qt::Alignment align[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignLeft, Qt::AlignHCenter};
-    for (int c = 0; c < headings.size(); ++c) m_list->headerItem()->setTextAlignment(c, align[c] | Qt::AlignVCenter);
+    m_rows->SetColumns(headings);
     // The widths the window keeps, else shares of the width the pane has now.
     const CChildFrame::ListColumns* kept = keptColumns();
     if (kept && kept->widths.size() == m_list->columnCount()) applyColumnWidths(kept->widths);
@@ -246,51 +240,23 @@ void CCategoryListView::OnInitialUpdate() {
 
 void CCategoryListView::OnUpdate(DocView*, long, QObject*) {
     WaitCursor wait;
-    m_list->clear();
-    const CRuvoFileInfoDoc* list = GetFolderList();
-    if (!list) return;
-    const bool pageBreakColumn = m_list->columnCount() > 4;
-    QList<QTreeWidgetItem*> rows;
-    for (const CFileInfoItem2* e : list->m_itemList) {
-        auto* row = new QTreeWidgetItem;
-        row->setText(0, e->m_strName);
-        row->setData(0, IdRole, e->m_nId);
-        row->setIcon(0, CCategoryTreeView::TreeImage(e->m_nFlag == 1 ? CCategoryTreeView::ImageFolder
-                                                                     : CCategoryTreeView::ImageRecord));
-        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled);
-        if (e->m_nFlag != 1) {
-            row->setText(1, FormatDate(e->m_wDate, e->m_wTime));
-            row->setText(2, FormatSize(e->m_dwSize));
-            row->setText(3, e->m_strType);
-            if (pageBreakColumn && e->m_bPageBreak) row->setText(4, QStringLiteral("●"));
-        }
-        row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-        if (pageBreakColumn) row->setTextAlignment(4, Qt::AlignHCenter | Qt::AlignVCenter);
-        rows << row;
-    }
-    m_list->addTopLevelItems(rows);
+    m_rows->Fill();
 }
 
 quint32 CCategoryListView::rowId(int row) const {
-    const QTreeWidgetItem* item = m_list->topLevelItem(row);
-    return item ? item->data(0, IdRole).toUInt() : 0;
+    return m_rows->RowId(row);
 }
 
 QList<int> CCategoryListView::SelectedRows() const {
-    QList<int> rows;
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-        if (m_list->topLevelItem(i)->isSelected()) rows << i;
-    return rows;
+    return m_list->selectedRows();
 }
 
 int CCategoryListView::printRowCount() const {
-    return m_list->topLevelItemCount();
+    return m_list->rowCount();
 }
 
 bool CCategoryListView::printRowSelected(int row) const {
-    const QTreeWidgetItem* item = m_list->topLevelItem(row);
-    return item && item->isSelected();
+    return m_list->isRowSelected(row);
 }
 
 void CCategoryListView::SortBy(quint16 kind) {
@@ -324,17 +290,13 @@ void CCategoryListView::OnItemRename() {
 }
 
 void CCategoryListView::EditLabel(int row) {
-    if (QTreeWidgetItem* item = m_list->topLevelItem(row)) {
-        m_list->setCurrentItem(item);
-        m_list->editItem(item, 0);
-    }
+    m_list->editRow(row);
 }
 
 bool CCategoryListView::OnEndLabelEdit(int row, const QString* text) {
     CRuvoFileInfoDoc* list = GetFolderList();
     const CRuvo11Doc* doc = GetDocument();
-    QTreeWidgetItem* rowItem = m_list->topLevelItem(row);
-    if (!list || !doc || !rowItem) return false;
+    if (!list || !doc || row < 0 || row >= m_list->rowCount()) return false;
     if (!text) {  // cancelled: the old name stays
         g_bListReEditLabel = false;
         return false;
@@ -367,7 +329,7 @@ bool CCategoryListView::OnEndLabelEdit(int row, const QString* text) {
     if (extension.isEmpty()) {
         newName += expected.toLower();
         g_strListEditedLabel = newName;
-        rowItem->setText(0, newName);
+        m_rows->SetLabel(row, newName);
     } else if (extension.compare(expected, Qt::CaseInsensitive) != 0) {
         Prompt::warn(Strings::get(IDS_NO_EXTENSION_CHANGE), this);
         reEdit();
@@ -385,11 +347,11 @@ bool CCategoryListView::OnEndLabelEdit(int row, const QString* text) {
     }
     if (!PaneFolderList::RenameRecord(list, id, newName, this)) {
         g_bListReEditLabel = false;
-        rowItem->setText(0, oldName);
+        m_rows->SetLabel(row, oldName);
         return false;
     }
     g_bListReEditLabel = false;
-    rowItem->setText(0, newName);
+    m_rows->SetLabel(row, newName);
     return false;  // the label is set above (the typed text may lack its extension)
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // CCategoryListView: the right-hand pane of the album window in list mode. One row per entry of the
 // selected category's folder list (name, date and time, size, type, page-break mark), in the list's
-// order. The pane makes the folder list, opens the category's ".fid" into it and keeps it as the
+// order; a row's texts are made only when it is shown (FolderListModel). The pane makes the folder list, opens the category's ".fid" into it and keeps it as the
 // album's m_pCurFileInfoDoc while it lives; it closes it (saved when changed) when it goes.
 //
 // Rows are sorted, renamed in place and deleted here; ID_REFRESH_LIST drops entries whose records
 // have gone. The pane reads the folder list only while the album still names it as the current one:
 // once the tree has closed it (a deleted folder) the pane shows and touches nothing.
 #include "shell/album/childframe.h"
+#include "shell/album/folderlistmodel.h"
 #include "shell/album/labeleditdelegate.h"
 #include "shell/album/panedragdrop.h"
 #include "shell/album/panefolderlist.h"
@@ -23,7 +24,7 @@ class CRuvo11Doc;
 class CRuvoFileInfoDoc;
 class QMenu;
 
-using CategoryListCtrl = PaneItemCtrl;
+using CategoryListCtrl = RecordListCtrl;
 
 // Shared by every list pane of the process: one label edit runs at a time.
 extern QString g_strListOriginalLabel;
@@ -45,7 +46,7 @@ public:
         ID_ITEM_RENAME = 32880,
         ID_EXPORT_ORIGINAL = 32901,
     };
-    enum { IdRole = Qt::UserRole };
+    enum { IdRole = FolderListModel::IdRole };
 
     explicit CCategoryListView(QWidget* parent = nullptr);
     // Closes the folder list when the album still names it (saved when modified).
@@ -103,6 +104,7 @@ public:
     int printRowCount() const override;
     bool printRowSelected(int row) const override;
     quint32 printRowItemId(int row) const override { return rowId(row); }
+    QList<int> printSelectedRows() const override { return SelectedRows(); }
 
     // ---- drag and drop ----
     // The drag of the selected rows' records.
@@ -140,6 +142,7 @@ private:
     int dropEffectAt(const PaneDrop& drop) const;
 
     CategoryListCtrl* m_list;
+    FolderListModel* m_rows;
     PaneFolderList m_folderList;
     int m_nDropPayload = -1;
     bool m_bDropFromXml = false;

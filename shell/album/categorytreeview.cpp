@@ -411,8 +411,7 @@ void CCategoryTreeView::DeleteCategoryItem(QTreeWidgetItem* item) {
         m_tree->setCurrentItem(now);
     }
     m_bIgnoreSelChange = false;
-    // What is on disk now is in the album file before anything else happens.
-    SaveAlbumNow();
+    // The album file says so already: the delete wrote it before it removed the files.
     // A new selection builds its own pane; otherwise the pane is rebuilt for the same folder.
     if (!OnSelChanged(now)) ReplaceRightPane(now);
     if (!deleted) Prompt::warn(Strings::get(IDS_DELETE_FAILED), this);

@@ -274,8 +274,8 @@ bool CCategoryTreeView::CopyFolderInto() {
         return false;
     }
     if (name.isEmpty() || !QFileInfo(m_szSourceFolder).isDir()) return false;
+    // The copy is in the album file once it is in place.
     if (!doc->AddCategoryFromFolder(m_szSourceFolder, name, m_nDropItemId, this, IsXmlItem(dropItem))) return false;
-    SaveAlbumNow();
     BuildTree(dropItem, m_nDropItemId);
     dropItem->setExpanded(true);
     return true;

@@ -15,6 +15,7 @@
 #include "model/waitprogressdlg.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -52,12 +53,15 @@ QString OriginalFileName(const QString& storedName) {
 
 QList<OriginalExportEntry> OriginalExportEntries(const CRuvoFileInfoDoc& list, const QList<quint32>* ids) {
     QList<OriginalExportEntry> out;
+    QSet<quint32> wanted;
+    if (ids) wanted = QSet<quint32>(ids->cbegin(), ids->cend());
+    const QString folder = list.GetFolder();
     for (const CFileInfoItem2* e : list.m_itemList) {
-        if (e->m_nFlag != 0 || (ids && !ids->contains(e->m_nId))) continue;
+        if (e->m_nFlag != 0 || (ids && !wanted.contains(e->m_nId))) continue;
         QString stem = e->m_strName;
         const qsizetype dot = stem.lastIndexOf(u'.');
         if (dot >= 0) stem.truncate(dot);
-        out.append({list.GetItemPath(e->m_nId), stem + u'.' + e->m_strType.toLower()});
+        out.append({folder + e->m_strName, stem + u'.' + e->m_strType.toLower()});
     }
     return out;
 }

@@ -82,8 +82,7 @@ bool PaneFolderList::RenameRecord(CRuvoFileInfoDoc* list, quint32 id, const QStr
         Prompt::warn(FormatText(Strings::get(IDS_RENAME_FAILED), {oldPath}), owner);
         return false;
     }
-    entry->m_strName = newName;
-    list->SetModifiedFlag();
+    list->RenameItem(id, newName);
     list->OnSaveDocument(list->GetPathName());
     return true;
 }

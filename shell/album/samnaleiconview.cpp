@@ -385,13 +385,18 @@ void CSamnaleIconView::OnKey(int key) {
     case Qt::Key_Down: step = columns(); break;
     default: return;
     }
-    // The focus entry's position; the last one when no entry is the focus.
+    // The focus entry's position (where the focus was put, unless the list has changed since);
+    // the last one when no entry is the focus.
     int at = count - 1;
-    for (int i = 0; i < count; ++i)
-        if (list->m_itemList.at(i)->m_nId == m_dwFocusId) {
-            at = i;
-            break;
-        }
+    if (m_nFocusIndex >= 0 && m_nFocusIndex < count && list->m_itemList.at(m_nFocusIndex)->m_nId == m_dwFocusId) {
+        at = m_nFocusIndex;
+    } else {
+        for (int i = 0; i < count; ++i)
+            if (list->m_itemList.at(i)->m_nId == m_dwFocusId) {
+                at = i;
+                break;
+            }
+    }
     const int next = qBound(0, at + step, count - 1);
     if (list->m_itemList.at(next)->m_nId != m_dwFocusId) MoveFocus(next);
     // The keys keep the focus cell in sight.

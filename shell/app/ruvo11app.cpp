@@ -8,6 +8,7 @@
 #include "shell/album/categorytreeview.h"
 #include "shell/album/childframe.h"
 #include "shell/app/colordepthdlg.h"
+#include "shell/controls/dialogstart.h"
 #include "shell/app/desktopregistration.h"
 #include "shell/app/mainframe.h"
 #include "shell/album/samnaleiconview.h"
@@ -81,7 +82,16 @@ CRuvo11App::CRuvo11App() {
     // Every print and preview goes to the application's printer, with the paper it was given.
     PrintJob::installPrinter([this] { return GetPrinter(); });
 
-    m_openManual = [](const QString& path) { return OpenWithAssociatedApp(path) > 32; };
+    // The desktop's look-up of the PDF viewer may take seconds: the manual opens without holding up
+    // the window, and a missing viewer is told once the desktop has answered.
+    m_openManual = [](const QString& path) {
+        OpenWithAssociatedAppLater(path, QCoreApplication::instance(), [path](bool opened) {
+            if (!opened) Prompt::warn(FormatText(Strings::get(IDS_NO_PDF_VIEWER), {path}));
+        });
+        return true;
+    };
+    // File and folder dialogs without a path of their own open at the album base folder.
+    SetDialogBaseFolder([] { return theApp.m_strBaseFolder; });
 
     CCreateAlbumDlg::InstallNewAlbumDialog(*this);
     CAlbumCommands::Install();

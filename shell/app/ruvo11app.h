@@ -136,7 +136,8 @@ public:
     std::function<bool(QString* title, QString (&kouji)[20])> m_runNewAlbumDialog;
 
     // ---- test seams ----
-    // Opens the manual; by default with the desktop's application. Returns false when it failed.
+    // Opens the manual; false when it failed. By default the desktop's application is started
+    // without waiting for the desktop, and a failure is told by message when the desktop answers.
     std::function<bool(const QString& path)> m_openManual;
 
     // ---- members ----

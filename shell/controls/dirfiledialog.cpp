@@ -1,8 +1,8 @@
 #include "shell/controls/dirfiledialog.h"
 
+#include "shell/controls/dialogstart.h"
 #include "shell/controls/folderdialog.h"
 
-#include <QDir>
 
 namespace {
 CDirFileDialog::Hook& hook()
@@ -24,9 +24,9 @@ void CDirFileDialog::setHook(Hook h)
 
 int CDirFileDialog::DoModal()
 {
-    const QString start = m_strInitialFolder.isEmpty() ? QDir::currentPath() : m_strInitialFolder;
+    m_strInitialFolder = DialogStartFolder(m_strInitialFolder);
     const QString chosen =
-        ChosenFolder(hook() ? hook()(*this) : ShowFolderWindow(m_pParent, m_strTitle, start, QString()));
+        ChosenFolder(hook() ? hook()(*this) : ShowFolderWindow(m_pParent, m_strTitle, m_strInitialFolder, QString()));
     if (chosen.isEmpty())
         return IDCANCEL;
     m_strFolder = chosen;

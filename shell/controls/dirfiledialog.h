@@ -2,7 +2,8 @@
 // CDirFileDialog: picks a folder (the album base folder of the options, the photo browser's
 // folder). GetFolderPath() gives the chosen folder without a trailing '/'; GetPathName() gives, as
 // callers of the old file-dialog form expect, a file "Junk" in that folder, which they cut before
-// its file-name part (GetFileOffset()).
+// its file-name part (GetFileOffset()). It opens at the initial folder, or its nearest existing
+// parent, else at the base folder (DialogStartFolder).
 //
 // Tests and scripted runs set a hook that answers in place of the window: it returns the chosen
 // folder, or an empty string for Cancel.

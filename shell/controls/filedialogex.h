@@ -2,9 +2,13 @@
 // CFileDialogEx: the open (or save) file dialog of the program, with many files at once. It takes
 // the arguments the program's callers give (open/save, default extension, file name, OFN_* flags,
 // a filter "Text (*.a)|*.a;*.b|...||") and returns every chosen path, however many there are.
+// It opens at the folder of the caller's path or its nearest existing parent; without one where the
+// run's last choice was made, else at the base folder (DialogStartFolder). Saving, a name the file
+// system cannot keep is refused with "ファイル名が長すぎるため、処理できません。" and the dialog stays
+// open with the text.
 //
 // Tests and scripted runs set a hook that answers in place of the window: it returns the chosen
-// paths, or an empty list for Cancel.
+// paths, or an empty list for Cancel. A refused name brings the hook back, m_strFileName holding it.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -54,7 +58,7 @@ public:
     bool m_bOpenFileDialog;
     QString m_strDefExt;
     QString m_strFileName;      // initial file name; may carry a folder and a pattern
-    QString m_strInitialFolder;
+    QString m_strInitialFolder; // where the window opens; after DoModal, the folder it opened at
     QString m_strTitle;
     quint32 m_dwFlags;
     QString m_strFilter;

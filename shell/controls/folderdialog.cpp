@@ -1,5 +1,7 @@
 #include "shell/controls/folderdialog.h"
 
+#include "shell/controls/dialogstart.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -48,8 +50,7 @@ QString ChosenFolder(const QString& answer)
 
 int CFolderDialog::DoModal()
 {
-    if (m_szInitialFolder.isEmpty())
-        m_szInitialFolder = QDir::currentPath();
+    m_szInitialFolder = DialogStartFolder(m_szInitialFolder);
     const QString chosen = ChosenFolder(hook() ? hook()(*this)
                                                : ShowFolderWindow(m_hOwner, m_szCaption, m_szInitialFolder, m_szPrompt));
     if (chosen.isEmpty())

@@ -1,7 +1,8 @@
 #pragma once
 // CFolderDialog: asks the user for a folder, with a window title (caption) and an instruction
-// (prompt), starting in an initial folder (the current folder when none is set). The chosen folder
-// comes back without a trailing '/'.
+// (prompt), starting in an initial folder: the folder the caller's field holds or its nearest
+// existing parent, the base folder when none is set (DialogStartFolder). The chosen folder comes
+// back without a trailing '/'.
 //
 // Tests and scripted runs set a hook that answers in place of the window: it returns the chosen
 // folder, or an empty string for Cancel.
@@ -28,7 +29,8 @@ public:
     void SetPrompt(const QString& prompt) { m_szPrompt = prompt; }
     void SetInitialFolder(const QString& folder) { m_szInitialFolder = folder; }
 
-    // 1 when a folder was chosen, else 2 (m_szPath then stays as it was).
+    // 1 when a folder was chosen, else 2 (m_szPath then stays as it was). m_szInitialFolder holds
+    // the folder the window opened at afterwards.
     int DoModal();
     QString GetPathName() const { return m_szPath; }
 

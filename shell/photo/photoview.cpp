@@ -6,6 +6,7 @@
 #include "shell/app/recordwindows.h"
 #include "shell/app/resourceids.h"
 #include "shell/app/ruvo11app.h"
+#include "shell/controls/filedialogex.h"
 
 #include "drawing/stroke.h"
 #include "framework/archive.h"
@@ -21,7 +22,6 @@
 #include "output/albumprintengine.h"
 #include "output/printsettings.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
@@ -52,16 +52,11 @@ CPhotoView::CPhotoView(QWidget* parent)
 {
     m_editor.SetDoubleClickCommand(ID_PHOTO_INFO);
     m_chooseExportFile = [this](const QString& defaultName) {
-        QFileDialog dlg(theApp.m_pMainWnd ? static_cast<QWidget*>(theApp.m_pMainWnd) : window());
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setFileMode(QFileDialog::AnyFile);
-        dlg.setDefaultSuffix(QStringLiteral("jpg"));
-        dlg.setNameFilters({QStringLiteral("JPEG ﾌｧｲﾙ (*.jpg *.jpeg)"), QStringLiteral("BMP ﾌｧｲﾙ (*.bmp *.dib)"),
-                            QStringLiteral("DPX ﾌｧｲﾙ (*.dpx)"), QStringLiteral("All Files (*)")});
-        dlg.selectFile(defaultName);
-        dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
-        return dlg.selectedFiles().first();
+        CFileDialogEx dlg(false, QStringLiteral(".jpg"), defaultName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                          QStringLiteral("JPEG ﾌｧｲﾙ (*.jpg,*.jpeg)|*.jpg;*.jpeg|BMP ﾌｧｲﾙ (*.bmp,*.dib)|*.bmp;*.dib|"
+                                         "DPX ﾌｧｲﾙ (*.dpx)|*.dpx|All Files (*.*)|*.*||"),
+                          theApp.m_pMainWnd ? static_cast<QWidget*>(theApp.m_pMainWnd) : window());
+        return dlg.DoModal() == CFileDialogEx::IDOK ? dlg.GetPathName() : QString();
     };
     registerCommands();
 }

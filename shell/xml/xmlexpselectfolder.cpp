@@ -139,7 +139,7 @@ void CXmlExpSelectFolder::OnBrowse() {
     CFolderDialog dlg(GetSheet(), 0);
     dlg.SetCaption(QStringLiteral("XML情報のエクスポート"));
     dlg.SetPrompt(QStringLiteral("XML情報をエクスポートするフォルダを選択してください。"));
-    if (QDir(m_strFolder).exists()) dlg.SetInitialFolder(m_strFolder);
+    dlg.SetInitialFolder(m_folder->text());  // or its nearest existing parent
     if (dlg.DoModal() == 1) m_folder->setText(dlg.GetPathName());
 }
 

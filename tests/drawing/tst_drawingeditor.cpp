@@ -138,6 +138,7 @@ private slots:
     void flipEnabling_data();
     void flipEnabling();
     void groupUngroup();
+    void selectionFarOffThePage();
     void focusLoss();
 };
 
@@ -702,6 +703,42 @@ void TstDrawingEditor::groupUngroup()
     QCOMPARE(f.editor.strokes(), (QList<CStroke*>{other, a, b}));
     QCOMPARE(f.editor.m_selection, (QList<CStroke*>{a, b}));
     QCOMPARE(a->m_bSelected + b->m_bSelected, 2);
+}
+
+// Damaged records may hold shapes far off the page: a selection spanning more than half the 32-bit
+// range turns and mirrors about its true centre, and a group encloses what it holds.
+void TstDrawingEditor::selectionFarOffThePage()
+{
+    Fixture f;
+    CStroke* a = addShape(f.editor, STROKE_RECT, {-2000000000, 0, -1999999000, -100});
+    CStroke* b = addShape(f.editor, STROKE_RECT, {2000000000, 0, 2000000100, -100});
+    f.editor.m_selection = {a, b};
+    a->m_bSelected = b->m_bSelected = 1;
+    QCOMPARE(f.editor.GetSelectionCenter(), QPoint(50, -50));
+    f.editor.OnShapeFlipH();
+    QCOMPARE(a->m_rect, (StrokeRect{1999999100, 0, 2000000100, -100}));
+    QCOMPARE(b->m_rect, (StrokeRect{-2000000000, 0, -1999999900, -100}));
+    f.editor.OnEditUndo();
+    QCOMPARE(a->m_rect, (StrokeRect{-2000000000, 0, -1999999000, -100}));
+
+    CStroke* c = addShape(f.editor, STROKE_RECT, {0, 2000000000, 100, 1999999000});
+    CStroke* d = addShape(f.editor, STROKE_RECT, {0, -2000000000, 100, -2000000100});
+    f.editor.m_selection = {c, d};
+    c->m_bSelected = d->m_bSelected = 1;
+    QCOMPARE(f.editor.GetSelectionCenter(), QPoint(50, -50));
+    f.editor.OnShapeFlipV();
+    QCOMPARE(c->m_rect, (StrokeRect{0, -1999999100, 100, -2000000100}));
+    QCOMPARE(d->m_rect, (StrokeRect{0, 2000000000, 100, 1999999900}));
+    f.editor.OnShapeRotateLeft();  // about (50, -50): the tall pair lies across
+    QCOMPARE(c->m_rect, (StrokeRect{1999999100, 0, 2000000100, -100}));
+
+    // Shapes beyond 30000 units of the origin: the group's rectangle is theirs.
+    CStroke* e = addShape(f.editor, STROKE_RECT, {40000, -40000, 41000, -41000});
+    CStroke* g = addShape(f.editor, STROKE_RECT, {50000, -50000, 51000, -51000});
+    f.editor.m_selection = {e, g};
+    e->m_bSelected = g->m_bSelected = 1;
+    f.editor.OnShapeGroup();
+    QCOMPARE(f.editor.strokes().last()->m_rect, (StrokeRect{40000, -40000, 51000, -51000}));
 }
 
 void TstDrawingEditor::focusLoss()

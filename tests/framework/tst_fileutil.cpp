@@ -1,5 +1,6 @@
 // File services: read-only attribute, temporary files, wildcard matching and listing order, free
 // space, FILETIME and DOS times, and the safe replacement of a file.
+#include "support/otherrun.h"
 #include "support/testfiles.h"
 #include "framework/fileutil.h"
 #include "testenv.h"
@@ -80,6 +81,73 @@ private slots:
         QVERIFY(QFileInfo(p).fileName().startsWith(QStringLiteral("..x")));
         // A folder that does not exist: no file, empty result.
         QVERIFY(FileUtil::createTempFile(QStringLiteral("RUV"), env->path(QStringLiteral("none"))).isEmpty());
+    }
+
+    // The program's temporaries carry their run: a name of fixed length (so that any target can be
+    // staged) that a later run knows as the program's own and can date. Only a temporary of a run
+    // that has ended on this machine counts as left behind; this run's, another living process's,
+    // another machine's and the older unmarked ones never do.
+    void temporariesTellWhetherTheirRunHasEnded() {
+        QString during;
+        QVERIFY(FileUtil::writeFileSafely(env->path(QStringLiteral("a.dpa")), [&](QIODevice& dev) {
+            during = QFileInfo(static_cast<QFile&>(dev).fileName()).fileName();
+            return true;
+        }));
+        QCOMPARE(during.size(), 47);
+        QVERIFY2(during.startsWith(QStringLiteral("~ruvow")) && during.endsWith(QStringLiteral(".tmp")), qPrintable(during));
+        QCOMPARE(FileUtil::listFolder(env->work()), QStringList{"a.dpa"});
+
+        const QString mine = FileUtil::temporaryName(FileUtil::TempFolder);
+        QVERIFY(FileUtil::isTemporaryName(mine));
+        QVERIFY(!FileUtil::isEndedRunTemporary(mine, FileUtil::TempFolder));
+        QVERIFY(FileUtil::temporaryName(FileUtil::TempFolder) != mine);
+
+        OtherRun other(FileUtil::TempWrite);
+        QCOMPARE(other.name.size(), 47);
+        QVERIFY(!FileUtil::isEndedRunTemporary(other.name, FileUtil::TempWrite));
+        other.end();
+        QVERIFY(FileUtil::isEndedRunTemporary(other.name, FileUtil::TempWrite));
+        // Asked as another kind, from another machine, or not of the program's form: never ended.
+        QVERIFY(!FileUtil::isEndedRunTemporary(other.name, FileUtil::TempFolder));
+        QString foreign = other.name;
+        foreign[6] = foreign[6] == u'0' ? u'1' : u'0';
+        QVERIFY(!FileUtil::isEndedRunTemporary(foreign, FileUtil::TempWrite));
+        QVERIFY(!FileUtil::isEndedRunTemporary(other.name.toUpper(), FileUtil::TempWrite));
+        QVERIFY(!FileUtil::isEndedRunTemporary(other.name.left(46) + QStringLiteral("x.tmp"), FileUtil::TempWrite));
+        QVERIFY(FileUtil::isTemporaryName(QStringLiteral("~RUVOabc123.TMP")));
+        QVERIFY(!FileUtil::isEndedRunTemporary(QStringLiteral("~ruvoabc123.tmp"), FileUtil::TempWrite));
+        QVERIFY(!FileUtil::isTemporaryName(QStringLiteral("~ruvo.dpx")));
+
+        // Listed from a folder: only the ended run's, of the kind asked.
+        for (const QString& n : {other.name, mine, foreign, QStringLiteral("~ruvoabc123.tmp")})
+            QVERIFY(writeAll(env->path(n), "x"));
+        QVERIFY(QDir().mkdir(env->path(other.name.left(5) + u'f' + other.name.mid(6))));
+        QCOMPARE(FileUtil::endedRunTemporaries(env->work(), FileUtil::TempWrite, FileUtil::FilesAndFolders),
+                 QStringList{other.name});
+        QCOMPARE(FileUtil::endedRunTemporaries(env->work(), FileUtil::TempFolder, FileUtil::Files), QStringList());
+        QCOMPARE(FileUtil::endedRunTemporaries(env->work(), FileUtil::TempFolder, FileUtil::Folders).size(), 1);
+    }
+
+    // A tree is removed file by file with a step after each, and a link inside goes without what it
+    // leads to.
+    void removeTreeStepsAndKeepsWhatLinksLeadTo() {
+        const QString outside = env->path(QStringLiteral("outside"));
+        const QString tree = env->path(QStringLiteral("tree"));
+        QVERIFY(QDir().mkpath(outside) && QDir().mkpath(tree + QStringLiteral("/sub")));
+        QVERIFY(writeAll(outside + QStringLiteral("/keep.dpx"), "k"));
+        QVERIFY(writeAll(tree + QStringLiteral("/a.dpx"), "a"));
+        QVERIFY(writeAll(tree + QStringLiteral("/sub/b.dpx"), "b"));
+        QVERIFY(QFile::link(outside, tree + QStringLiteral("/link")));
+        int files = 0, folders = 0;
+        FileUtil::stepHook() = [&](int step) { ++(step == FileUtil::FileStep ? files : folders); };
+        const bool removed = FileUtil::removeTree(tree);
+        FileUtil::stepHook() = {};
+        QVERIFY(removed);
+        QVERIFY(!QFileInfo::exists(tree));
+        QVERIFY(QFileInfo::exists(outside + QStringLiteral("/keep.dpx")));
+        QCOMPARE(files, 3);  // a.dpx, b.dpx and the link
+        QCOMPARE(folders, 2);
+        QVERIFY(FileUtil::removeTree(tree));  // nothing there: nothing left
     }
 
     void wildcard_data() {

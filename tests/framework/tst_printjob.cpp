@@ -9,12 +9,18 @@
 #include "framework/view.h"
 #include "support/testenv.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -183,6 +189,90 @@ private slots:
         view.OnFilePrint();
         QVERIFY(view.printed.isEmpty());
         QCOMPARE(view.calls, QStringList{QStringLiteral("prepare")});
+    }
+
+    // A PDF file whose name the file system cannot keep (256 bytes; 85 full-width characters and
+    // ".pdf" are 259) is refused before anything is written, and the dialog comes back with it.
+    void pdfFileNameTooLong_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("256 bytes") << QString(252, u'a') + QStringLiteral(".pdf");
+        QTest::newRow("full-width") << QString(85, QChar(0x5199)) + QStringLiteral(".pdf");
+    }
+    void pdfFileNameTooLong()
+    {
+        QFETCH(QString, name);
+        TestEnv env;
+        const QString tooLong = env.path(name);
+        QStringList offered;
+        PrintJob::installDialog([&](QWidget*, QPrinter* printer, CPrintInfo*) {
+            offered << printer->outputFileName();
+            if (offered.size() > 1) return false;  // then cancelled
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(tooLong);
+            return true;
+        });
+        PagesView view;
+        view.OnFilePrint();
+        QCOMPARE(offered.size(), 2);
+        QCOMPARE(offered[1], tooLong);
+        QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("ファイル名が長すぎるため、処理できません。")});
+        QVERIFY(view.printed.isEmpty());
+        QVERIFY(QDir(env.work()).isEmpty());
+
+        // A direct print to such a file says the same, instead of a printer that failed.
+        env.prompt.clear();
+        QPrinter* printer = PrintJob::printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(tooLong);
+        view.OnFilePrintDirect();
+        QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("ファイル名が長すぎるため、処理できません。")});
+        QVERIFY(view.printed.isEmpty());
+        printer->setOutputFileName(QString());
+    }
+
+    // Qt's print dialog itself: OK with such a name shows the program's message and the dialog
+    // stays open with the text; a name that fits closes it.
+    void printDialogKeepsATooLongName()
+    {
+        TestEnv env;
+        QPrinter* printer = PrintJob::printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        const QString tooLong = env.path(QString(252, u'a') + QStringLiteral(".pdf"));
+        printer->setOutputFileName(tooLong);
+        bool stayed = false;
+        QString shownName;
+        // Any other message box (Qt's own refusal) is closed, so that it is seen as a failure.
+        QTimer closer;
+        closer.setInterval(20);
+        connect(&closer, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->reject();
+        });
+        closer.start();
+        QTimer::singleShot(0, [&] {
+            QWidget* dlg = QApplication::activeModalWidget();
+            auto* file = dlg ? dlg->findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+            auto* buttons = dlg ? dlg->findChild<QDialogButtonBox*>() : nullptr;
+            if (!file || !buttons) {
+                if (dlg) dlg->close();
+                return;
+            }
+            file->setText(tooLong);
+            buttons->button(QDialogButtonBox::Ok)->click();
+            stayed = dlg->isVisible();
+            shownName = file->text();
+            file->setText(env.path(QStringLiteral("album.pdf")));
+            buttons->button(QDialogButtonBox::Ok)->click();
+        });
+        CPrintInfo info;
+        info.SetMaxPage(1);
+        QVERIFY(PrintJob::runDialog(nullptr, printer, &info));
+        QVERIFY(stayed);
+        QCOMPARE(shownName, tooLong);
+        QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("ファイル名が長すぎるため、処理できません。")});
+        QCOMPARE(printer->outputFileName(), env.path(QStringLiteral("album.pdf")));
+        QVERIFY(!QFile::exists(tooLong));
+        printer->setOutputFileName(QString());
     }
 
     void previewRendersOnlyThePageShown()

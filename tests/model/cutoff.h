@@ -1,11 +1,11 @@
 #pragma once
 // Commands cut off in the middle, for the crash tests: a child process runs the command and ends
-// abruptly (_exit, as a kill -9 would) at the command's Nth step (CommandSteps: a record written, a
-// file deleted, a list written); the album is then opened again as the program opens it (the
+// abruptly (_exit, as a kill -9 would) at the command's Nth step on disk (FileUtil::stepHook: a
+// record put in place, a file deleted, a list written, on whichever thread took the step); the album is then opened again as the program opens it (the
 // album file read anew, every category's list opened as a pane opens it, which writes what it
 // mends), and what the disk holds is judged by a reader that shares no code with the program.
 #include "model/albumondisk.h"
-#include "model/commandsteps.h"
+#include "framework/fileutil.h"
 #include "model/folderlistwriter.h"
 #include "support/crashchild.h"
 #include "support/diskalbum.h"
@@ -16,6 +16,8 @@
 #include <QDirIterator>
 #include <QList>
 
+#include <atomic>
+#include <memory>
 #include <unistd.h>
 
 namespace CutOff {
@@ -33,12 +35,12 @@ constexpr int kMaxSteps = 200;
 // (it then leaves the file doneMark).
 inline bool RunEndingAt(int cutAt, const QString& doneMark, const std::function<void()>& command) {
     const bool ended = RunThenDie([&] {
-        CommandSteps::count = 0;
-        CommandSteps::hook = [cutAt](int step) {
-            if (step == cutAt) ::_exit(0);
+        auto steps = std::make_shared<std::atomic<int>>(0);
+        FileUtil::stepHook() = [steps, cutAt](int) {
+            if (++*steps == cutAt) ::_exit(0);
         };
         command();
-        CommandSteps::hook = {};
+        FileUtil::stepHook() = {};
         writeAll(doneMark, "done");
     });
     return ended && QFileInfo::exists(doneMark);
@@ -123,9 +125,7 @@ inline QStringList FaultsAfterReopening(int cutAt, const QStringList& albumPaths
     QStringList faults;
     for (const QString& album : albumPaths) {
         if (!ReopenAsTheProgramDoes(album)) faults << album + QStringLiteral(" does not open");
-        // The write temporaries ("~ruvo*.tmp") a killed run leaves beside its records are judged
-        // apart; here only what the album shows.
-        faults += DiskAlbum::Faults(album, {}, true);
+        faults += DiskAlbum::Faults(album);
     }
     faults += PhotosInNoRecord(albumPaths, photos);
     for (QString& f : faults) f.prepend(QStringLiteral("cut at %1: ").arg(cutAt));

@@ -1,6 +1,7 @@
 // The album commands without windows: the two CSV exports byte for byte, the backup record's 256
 // slots, the folder copy (all or nothing), Save As of the album document and the photo search.
 #include "albumrecords.h"
+#include "support/otherrun.h"
 #include "support/testfiles.h"
 
 #include "framework/clock.h"
@@ -13,6 +14,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QtTest>
 
 using namespace AlbumRecords;
@@ -187,6 +189,9 @@ private slots:
         QVERIFY(writeAll(src + QStringLiteral("/a.dpx"), QByteArray(3 << 20, 'a')));
         QVERIFY(writeAll(src + QStringLiteral("/.hidden"), "h"));
         QVERIFY(writeAll(src + QStringLiteral("/sub/deeper/b.fid"), "b"));
+        // The program's temporaries are no part of a folder: never copied, never counted.
+        QVERIFY(writeAll(src + u'/' + FileUtil::temporaryName(FileUtil::TempWrite), "half a record"));
+        QVERIFY(QDir().mkpath(src + QStringLiteral("/sub/~ruvoOld123.TMP/x")));
         const QDateTime when(QDate(2011, 3, 4), QTime(5, 6, 7));
         {
             QFile f(src + QStringLiteral("/a.dpx"));
@@ -202,6 +207,8 @@ private slots:
         QCOMPARE(readAll(env.path(QStringLiteral("dst/a.dpx"))).size(), 3 << 20);
         QCOMPARE(readAll(env.path(QStringLiteral("dst/.hidden"))), QByteArray("h"));
         QCOMPARE(readAll(env.path(QStringLiteral("dst/sub/deeper/b.fid"))), QByteArray("b"));
+        QCOMPARE(FileUtil::listFolder(env.path(QStringLiteral("dst"))), (QStringList{".hidden", "a.dpx", "sub"}));
+        QCOMPARE(FileUtil::listFolder(env.path(QStringLiteral("dst/sub"))), QStringList{"deeper"});
         QCOMPARE(QFileInfo(env.path(QStringLiteral("dst/a.dpx"))).lastModified(), when);
         QCOMPARE(seen.first(), 0);
         QCOMPARE(seen.last(), (3 << 20) + 2);
@@ -245,7 +252,7 @@ private slots:
             QCOMPARE(a.doc->m_strPhotoRoot, a.env.path(QStringLiteral("Photo/X/")));
             QVERIFY(QFileInfo::exists(oldLock));
             QVERIFY(!QFileInfo::exists(base + QStringLiteral("Y.dpa")));
-            QVERIFY(!QFileInfo::exists(base + QStringLiteral("Photo/Y")));
+            QCOMPARE(FileUtil::listFolder(base + QStringLiteral("Photo")), QStringList{"X"});  // nothing of the copy
             QCOMPARE(readAll(oldPath), oldFile);
         };
         int calls = 0;
@@ -278,6 +285,89 @@ private slots:
         QCOMPARE(reopened.m_strAlbumFolder, QStringLiteral("Y"));
         QCOMPARE(reopened.m_strAlbumTitle, QStringLiteral("新"));
         reopened.OnCloseDocument();
+    }
+
+    // Every name the new-album dialog accepts can be saved as: 83 full-width characters make 249
+    // bytes, with ".dpa" the longest album file name.
+    void saveAsTakesTheLongestName() {
+        Album a;
+        addRecord(*a.doc, a.id(QStringLiteral("工程1")), QStringLiteral("r.dpx"));
+        QString kouji[20];
+        for (int i = 0; i < 20; ++i) kouji[i] = a.doc->m_strKoujiInfo[i];
+        kouji[3] = QString(83, u'長');
+        const QString base = a.env.work() + u'/';
+        FolderCopy copy;
+        QCOMPARE(a.doc->SaveAsNewAlbum(base, QStringLiteral("新"), kouji, copy), CRuvo11Doc::SaveAsDone);
+        QVERIFY(QFileInfo::exists(base + QStringLiteral("Photo/") + kouji[3] + QStringLiteral("/工程1/r.dpx")));
+        QCOMPARE(a.doc->GetPathName(), base + kouji[3] + QStringLiteral(".dpa"));
+    }
+
+    // A Save As cut off leaves its copy in a temporary of "Photo": before its new album file was
+    // written, a later Save As removes it; after, the new album's open puts it in place. A live
+    // run's copy stays.
+    void saveAsCopiesCutOffAreSettled() {
+        Album a;
+        const QString record = addRecord(*a.doc, a.id(QStringLiteral("工程1")), QStringLiteral("r.dpx"));
+        const QString base = a.env.work() + u'/';
+        const QString photo = base + QStringLiteral("Photo/");
+        QString kouji[20];
+        for (int i = 0; i < 20; ++i) kouji[i] = a.doc->m_strKoujiInfo[i];
+        FolderCopy copy;
+        for (const QString& name : {QStringLiteral("Y"), QStringLiteral("W")}) {
+            kouji[3] = name;
+            QCOMPARE(a.doc->SaveAsNewAlbum(base, name, kouji, copy), CRuvo11Doc::SaveAsDone);
+        }
+        // Y cut off after Y.dpa was written: its tree waits in an ended run's temporary.
+        OtherRun ended(FileUtil::TempSaveAs);
+        ended.end();
+        QVERIFY(QDir().mkdir(photo + ended.name));
+        QVERIFY(QDir().rename(photo + QStringLiteral("Y"), photo + ended.name + QStringLiteral("/Y")));
+        // Cut off before Z.dpa: only a temporary. And one of a run still under way.
+        OtherRun abandoned(FileUtil::TempSaveAs);
+        abandoned.end();
+        QVERIFY(QDir().mkpath(photo + abandoned.name + QStringLiteral("/Z/工程1")));
+        OtherRun live(FileUtil::TempSaveAs);
+        QVERIFY(QDir().mkpath(photo + live.name + QStringLiteral("/V")));
+
+        kouji[3] = QStringLiteral("U");
+        QCOMPARE(a.doc->SaveAsNewAlbum(base, QStringLiteral("U"), kouji, copy), CRuvo11Doc::SaveAsDone);
+        auto inPhoto = [&] {
+            const QStringList names = FileUtil::listFolder(photo);
+            return QSet<QString>(names.begin(), names.end());
+        };
+        QCOMPARE(inPhoto(), (QSet<QString>{"U", "W", "X", ended.name, live.name}));
+
+        CRuvo11Doc y;
+        y.m_bAutoDelete = false;
+        QVERIFY(y.OnOpenDocument(base + QStringLiteral("Y.dpa")));
+        QCOMPARE(readAll(photo + QStringLiteral("Y/工程1/r.dpx")), readAll(record));
+        QCOMPARE(inPhoto(), (QSet<QString>{"U", "W", "X", "Y", live.name}));
+        y.OnCloseDocument();
+    }
+
+    // A backup is whole or absent: made beside its folder and put in place at the end; a backup cut
+    // off earlier in the same folder is removed by the next.
+    void backupIsWholeOrAbsent() {
+        Album a;
+        const QString record = addRecord(*a.doc, a.id(QStringLiteral("工程1")), QStringLiteral("r.dpx"));
+        const QString chosen = a.env.path(QStringLiteral("backups"));
+        QVERIFY(QDir().mkpath(chosen));
+        OtherRun ended(FileUtil::TempBackup);
+        ended.end();
+        QVERIFY(QDir().mkpath(chosen + u'/' + ended.name + QStringLiteral("/X/Photo")));
+
+        FolderCopy::setFileCopier([](FolderCopy&, const QString&, const QString&) { return false; });
+        FolderCopy failing;
+        QCOMPARE(a.doc->WriteBackup(chosen, failing), CRuvo11Doc::BackupCopyFailed);
+        FolderCopy::setFileCopier({});
+        QCOMPARE(FileUtil::listFolder(chosen), QStringList());
+
+        FolderCopy copy;
+        QCOMPARE(a.doc->WriteBackup(chosen, copy), CRuvo11Doc::BackupDone);
+        QCOMPARE(FileUtil::listFolder(chosen), QStringList{"X"});
+        QCOMPARE(FileUtil::listFolder(chosen + QStringLiteral("/X")), (QStringList{"Photo", "X.dpa"}));
+        QCOMPARE(readAll(chosen + QStringLiteral("/X/X.dpa")), readAll(a.doc->GetPathName()));
+        QCOMPARE(readAll(chosen + QStringLiteral("/X/Photo/X/工程1/r.dpx")), readAll(record));
     }
 
 };

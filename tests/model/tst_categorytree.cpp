@@ -1,5 +1,7 @@
 // The category tree on disk: a new album's folders and lists, numbering of new categories, paths,
 // rename, copy, import, deletion of whole sub-trees and the rebuild from the folders.
+#include "support/immovable.h"
+#include "support/otherrun.h"
 #include "support/testfiles.h"
 #include "model/categoryitem.h"
 #include "model/fileinfoitem2.h"
@@ -44,6 +46,17 @@ QStringList entryNames(const QString& fidPath) {
     QStringList out;
     if (!list.OnOpenDocument(fidPath)) return {QStringLiteral("(unreadable)")};
     for (const CFileInfoItem2* e : list.m_itemList) out << e->m_strName;
+    return out;
+}
+
+// The category names the album file at path gives, in list order, read by another album document.
+QStringList storedNames(const QString& path) {
+    CRuvo11Doc doc;
+    doc.m_bAutoDelete = false;
+    QStringList out;
+    if (!doc.OnOpenDocument(path)) return {QStringLiteral("(does not open)")};
+    for (const CCategoryItem* c : doc.m_categoryList) out << c->m_strName;
+    doc.OnCloseDocument();
     return out;
 }
 
@@ -191,6 +204,7 @@ private slots:
         QTest::newRow("sibling file") << "memo.txt" << 2003 << false;
         QTest::newRow("own name in other case") << "ＡＢ" << 0 << true;
         QTest::newRow("new name") << "基礎工" << 0 << true;
+        QTest::newRow("a temporary's name") << "~ruvo作業.tmp" << 9842 << false;
     }
     void rename() {
         QFETCH(QString, name);
@@ -223,6 +237,19 @@ private slots:
         QCOMPARE(a.doc.FindCategory(kRoot)->m_strName, QStringLiteral("X"));
     }
 
+    // A folder the file system refuses to rename keeps its name, and the user is told which.
+    void renameRefusedByTheDiskSaysWhichFolder() {
+        NewAlbum a;
+        QVERIFY(a.init());
+        const QString folder = a.root + QStringLiteral("工程1");
+        Immovable guard;
+        if (!guard.make(folder)) QSKIP("no way to make a folder immovable here");
+        QVERIFY(!a.doc.RenameCategory(a.idOf(QStringLiteral("工程1")), QStringLiteral("基礎工")));
+        QCOMPARE(a.env.prompt.texts(), QStringList{FormatText(Strings::get(9843), {folder})});
+        QVERIFY(a.idOf(QStringLiteral("工程1")));
+        QVERIFY(QFileInfo(folder).isDir());
+    }
+
     void deleteRemovesWholeSubTree() {
         NewAlbum a;
         QVERIFY(a.init());
@@ -239,7 +266,31 @@ private slots:
         QVERIFY(!QFileInfo::exists(a.root + QStringLiteral("工程1")));
         QVERIFY(!a.doc.FindCategory(k1) && !a.doc.FindCategory(subId) && !a.doc.FindCategory(deepId));
         QCOMPARE(a.names(), (QStringList{"X", "工程2", "工程3", "工程4", "工程5"}));
+        // In the album file at once, and nothing of the delete is left beside.
+        QCOMPARE(storedNames(a.doc.GetPathName()), a.names());
+        QCOMPARE(FileUtil::listFolder(a.root, QStringLiteral("~ruvo*")), QStringList());
         QVERIFY(!a.doc.DeleteCategory(k1));
+        QVERIFY(!a.doc.DeleteCategory(kRoot));
+        QVERIFY(QFileInfo(a.root).isDir());
+    }
+
+    // A folder that cannot be moved out of the tree is not deleted at all: it keeps its records and
+    // its categories, and nothing of the try is left.
+    void deleteOfAFolderThatCannotMoveChangesNothing() {
+        NewAlbum a;
+        QVERIFY(a.init());
+        const quint32 k1 = a.idOf(QStringLiteral("工程1"));
+        QVERIFY(a.doc.AddCategory(k1, QStringLiteral("詳細")));
+        QVERIFY(writeAll(a.root + QStringLiteral("工程1/photo.dpx"), "x"));
+        QVERIFY(a.doc.SaveAlbumFile());
+        const QStringList before = a.names();
+        Immovable guard;
+        if (!guard.make(a.root + QStringLiteral("工程1"))) QSKIP("no way to make a folder immovable here");
+        QVERIFY(!a.doc.DeleteCategory(k1));
+        QCOMPARE(a.names(), before);
+        QCOMPARE(storedNames(a.doc.GetPathName()), before);
+        QVERIFY(QFileInfo::exists(a.root + QStringLiteral("工程1/photo.dpx")));
+        QCOMPARE(FileUtil::listFolder(a.root, QStringLiteral("~ruvo*")), QStringList());
     }
 
     void copyCategory() {
@@ -268,6 +319,55 @@ private slots:
         QCOMPARE(a.doc.m_categoryList.size(), before);
         QVERIFY(!QFileInfo::exists(a.root + QStringLiteral("工程1/詳細1/工程1")));
         QVERIFY(!a.doc.CopyCategory(12345, k2));
+        // The copy is in the album file, and nothing of its making is left beside it.
+        QCOMPARE(storedNames(a.doc.GetPathName()), a.names());
+        QCOMPARE(FileUtil::listFolder(a.root + QStringLiteral("工程2"), QStringLiteral("~ruvo*")), QStringList());
+    }
+
+    // What a folder copy or delete cut off by an ended run left beside a folder is settled when the
+    // album opens, as its album file says: a folder it names and misses is put back from the
+    // temporary (a copy complete before it was cut off, a delete cut off before the album file was
+    // written), anything else of the temporary goes. A live run's or another machine's temporary,
+    // and a folder that only looks like one, stay as they are.
+    void openSettlesWhatEndedRunsLeft_data() {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<bool>("named");    // the album file names the staged folder
+        QTest::addColumn<bool>("putBack");  // it is back in place after the open
+        QTest::newRow("named and missing: put back") << "ended" << true << true;
+        QTest::newRow("not named: removed") << "ended" << false << false;
+        QTest::newRow("a live run's") << "live" << true << false;
+        QTest::newRow("another machine's") << "foreign" << true << false;
+    }
+    void openSettlesWhatEndedRunsLeft() {
+        QFETCH(QString, run);
+        QFETCH(bool, named);
+        QFETCH(bool, putBack);
+        NewAlbum a;
+        QVERIFY(a.init());
+        const quint32 sub = a.doc.AddCategory(a.idOf(QStringLiteral("工程1")), QStringLiteral("中"))->m_nId;
+        const QString folder = a.root + QStringLiteral("工程1/");
+        QVERIFY(writeAll(folder + QStringLiteral("中1/r.dpx"), "photo"));
+        if (!named) {
+            CCategoryItem* item = a.doc.FindCategory(sub);
+            a.doc.m_categoryList.removeOne(item);
+            delete item;
+        }
+        QVERIFY(a.doc.SaveAlbumFile());
+        OtherRun other(FileUtil::TempFolder);
+        if (run != u"live") other.end();
+        QString temp = other.name;
+        if (run == u"foreign") temp[6] = temp[6] == u'0' ? u'1' : u'0';
+        QVERIFY(QDir().mkdir(folder + temp));
+        QVERIFY(QDir().rename(folder + QStringLiteral("中1"), folder + temp + QStringLiteral("/中1")));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("~ruvo中.tmp/中1")));  // unmarked: not the program's
+
+        CRuvo11Doc doc;
+        doc.m_bAutoDelete = false;
+        QVERIFY(doc.OnOpenDocument(a.doc.GetPathName()));
+        doc.OnCloseDocument();
+        QCOMPARE(QFileInfo::exists(folder + QStringLiteral("中1/r.dpx")), putBack);
+        QCOMPARE(QFileInfo::exists(folder + temp), run != u"ended");
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("~ruvo中.tmp/中1")));
     }
 
     void importOutsideFolder() {
@@ -340,6 +440,7 @@ private slots:
         QVERIFY(QDir().mkpath(a.root + QStringLiteral("工程2/新/XML/下")));  // folders made outside the album
         QVERIFY(QDir().mkpath(a.root + QStringLiteral("XML")));
         QVERIFY(writeAll(a.root + QStringLiteral("工程4/old.fif"), QByteArray(6, '\0')));
+        QVERIFY(QDir().mkpath(a.root + QStringLiteral("工程3/~ruvo1.tmp/中")));  // a command's, not a category
 
         a.clock.set(kTime + 100);
         const quint32 newRoot = kRoot + 100;

@@ -6,6 +6,7 @@
 #include "model/ruvofileinfodoc.h"
 
 #include "framework/clock.h"
+#include "framework/cp932.h"
 #include "framework/fileutil.h"
 #include "recordtestfiles.h"
 #include "testenv.h"
@@ -13,8 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QtEndian>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +30,12 @@ CFileInfoItem2* entry(const QString& name, quint32 size = 0, quint16 date = 0, q
     e->m_wDate = date;
     e->m_wTime = time;
     e->m_strType = type;
+    return e;
+}
+
+CFileInfoItem2* entryWithId(const QString& name, quint32 id) {
+    CFileInfoItem2* e = entry(name);
+    e->m_nId = id;
     return e;
 }
 
@@ -54,6 +64,10 @@ private slots:
     void oldFifListMakesOnlyTheEntriesItHolds();
     void sortItems_data();
     void sortItems();
+    void sortOrdersAsTheExchangeSort_data();
+    void sortOrdersAsTheExchangeSort();
+    void lookUpsFollowEveryChange();
+    void repeatedKeysFindTheFirstInListOrder();
     void moveItem_data();
     void moveItem();
     void setFolderNamesSignedId();
@@ -197,13 +211,13 @@ void TstRuvoFileInfoDoc::oldFifListMakesOnlyTheEntriesItHolds() {
 void TstRuvoFileInfoDoc::sortItems_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("expected");
-    // Entries: a(size 1, date 3, type JPG), b(size 1, date 1, type BMP), c(size 2, date 2, type jpg)
-    QTest::newRow("name") << 0 << QStringList({"a", "b", "c"});
-    QTest::newRow("date") << 1 << QStringList({"b", "c", "a"});
-    // The exchange sort moves c to the front by swapping it with a: equal sizes end up reversed.
-    QTest::newRow("size, largest first, unstable") << 2 << QStringList({"c", "b", "a"});
-    QTest::newRow("type, byte order") << 6 << QStringList({"b", "a", "c"});
-    QTest::newRow("other kind changes nothing") << 3 << QStringList({"a", "b", "c"});
+    // Entries: a(size 1, date 3, JPG), b(size 1, date 1, BMP), c(size 2, date 2, jpg), d(size 1,
+    // date 1, BMP). Equal keys keep their order (the exchange sort would put b after a by size).
+    QTest::newRow("name") << 0 << QStringList({"a", "b", "c", "d"});
+    QTest::newRow("date, equal dates in list order") << 1 << QStringList({"b", "d", "c", "a"});
+    QTest::newRow("size, largest first, equal sizes in list order") << 2 << QStringList({"c", "a", "b", "d"});
+    QTest::newRow("type, byte order") << 6 << QStringList({"b", "d", "a", "c"});
+    QTest::newRow("other kind changes nothing") << 3 << QStringList({"a", "b", "c", "d"});
 }
 
 void TstRuvoFileInfoDoc::sortItems() {
@@ -211,10 +225,142 @@ void TstRuvoFileInfoDoc::sortItems() {
     QFETCH(QStringList, expected);
     TestEnv env;
     CRuvoFileInfoDoc doc;
-    doc.m_itemList << entry("a", 1, 3, 0, "JPG") << entry("b", 1, 1, 0, "BMP") << entry("c", 2, 2, 0, "jpg");
+    doc.m_itemList << entry("a", 1, 3, 0, "JPG") << entry("b", 1, 1, 0, "BMP") << entry("c", 2, 2, 0, "jpg")
+                   << entry("d", 1, 1, 0, "BMP");
     doc.SortItems(quint16(kind));
     QCOMPARE(names(doc), expected);
     QVERIFY(doc.IsModified());
+}
+
+void TstRuvoFileInfoDoc::sortOrdersAsTheExchangeSort_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("equalKeys");
+    for (int kind : {0, 1, 2, 6}) {
+        QTest::addRow("kind %d, distinct keys", kind) << kind << false;
+        if (kind != 0) QTest::addRow("kind %d, repeated keys", kind) << kind << true;
+    }
+}
+
+void TstRuvoFileInfoDoc::sortOrdersAsTheExchangeSort() {
+    QFETCH(int, kind);
+    QFETCH(bool, equalKeys);
+    // Names of a site's folder: kanji, half-width kana, ASCII in both cases, digits, full-width
+    // forms and symbols, whose CP932 bytes order them differently from their Unicode.
+    const QStringList stems{"工程写真", "ｺｳﾃｲ", "ｱ", "ア", "あ", "A", "a", "Z", "z", "0", "9", "10", "１", "Ａ",
+                            "写真_01", "写真-01", "写真01", "№3", "①", "ｰ", "ー", "~", "_", "基礎ｺﾝｸﾘｰﾄ", "床掘"};
+    QList<CFileInfoItem2*> entries;
+    QRandomGenerator rng(quint32(kind * 31 + equalKeys));
+    for (qsizetype i = 0; i < stems.size(); ++i) {
+        // Distinct keys, or few values repeated many times.
+        const quint32 v = equalKeys ? rng.bounded(3) : quint32(i) * 7919u % 1000u;
+        const QString type = equalKeys ? QStringList{"JPG", "BMP", "jpg"}.at(int(v)) : stems.at(i);
+        entries << entry(stems.at(i) + ".dpx", v, quint16(v >> 2), quint16(v), type);
+    }
+    std::shuffle(entries.begin(), entries.end(), rng);
+    CRuvoFileInfoDoc doc;
+    for (CFileInfoItem2* e : entries) doc.m_itemList << e;
+    const QList<CFileInfoItem2*> before = doc.m_itemList;
+    doc.SortItems(quint16(kind));
+
+    // The key order of the exchange sort by position, each name and type compared as CP932 bytes.
+    auto key = [kind](const CFileInfoItem2* e) -> QByteArray {
+        switch (kind) {
+        case 0: return Cp932::fromUnicode(e->m_strName);
+        case 1: return QByteArray::number(quint32(e->m_wDate) << 16 | e->m_wTime).rightJustified(10, '0');
+        case 2: return QByteArray::number(0xFFFFFFFFu - e->m_dwSize).rightJustified(10, '0');
+        default: return Cp932::fromUnicode(e->m_strType);
+        }
+    };
+    QList<CFileInfoItem2*> exchange = before;
+    for (qsizetype i = 0; i < exchange.size(); ++i)
+        for (qsizetype j = i; j < exchange.size(); ++j)
+            if (key(exchange[j]) < key(exchange[i])) exchange.swapItemsAt(i, j);
+
+    const QList<CFileInfoItem2*> sorted = doc.m_itemList;
+    if (!equalKeys) {
+        QCOMPARE(sorted, exchange);
+        return;
+    }
+    // With repeated keys: the exchange sort's keys in its order, and equal keys in list order.
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        QCOMPARE(key(sorted[i]), key(exchange[i]));
+        if (i > 0 && key(sorted[i]) == key(sorted[i - 1]))
+            QVERIFY(before.indexOf(sorted[i - 1]) < before.indexOf(sorted[i]));
+    }
+}
+
+void TstRuvoFileInfoDoc::lookUpsFollowEveryChange() {
+    TestEnv env;
+    const QString folder = env.work() + '/';
+    const QString fid = env.path("1.fid");
+    CRuvoFileInfoDoc doc;
+    doc.SetFolder(env.work(), 1);
+    auto add = [&doc](const QString& name, quint32 id) {
+        doc.m_itemList.append(entryWithId(name, id));
+        return doc.m_itemList.last();
+    };
+    CFileInfoItem2* a = add("a.dpx", 1);
+    CFileInfoItem2* b = add("b.dpx", 2);
+    // Looked up once, then changed: the look-ups follow.
+    QCOMPARE(doc.FindItemById(2), b);
+    QCOMPARE(doc.FindItemByPath(folder + "B.DPX"), b);
+    QVERIFY(!doc.FindItemByPath(env.root() + "/b.dpx"));  // another folder
+    CFileInfoItem2* c = add("c.dpx", 3);
+    QCOMPARE(doc.FindItemByPath(folder + "c.dpx"), c);
+    QCOMPARE(doc.GetItemPath(3), folder + "c.dpx");
+
+    QVERIFY(doc.RenameItem(1, "新しい名前.dpx"));
+    QVERIFY(!doc.FindItemByPath(folder + "a.dpx"));
+    QCOMPARE(doc.FindItemByPath(folder + "新しい名前.dpx"), a);
+    QCOMPARE(doc.GetItemPath(1), folder + "新しい名前.dpx");
+    QVERIFY(!doc.RenameItem(99, "x.dpx"));
+
+    QVERIFY(doc.RemoveItem(2));  // no file: only the entry goes
+    QVERIFY(!doc.FindItemById(2));
+    QVERIFY(!doc.FindItemByPath(folder + "b.dpx"));
+
+    doc.SortItems(0);
+    doc.MoveItem(0, 1);
+    QCOMPARE(doc.FindItemById(1), a);
+    QCOMPARE(doc.FindItemById(3), c);
+    QCOMPARE(doc.ItemPaths(), QStringList({folder + "新しい名前.dpx", folder + "c.dpx"}));
+
+    // Saved, then read into a list that had looked up other entries.
+    QVERIFY(doc.OnSaveDocument(fid));
+    CRuvoFileInfoDoc back;
+    back.SetFolder(env.work(), 1);
+    back.m_itemList.append(entry("old.dpx"));
+    QVERIFY(back.FindItemByPath(folder + "old.dpx"));
+    QVERIFY(back.OnOpenDocument(fid));
+    QVERIFY(!back.FindItemByPath(folder + "old.dpx"));
+    QCOMPARE(back.FindItemByPath(folder + "新しい名前.DPX")->m_nId, 1u);
+    QCOMPARE(back.FindItemById(3)->m_strName, QString("c.dpx"));
+    back.DeleteContents();
+    QVERIFY(!back.FindItemById(3));
+    QVERIFY(back.ItemPaths().isEmpty());
+}
+
+void TstRuvoFileInfoDoc::repeatedKeysFindTheFirstInListOrder() {
+    TestEnv env;
+    const QString folder = env.work() + '/';
+    CRuvoFileInfoDoc doc;
+    doc.SetFolder(env.work(), 1);
+    // A damaged list: an id twice, a name twice in different letter case.
+    CFileInfoItem2* first = entryWithId("x.dpx", 5);
+    CFileInfoItem2* second = entryWithId("X.DPX", 5);
+    doc.m_itemList << entryWithId("y.dpx", 6) << second;
+    QCOMPARE(doc.FindItemById(5), second);
+    QCOMPARE(doc.FindItemByPath(folder + "x.dpx"), second);
+    doc.m_itemList.insert(0, first);
+    QCOMPARE(doc.FindItemById(5), first);
+    QCOMPARE(doc.FindItemByPath(folder + "x.dpx"), first);
+    doc.MoveItem(0, 2);
+    QCOMPARE(doc.FindItemById(5), second);
+    QCOMPARE(doc.FindItemByPath(folder + "X.dpx"), second);
+    QVERIFY(doc.RemoveItem(5));  // the first in list order, its file already gone
+    QCOMPARE(doc.FindItemById(5), first);
+    QCOMPARE(doc.FindItemByPath(folder + "x.dpx"), first);
+    QCOMPARE(doc.m_itemList.size(), 2);
 }
 
 void TstRuvoFileInfoDoc::moveItem_data() {
@@ -365,11 +511,12 @@ void TstRuvoFileInfoDoc::unlistedRecordsOfTheFolderKindAreAppended() {
     QVERIFY(doc.AddFile(makeJpeg(env.root() + "/pic.jpg"), "m" + own));
     doc.m_itemList[0]->m_bPageBreak = 1;
     doc.SetModifiedFlag(false);
-    // Records a cut-off import left behind, the list's own first; a record of the other kind and a
-    // file that is no record stay out.
+    // Records a cut-off import left behind, the list's own first; a record of the other kind, a
+    // file that is no record and a folder with a record's name stay out.
     for (const QString& n : {"z", "B", "a"}) QVERIFY(QFile::copy(env.work() + "/m" + own, env.work() + '/' + n + own));
     QVERIFY(writeAll(env.work() + "/x" + other, "x"));
     QVERIFY(writeAll(env.work() + "/m" + own + ".Ab12Cd", "partial"));
+    QVERIFY(QDir().mkdir(env.work() + "/folder" + own));
     QCOMPARE(doc.AddUnlistedRecords(), 3);
     QCOMPARE(names(doc), QStringList({"m" + own, "a" + own, "B" + own, "z" + own}));
     QVERIFY(doc.IsModified());

@@ -184,6 +184,43 @@ private slots:
         }
     }
 
+    void gridKeepsOutOfTheBindingMargin_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("page");
+        // 13 records: a full first page, one record on the second.
+        QTest::newRow("layout 17, page 1") << 17 << 1;
+        QTest::newRow("layout 17, page 2") << 17 << 2;
+        QTest::newRow("layout 18, page 1") << 18 << 1;
+    }
+    void gridKeepsOutOfTheBindingMargin()
+    {
+        QFETCH(int, layout);
+        QFETCH(int, page);
+        PrintAlbum a;
+        PrintSettings s;
+        s.m_nPaperSize = qint16(layout);
+        s.m_nCoverPage = 0;
+        s.m_bPrintHeader = true;
+        const qint16 margins[4] = {20, 10, 15, 12};  // a binding margin wider than the right one
+        for (int i = 0; i < 4; ++i) s.m_nMargin[i] = margins[i];
+        fillList(s, 13);
+        CAlbumPrintEngine engine(a.doc, s);
+        const PrintRect sheet = sheetOfLayout(layout);
+        const QList<Item> items = recordOnSheet(engine, sheet, page);
+        const QString wrong = misplaced(items, sheet, s);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        // The first column stands on the left margin, the first number inside it.
+        const QList<Item> frames = ofKind(items, Item::Rect);
+        QVERIFY(!frames.isEmpty());
+        QCOMPARE(qRound(frames[0].rect.left()), 20 * 39);
+        QCOMPARE(qRound(frames[0].rect.top()), 15 * 39);
+        const QString first = QString::number(page == 1 ? 1 : 13);
+        for (const Item& i : items)
+            if (i.kind == Item::Text && i.text == first) QVERIFY(i.rect.left() > 20 * 39);
+        QVERIFY(textItem(items, first));
+    }
+
     void fullCoverOnEveryPaper_data()
     {
         QTest::addColumn<int>("layout");

@@ -228,11 +228,11 @@ void ManualShots::selectRows(int first, int count) {
     if (!frame) return;
     auto* list = qobject_cast<CCategoryListView*>(frame->splitter()->GetPane(0, 1));
     if (!list) return;
-    QTreeWidget* rows = list->GetListCtrl();
+    CategoryListCtrl* rows = list->GetListCtrl();
     rows->clearSelection();
-    for (int i = first; i < first + count && i < rows->topLevelItemCount(); ++i) {
-        rows->topLevelItem(i)->setSelected(true);
-        if (i == first) rows->setCurrentItem(rows->topLevelItem(i));
+    for (int i = first; i < first + count && i < rows->rowCount(); ++i) {
+        if (i == first) rows->setCurrentRow(i);
+        rows->setRowSelected(i);
     }
     frame->SetActiveView(list);
     list->setFocus();

@@ -139,6 +139,26 @@ private slots:
         CFileDialogEx::setHook([&](const CFileDialogEx&) { return QStringList{w.env.path(QStringLiteral("none/p.csv"))}; });
         w.doc->OnCmdMsg(ID_EXPORT_PHOTO_CSV);
         QCOMPARE(w.env.prompt.lastText(), QStringLiteral("エクスポートファイルが作成できません。"));
+
+        // A name the file system cannot keep is refused as such before anything is written; the
+        // dialog comes back with it (then cancelled).
+        for (int id : {ID_EXPORT_KOUJI_CSV, ID_EXPORT_PHOTO_CSV}) {
+            w.env.prompt.clear();
+            const QString tooLong = w.env.path(QString(84, QChar(0x5199)) + QStringLiteral(".csv"));
+            QStringList offered;
+            CFileDialogEx::setHook([&](const CFileDialogEx& dlg) {
+                offered << dlg.m_strFileName;
+                return offered.size() == 1 ? QStringList{tooLong} : QStringList();
+            });
+            w.doc->OnCmdMsg(id);
+            QCOMPARE(w.env.prompt.texts(), QStringList{QStringLiteral("ファイル名が長すぎるため、処理できません。")});
+            QCOMPARE(offered.size(), 2);
+            QCOMPARE(offered[1], tooLong);
+            QVERIFY(!QFileInfo::exists(tooLong));
+            QCOMPARE(QDir(w.env.work()).entryList({QStringLiteral("*.csv"), QStringLiteral("*.tmp")}, QDir::Files),
+                     QStringList{QStringLiteral("k.csv")});
+        }
+        CFileDialogEx::setHook({});
     }
 
     void displayModeChecksAndRebuildsThePane() {
@@ -196,7 +216,7 @@ private slots:
         // The list exports its selected rows; the thumbnail pane one record.
         const QString out2 = w.env.path(QStringLiteral("out2"));
         QDir().mkpath(out2);
-        w.list()->GetListCtrl()->topLevelItem(1)->setSelected(true);
+        w.list()->GetListCtrl()->setRowSelected(1);
         answerFolders({out2});
         w.list()->OnExportOriginal();
         QCOMPARE(FileUtil::listFolder(out2), QStringList{"IMG_0001.JPG"});

@@ -15,8 +15,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QAbstractEventDispatcher>
 #include <QtTest>
 
 namespace {
@@ -30,8 +32,8 @@ QString makeJpeg(const QString& path, int w = 16) {
 
 QStringList rowNames(const CCategoryListView* pane) {
     QStringList out;
-    for (int i = 0; i < pane->GetListCtrl()->topLevelItemCount(); ++i)
-        out << pane->GetListCtrl()->topLevelItem(i)->text(0);
+    for (int i = 0; i < pane->GetListCtrl()->rowCount(); ++i)
+        out << pane->GetListCtrl()->rowText(i, 0);
     return out;
 }
 
@@ -54,7 +56,7 @@ struct FolderWithRecords : AlbumWindow {
     }
     QString fid() const { return doc->m_pCurFileInfoDoc->GetPathName(); }
     QString record(const QString& name) const { return folder(QStringLiteral("工程1")) + u'/' + name; }
-    void selectRow(int row) const { list()->GetListCtrl()->topLevelItem(row)->setSelected(true); }
+    void selectRow(int row) const { list()->GetListCtrl()->setRowSelected(row); }
 };
 
 } // namespace
@@ -85,7 +87,7 @@ private slots:
         AlbumWindow w;
         w.open();
         QCOMPARE(w.list()->GetListCtrl()->columnCount(), 5);
-        QCOMPARE(w.list()->GetListCtrl()->headerItem()->text(4), QStringLiteral("改ﾍﾟｰｼﾞ"));
+        QCOMPARE(w.list()->GetListCtrl()->headingText(4), QStringLiteral("改ﾍﾟｰｼﾞ"));
         // A pane made for a new selection shares out the width it is shown with, all of it and no
         // more: nothing scrolls sideways.
         w.select(QStringLiteral("工程1"));
@@ -104,8 +106,7 @@ private slots:
         QCoreApplication::processEvents();
         const QFontMetrics fm(c->header()->font());
         for (int col = 1; col < c->columnCount(); ++col)
-            QVERIFY2(c->columnWidth(col) > fm.horizontalAdvance(c->headerItem()->text(col)),
-                     qPrintable(c->headerItem()->text(col)));
+            QVERIFY2(c->columnWidth(col) > fm.horizontalAdvance(c->headingText(col)), qPrintable(c->headingText(col)));
         QVERIFY(total(c) <= c->viewport()->width() || c->columnWidth(0) <= fm.horizontalAdvance(QStringLiteral("名前")) + 40);
         w.tree()->OnAddXmlFolder();
         w.tree()->GetTreeCtrl()->setCurrentItem(w.tree()->GetTreeCtrl()->topLevelItem(1));
@@ -135,9 +136,9 @@ private slots:
         QCOMPARE(seen.m_strFilter, ImportPicturesFilter());
 
         QCOMPARE(rowNames(w.list()), (QStringList{"p1.dpx", "p2.dpx"}));
-        QTreeWidgetItem* row = w.list()->GetListCtrl()->topLevelItem(0);
-        QCOMPARE(row->text(3), QStringLiteral("JPG"));
-        QVERIFY(!row->text(1).isEmpty() && !row->text(2).isEmpty());
+        const CategoryListCtrl* rows = w.list()->GetListCtrl();
+        QCOMPARE(rows->rowText(0, 3), QStringLiteral("JPG"));
+        QVERIFY(!rows->rowText(0, 1).isEmpty() && !rows->rowText(0, 2).isEmpty());
         QVERIFY(QFileInfo::exists(w.folder(QStringLiteral("工程1")) + QStringLiteral("/p1.dpx")));
         QVERIFY(QFileInfo::exists(files[0]));  // the chosen files stay
         QCOMPARE(storedNames(w.doc->m_pCurFileInfoDoc->GetPathName()), (QStringList{"p1.dpx", "p2.dpx"}));
@@ -174,7 +175,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(QStringLiteral("p.dpx")));
         QVERIFY(!w.list()->GetFolderList());
         w.list()->OnUpdate(nullptr, 0, nullptr);
-        QCOMPARE(w.list()->GetListCtrl()->topLevelItemCount(), 0);
+        QCOMPARE(w.list()->GetListCtrl()->rowCount(), 0);
     }
 
     void renameRules_data() {
@@ -206,7 +207,7 @@ private slots:
         w.list()->OnEndLabelEdit(0, &typed);
         QCOMPARE(w.env.prompt.texts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(g_bListReEditLabel, reEdit);
-        QCOMPARE(w.list()->GetListCtrl()->topLevelItem(0)->text(0), row);
+        QCOMPARE(w.list()->GetListCtrl()->rowText(0, 0), row);
         const bool renamed = message.isEmpty() && typed.compare(QStringLiteral("P1.DPX"), Qt::CaseInsensitive) != 0;
         const QString expected = renamed ? row : QStringLiteral("p1.dpx");
         QVERIFY(QFileInfo::exists(w.record(expected)));
@@ -223,8 +224,44 @@ private slots:
         w.list()->OnEndLabelEdit(0, &typed);
         QCOMPARE(w.env.prompt.lastText(), FormatText(Strings::get(9650), {w.record(QStringLiteral("p1.dpx"))}));
         QCOMPARE(w.doc->m_pCurFileInfoDoc->m_itemList[0]->m_strName, QStringLiteral("p1.dpx"));
-        QCOMPARE(w.list()->GetListCtrl()->topLevelItem(0)->text(0), QStringLiteral("p1.dpx"));
+        QCOMPARE(w.list()->GetListCtrl()->rowText(0, 0), QStringLiteral("p1.dpx"));
         QCOMPARE(storedNames(w.fid()).value(0), QStringLiteral("p1.dpx"));
+    }
+
+    void largeFolderRowsAndSelectionRanges() {
+        AlbumWindow w;
+        w.open();
+        w.select(QStringLiteral("工程1"));
+        CRuvoFileInfoDoc* list = w.doc->m_pCurFileInfoDoc;
+        for (int i = 0; i < 3000; ++i) {
+            auto* e = new CFileInfoItem2;
+            e->m_nId = quint32(5000 - i);
+            e->m_strName = QStringLiteral("r%1.dpx").arg(i);
+            e->m_dwSize = quint32(i);
+            list->m_itemList << e;
+        }
+        w.list()->OnUpdate(nullptr, 0, nullptr);
+        CategoryListCtrl* ctrl = w.list()->GetListCtrl();
+        QCOMPARE(ctrl->rowCount(), 3000);
+        QCOMPARE(ctrl->rowText(2999), QStringLiteral("r2999.dpx"));
+        QCOMPARE(ctrl->rowText(1234, 2), QStringLiteral("1,234"));
+        // Two ranges chosen bottom first: rows, paths and prints come in row order.
+        const auto range = [ctrl](int first, int last) {
+            return QItemSelection(ctrl->rowModel()->index(first, 0), ctrl->rowModel()->index(last, ctrl->columnCount() - 1));
+        };
+        ctrl->selectionModel()->select(range(2500, 2502), QItemSelectionModel::Select);
+        ctrl->selectionModel()->select(range(10, 11), QItemSelectionModel::Select);
+        ctrl->setRowSelected(11, false);
+        const QList<int> rows{10, 2500, 2501, 2502};
+        QCOMPARE(w.list()->SelectedRows(), rows);
+        QCOMPARE(w.list()->printSelectedRows(), rows);
+        QCOMPARE(w.list()->SelectedRecordPaths().value(1), list->GetFolder() + QStringLiteral("r2500.dpx"));
+        QCOMPARE(w.list()->printRowItemId(2500), 5000u - 2500u);
+        // Sorted by size (largest first), the rows follow at once.
+        w.list()->SortBy(2);
+        QCOMPARE(ctrl->rowText(0), QStringLiteral("r2999.dpx"));
+        QCOMPARE(ctrl->rowText(2999), QStringLiteral("r0.dpx"));
+        QVERIFY(ctrl->selectedRows().isEmpty());
     }
 
     void deleteAsksAndSaves() {
@@ -287,7 +324,7 @@ private slots:
         QCOMPARE(rowNames(w.list()), rows);
         // Entries as the rebuild makes them: a0 is a copy of p2's record.
         const CRuvoFileInfoDoc* list = w.doc->m_pCurFileInfoDoc;
-        QCOMPARE(w.list()->GetListCtrl()->topLevelItem(int(rows.indexOf("a0.dpx")))->text(2),
+        QCOMPARE(w.list()->GetListCtrl()->rowText(int(rows.indexOf("a0.dpx")), 2),
                  CCategoryListView::FormatSize(list->FindItemByPath(w.record("p2.dpx"))->m_dwSize));
         QVERIFY(w.env.prompt.texts().isEmpty());
         if (writable) QCOMPARE(storedNames(fid), rows);
@@ -308,16 +345,20 @@ private slots:
         FolderWithRecords w;
         w.frame->show();
         CategoryListCtrl* ctrl = w.list()->GetListCtrl();
-        QTreeWidgetItem* row = ctrl->topLevelItem(0);
-        const QPoint cell = ctrl->visualItemRect(row).topLeft() +
-                            QPoint(ctrl->header()->sectionViewportPosition(column) + 4, 4);
+        const QPoint cell = ctrl->rowRect(0).topLeft() + QPoint(ctrl->header()->sectionViewportPosition(column) + 4, 4);
         QTest::mouseClick(ctrl->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
-        QVERIFY(row->isSelected());
+        QVERIFY(ctrl->isRowSelected(0));
         // A second click on the selected row, well after the first (no double click).
         QTest::qWait(QApplication::doubleClickInterval() + 50);
         QTest::mouseClick(ctrl->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
         if (column != 0) {
-            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            // An edit the click asked for would wait for the double-click time on a timer of the
+            // control: every timer it has runs now, so nothing is left to start one later.
+            const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(ctrl);
+            for (const QAbstractEventDispatcher::TimerInfo& t : timers) {
+                QTimerEvent due(t.timerId);
+                QCoreApplication::sendEvent(ctrl, &due);
+            }
             QVERIFY(!ctrl->isEditing());
             // The rename key edits the name whichever cell was clicked.
             QCOMPARE(ctrl->currentIndex().column(), column);

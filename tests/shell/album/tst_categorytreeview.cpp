@@ -217,7 +217,7 @@ private slots:
         w.tree()->DeleteCategoryItem(parent);
         QVERIFY(pane && !pane->GetFolderList());
         pane->OnUpdate(nullptr, 0, nullptr);
-        QCOMPARE(pane->GetListCtrl()->topLevelItemCount(), 0);
+        QCOMPARE(pane->GetListCtrl()->rowCount(), 0);
         QTRY_VERIFY(!pane);
         QVERIFY(!QFileInfo::exists(w.doc->m_strPhotoRoot + QStringLiteral("工程1")));
         QVERIFY(w.doc->FindCategory(w.doc->m_nCurCategory));

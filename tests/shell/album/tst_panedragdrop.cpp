@@ -188,7 +188,7 @@ private slots:
         w.select("工程1");
         const QStringList records = w.addRecords("工程1", {"p1", "p2"});
         w.list()->OnUpdate(nullptr, 0, nullptr);
-        QCOMPARE(w.list()->GetListCtrl()->topLevelItemCount(), 2);
+        QCOMPARE(w.list()->GetListCtrl()->rowCount(), 2);
         std::unique_ptr<QMimeData> data = recordDrag(false, {records[0]});
         // Ctrl copies.
         QCOMPARE(dropOn(w.tree(), data.get(), w.pointOf("工程2"), true, true), int(DROPEFFECT_COPY));
@@ -200,7 +200,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(records[0]));
         QCOMPARE(w.listed("工程3"), QStringList{"p1.dpx"});
         QCOMPARE(w.listed("工程1"), QStringList{"p2.dpx"});
-        QCOMPARE(w.list()->GetListCtrl()->topLevelItemCount(), 1);
+        QCOMPARE(w.list()->GetListCtrl()->rowCount(), 1);
         QVERIFY(!w.doc->m_pCurFileInfoDoc->IsModified());
         // Records of the XML folder dropped on an ordinary folder are copied.
         std::unique_ptr<QMimeData> xml = recordDrag(true, {records[1]});
@@ -303,7 +303,7 @@ private slots:
 
         // Deleted: the window showing it (found in any letter case) saves and goes first.
         QPointer<ChildFrameBase> showing = openRecordWindow(w.doc, records[0].toUpper());
-        w.list()->GetListCtrl()->topLevelItem(0)->setSelected(true);
+        w.list()->GetListCtrl()->setRowSelected(0);
         w.env.prompt.answer(Prompt::IdYes);
         w.list()->OnItemDelete();
         QVERIFY(!showing);
@@ -313,7 +313,7 @@ private slots:
         // A window that does not close (its save failed) keeps its record where it is, and its
         // entry: the delete names it.
         QPointer<ChildFrameBase> stuck = openRecordWindow(w.doc, records[1], true);
-        w.list()->GetListCtrl()->topLevelItem(0)->setSelected(true);
+        w.list()->GetListCtrl()->setRowSelected(0);
         w.env.prompt.answer(Prompt::IdYes);
         w.list()->OnItemDelete();
         QVERIFY(QFileInfo::exists(records[1]));

@@ -4,9 +4,11 @@
 // record is listed. The window tests draw a shape that is not saved yet, run the command, and find
 // the shape in the record at its new place.
 #include "shell/dropfixture.h"
-#include "model/albumondisk.h"
+#include "support/diskalbum.h"
 #include "model/albumrecords.h"
 #include "support/crashchild.h"
+#include "support/immovable.h"
+#include "support/testfiles.h"
 
 #include "shell/album/albumcommands.h"
 #include "shell/album/createalbumdlg.h"
@@ -14,21 +16,21 @@
 #include "shell/app/resourceids.h"
 #include "shell/app/simplechildwnd.h"
 
+#include "framework/fileutil.h"
 #include "framework/strings.h"
 #include "model/dpxfile.h"
 #include "model/foldercopy.h"
 
 #include <QPointer>
-#include <QProcess>
 #include <QtTest>
 #include <memory>
-#include <sys/stat.h>
 
 namespace {
 
-using AlbumOnDisk::Faults;
-using AlbumOnDisk::Listed;
-using AlbumOnDisk::Tree;
+using DiskAlbum::Faults;
+using DiskAlbum::Listed;
+
+QStringList Tree(const QString& albumPath) { return DiskAlbum::Categories(albumPath); }
 
 // The album of every test: 工程1 holds 基層工1 (records r and a, shown in the right-hand pane) and
 // the empty sub-folders b1, A1 and c1, in that order; 工程2 to 工程5 as a new album has them. The
@@ -91,23 +93,6 @@ struct PageWindows {
         view->editor().OnMouseMove(QPoint(600, -500));
         view->editor().OnLButtonUp(QPoint(600, -500));
         return frame;
-    }
-};
-
-// A file this process cannot delete while the guard lives: through the immutable attribute when
-// the tests run as root (who may delete anything else), through a read-only folder otherwise.
-struct Undeletable {
-    QString path;
-    bool attribute = false;
-    bool make(const QString& file) {
-        path = file;
-        if (geteuid() == 0) return attribute = QProcess::execute(QStringLiteral("chattr"), {"+i", file}) == 0;
-        return ::chmod(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), 0555) == 0;
-    }
-    ~Undeletable() {
-        if (path.isEmpty()) return;
-        if (attribute) QProcess::execute(QStringLiteral("chattr"), {"-i", path});
-        else ::chmod(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), 0755);
     }
 };
 
@@ -177,29 +162,42 @@ private slots:
         if (command == u"rebuild") QCOMPARE(Listed(w.doc->m_strPhotoRoot + records), (QStringList{"a.dpx", "r.dpx"}));
     }
 
-    // A folder that cannot be removed keeps its category (and those above it); the rest goes, and
-    // the album file says so at once.
-    void deleteKeepsWhatCouldNotBeRemoved() {
+    // A delete is one step as the album sees it: the folder leaves the tree and the album file at
+    // once, also when some of its files cannot be removed (they wait in the program's temporary
+    // beside, which a later open tries again). A folder that cannot be moved away stays, with its
+    // categories, and the user is told.
+    void deleteIsOneStepOrNothing() {
         TreeAlbum w;
         const quint32 third = w.idOf(QStringLiteral("工程3"));
         w.doc->AddCategory(third, QStringLiteral("残"));
-        w.doc->AddCategory(third, QStringLiteral("消"));
         const QString kept = w.addRecords(QStringLiteral("残1"), {QStringLiteral("k")}).first();
-        w.addRecords(QStringLiteral("消1"), {QStringLiteral("g")});
         w.doc->SaveAlbumFile();
         w.tree()->RebuildTree();
-        Undeletable guard;
-        if (!guard.make(kept)) QSKIP("no way to make a file undeletable here");
+        QString left;
+        {
+            Immovable guard;
+            if (!guard.make(kept)) QSKIP("no way to make a file undeletable here");
+            w.tree()->DeleteCategoryItem(w.item(QStringLiteral("工程3")));
+            const QStringList temps = FileUtil::listFolder(w.doc->m_strPhotoRoot, QStringLiteral("~ruvo*"));
+            left = w.doc->m_strPhotoRoot + temps.value(0);
+            // The guard lets go of the file where it is now.
+            if (QFileInfo::exists(left + QStringLiteral("/工程3/残1/k.dpx"))) guard.path = left + QStringLiteral("/工程3/残1/k.dpx");
+            QCOMPARE(temps.size(), 1);
+            QVERIFY(QFileInfo::exists(guard.path));
+            QVERIFY(w.env.prompt.texts().isEmpty());
+            QVERIFY(!w.item(QStringLiteral("工程3")));
+            QCOMPARE(Tree(w.albumPath), without(kBefore, "工程3"));
+        }
+        QVERIFY(FileUtil::removeTree(left));
 
-        w.tree()->DeleteCategoryItem(w.item(QStringLiteral("工程3")));
+        Immovable stuck;
+        if (!stuck.make(w.folder(QStringLiteral("工程2")))) QSKIP("no way to make a folder immovable here");
+        w.tree()->DeleteCategoryItem(w.item(QStringLiteral("工程2")));
         QCOMPARE(w.env.prompt.lastText(), Strings::get(2006));
-        QVERIFY(QFileInfo::exists(kept));
-        QVERIFY(!QFileInfo::exists(w.env.path(QStringLiteral("Photo/X/工程3/消1"))));
-        QCOMPARE(w.childNames(w.item(QStringLiteral("工程3"))), QStringList{"残1"});
-        QVERIFY(!w.item(QStringLiteral("消1")));
-        QCOMPARE(Tree(w.albumPath), inserted(kBefore, "工程3", "工程3/残1"));
+        QVERIFY(w.item(QStringLiteral("工程2")));
+        QCOMPARE(Tree(w.albumPath), without(kBefore, "工程3"));
         QCOMPARE(Faults(w.albumPath), QStringList());
-        QCOMPARE(Listed(w.folder(QStringLiteral("残1"))), QStringList{"k.dpx"});
+        QCOMPARE(FileUtil::listFolder(w.doc->m_strPhotoRoot, QStringLiteral("~ruvo*")), QStringList());
     }
 
     // Renaming a folder above an open album page: the page saves what it drew and closes; the
@@ -293,17 +291,18 @@ private slots:
         QCOMPARE(Faults(w.env.path(QStringLiteral("Z.dpa"))), QStringList());
         QCOMPARE(Tree(w.env.path(QStringLiteral("Z.dpa"))), kBefore);
 
-        // Another album's folder (or anything without the mark) under the leftover's name stays.
-        const QString foreign = CRuvo11Doc::SaveAsStagingFolder(w.env.path(QStringLiteral("Photo")), QStringLiteral("W"));
-        QDir().mkpath(foreign);
-        QFile keep(foreign + QStringLiteral("/keep.dpx"));
-        QVERIFY(keep.open(QIODevice::WriteOnly));
-        keep.close();
+        // Folders that only look like leftovers (an older form, a name without a run) stay.
+        const QString photo = w.env.path(QStringLiteral("Photo/"));
+        for (const QString& name : {QStringLiteral("W.saveas-tmp"), QStringLiteral("~ruvoW.tmp")}) {
+            QVERIFY(QDir().mkpath(photo + name));
+            QVERIFY(writeAll(photo + name + QStringLiteral("/keep.dpx"), "k"));
+        }
         newName = QStringLiteral("W");
         w.doc->OnCmdMsg(ID_FILE_SAVE_AS);
-        QCOMPARE(w.env.prompt.lastText(), FormatText(Strings::get(11902), {foreign}));
-        QVERIFY(QFileInfo::exists(foreign + QStringLiteral("/keep.dpx")));
-        QCOMPARE(w.doc->GetPathName(), w.env.path(QStringLiteral("Z.dpa")));
+        QVERIFY(w.env.prompt.texts().isEmpty());
+        QCOMPARE(w.doc->GetPathName(), w.env.path(QStringLiteral("W.dpa")));
+        QVERIFY(QFileInfo::exists(photo + QStringLiteral("W.saveas-tmp/keep.dpx")));
+        QVERIFY(QFileInfo::exists(photo + QStringLiteral("~ruvoW.tmp/keep.dpx")));
     }
 };
 

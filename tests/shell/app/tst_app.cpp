@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QProcess>
+#include <QThreadPool>
 #include <QtTest>
 
 class TestApp : public QObject {
@@ -43,6 +44,8 @@ private slots:
     void newAlbumFileThatCannotBeMadeIsReported();
     void removeBackupInfoClearsOnlyItsSlot();
     void helpOpensTheManualAtMostEvery500ms();
+    void helpDoesNotWaitForTheDesktop_data();
+    void helpDoesNotWaitForTheDesktop();
     void desktopRegistrationWritesTypeAndEntry();
     void programOpensCommandLineAlbumAndSavesItOnSigterm_data();
     void programOpensCommandLineAlbumAndSavesItOnSigterm();
@@ -317,6 +320,69 @@ void TestApp::helpOpensTheManualAtMostEvery500ms() {
     fresh.WinHelp(0, 0x0008);            // other requests do nothing
     QCOMPARE(opened, 3);
     Clock::install(previous);
+}
+
+void TestApp::helpDoesNotWaitForTheDesktop_data() {
+    QTest::addColumn<QString>("viewer");  // what the desktop names for PDF files
+    QTest::newRow("a viewer") << QStringLiteral("viewer.desktop");
+    QTest::newRow("none") << QString();
+}
+
+// The desktop's look-up of the PDF viewer may take seconds. Here it answers only once the test has
+// the window back: F1 returns at once, a second F1 100 ms later asks nothing more, and the viewer
+// starts (or its absence is told) when the desktop answers.
+void TestApp::helpDoesNotWaitForTheDesktop() {
+    QFETCH(QString, viewer);
+    TestEnv env;
+    const QString bin = env.root() + QStringLiteral("/bin");
+    const QString gate = env.root() + QStringLiteral("/answer"), queries = env.root() + QStringLiteral("/queries"),
+                  started = env.root() + QStringLiteral("/started");
+    QVERIFY(QDir().mkpath(bin));
+    auto script = [&](const QString& name, const QString& body) {
+        QFile f(bin + u'/' + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    };
+    script(QStringLiteral("xdg-mime"), QStringLiteral("echo \"$3\" >> '%1'\n"
+                                                      "n=0; while [ ! -e '%2' ] && [ $n -lt 3000 ]; do sleep 0.01; n=$((n+1)); done\n"
+                                                      "echo '%3'").arg(queries, gate, viewer));
+    script(QStringLiteral("xdg-open"), QStringLiteral("echo \"$1\" >> '%1'").arg(started));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit() + ':' + path);
+    QFile manual(ProgramFolder::filePath(QStringLiteral("Ruvo_Manual.pdf")));
+    QVERIFY(manual.open(QIODevice::WriteOnly));
+    manual.write("%PDF-1.4\n");
+    manual.close();
+
+    FixedClock clock(0, 10000);
+    Clock* previous = Clock::install(&clock);
+    {
+        CRuvo11App app;  // the program's own way of opening the manual
+        app.WinHelp(0, HELP_CONTEXT);
+        clock.setTick(10100);
+        app.WinHelp(0, HELP_CONTEXT);
+        QFile answer(gate);
+        QVERIFY(answer.open(QIODevice::WriteOnly));
+        answer.close();
+        if (viewer.isEmpty()) {
+            QTRY_COMPARE(env.prompt.entries.size(), 1);
+            QVERIFY(env.prompt.lastText().contains(QStringLiteral("PDF ビューアー")));
+        } else {
+            QTRY_VERIFY(QFileInfo::exists(started));
+            QFile log(started);
+            QVERIFY(log.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(log.readAll()).trimmed(), QFileInfo(manual).absoluteFilePath());
+            QVERIFY(env.prompt.entries.isEmpty());
+        }
+        QFile asked(queries);
+        QVERIFY(asked.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(asked.readAll()).trimmed(), QStringLiteral("application/pdf"));
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    Clock::install(previous);
+    qputenv("PATH", path);
 }
 
 void TestApp::desktopRegistrationWritesTypeAndEntry() {

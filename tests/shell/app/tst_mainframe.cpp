@@ -485,7 +485,9 @@ void TestMainFrame::cascadeKeepsWindowsAtAUsefulSize() {
 // not they stay as they are.
 void TestMainFrame::lockIndicatorsFollowTheKeyboard() {
     TestEnv env;
-    CMainFrame f;
+    struct Frame : CMainFrame {
+        void idleUpdate() { OnIdleUpdate(); }
+    } f;
     QVERIFY(f.Create());
     auto pane = [&f](int i) { return f.m_wndStatusBar->findChild<QLabel*>(QStringLiteral("indicator%1").arg(i)); };
     QVERIFY(pane(3));
@@ -502,8 +504,9 @@ void TestMainFrame::lockIndicatorsFollowTheKeyboard() {
     QCOMPARE(pane(3)->text(), QStringLiteral("SCRL"));
     QCOMPARE(pane(1)->text(), QString());
     KeyboardLocks::setProvider([] { return std::optional<KeyboardLocks::State>(); });
-    QTest::qWait(300);
+    f.idleUpdate();  // a tick that learns nothing of the keys, run here rather than awaited
     QCOMPARE(pane(3)->text(), QStringLiteral("SCRL"));
+    QCOMPARE(pane(0)->text(), QStringLiteral("ｶﾅ"));
     KeyboardLocks::setProvider({});
 }
 

@@ -4,6 +4,7 @@
 // every column whole, the size the user gives kept for the run.
 #include "framework/qttranslations.h"
 #include "framework/standarddialogs.h"
+#include "shell/controls/dialogstart.h"
 #include "shell/controls/dirfiledialog.h"
 #include "shell/controls/filedialogex.h"
 #include "shell/controls/folderdialog.h"
@@ -20,6 +21,7 @@
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 
@@ -31,6 +33,9 @@ private slots:
     void fileDialogReturnsEveryPath();
     void folderDialog();
     void dirFileDialog();
+    void dialogsOpenWhereTheirFieldPoints_data();
+    void dialogsOpenWhereTheirFieldPoints();
+    void saveDialogRefusesNamesTooLong();
     void qtFileDialogSpeaksJapanese();
     void qtFileDialogShowsColumnsWhole_data();
     void qtFileDialogShowsColumnsWhole();
@@ -140,8 +145,11 @@ void TestFileDialogs::folderDialog()
         seenCaption = d.m_szCaption;
         return env.work() + QStringLiteral("/");
     });
+    // Without a folder of its own it opens at the base folder, not where the program was started.
+    SetDialogBaseFolder([&] { return env.home() + u'/'; });
     QCOMPARE(dlg.DoModal(), 1);
-    QCOMPARE(seenStart, QDir::currentPath());
+    SetDialogBaseFolder({});
+    QCOMPARE(seenStart, env.home());
     QCOMPARE(seenCaption, QStringLiteral("バックアップ"));
     QCOMPARE(dlg.GetPathName(), env.work());
 
@@ -177,6 +185,101 @@ void TestFileDialogs::dirFileDialog()
     QCOMPARE(dlg.DoModal(), int(CDirFileDialog::IDCANCEL));
     QCOMPARE(dlg.GetFolderPath(), QStringLiteral("/"));
     CDirFileDialog::setHook({});
+}
+
+void TestFileDialogs::dialogsOpenWhereTheirFieldPoints_data()
+{
+    QTest::addColumn<QString>("field");   // relative to the test's folder; "/" starts an absolute one
+    QTest::addColumn<QString>("start");   // likewise; "<base>" the base folder
+    QTest::newRow("an existing folder") << QStringLiteral("現場写真") << QStringLiteral("現場写真");
+    QTest::newRow("with a trailing slash") << QStringLiteral("現場写真/") << QStringLiteral("現場写真");
+    QTest::newRow("a folder still to be made") << QStringLiteral("現場写真/納品/2024") << QStringLiteral("現場写真");
+    QTest::newRow("a file") << QStringLiteral("現場写真/PHOTO.XML") << QStringLiteral("現場写真");
+    QTest::newRow("nothing") << QString() << QStringLiteral("<base>");
+    QTest::newRow("a relative path") << QStringLiteral("@納品") << QStringLiteral("<base>");
+    QTest::newRow("nothing of it exists") << QStringLiteral("/nowhere-at-all/x") << QStringLiteral("/");
+}
+
+// The folder and file dialogs open at the folder their field holds, or its nearest existing
+// parent; without a field, at the base folder.
+void TestFileDialogs::dialogsOpenWhereTheirFieldPoints()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, start);
+    TestEnv env;
+    QDir().mkpath(env.path(QStringLiteral("現場写真")));
+    auto resolve = [&](const QString& p) {
+        if (p.isEmpty() || p.startsWith(u'/')) return p;
+        if (p.startsWith(u'@')) return p.mid(1);
+        return env.path(p);
+    };
+    field = resolve(field);
+    start = start == u"<base>" ? env.home() : resolve(start);
+    SetDialogBaseFolder([&] { return env.home() + u'/'; });
+    QCOMPARE(DialogStartFolder(field), start);
+
+    QString folderStart, dirStart, fileStart;
+    CFolderDialog::setHook([&](const CFolderDialog& d) {
+        folderStart = d.m_szInitialFolder;
+        return QString();
+    });
+    CDirFileDialog::setHook([&](const CDirFileDialog& d) {
+        dirStart = d.m_strInitialFolder;
+        return QString();
+    });
+    CFileDialogEx::setHook([&](const CFileDialogEx& d) {
+        fileStart = d.m_strInitialFolder;
+        return QStringList();
+    });
+    CFolderDialog folder(nullptr);
+    folder.SetInitialFolder(field);
+    folder.DoModal();
+    CDirFileDialog dir;
+    dir.SetInitialFolder(field);
+    dir.DoModal();
+    // A file dialog's field is a file name with its folder.
+    CFileDialogEx file(true, QStringLiteral(".XML"), field.contains(u'/') ? field : QString());
+    file.DoModal();
+    CFolderDialog::setHook({});
+    CDirFileDialog::setHook({});
+    CFileDialogEx::setHook({});
+    SetDialogBaseFolder({});
+    QCOMPARE(folderStart, start);
+    QCOMPARE(dirStart, start);
+    if (field.contains(u'/') && !field.endsWith(u'/') && !QFileInfo(field).isDir())
+        QCOMPARE(fileStart, start);
+}
+
+// Saving, a name the file system cannot keep (the default extension counted) is refused with the
+// program's message, and the window stays open with the text; a name that fits is taken.
+void TestFileDialogs::saveDialogRefusesNamesTooLong()
+{
+    TestEnv env;
+    StandardDialogs::install();
+    bool stayed = false;
+    QString kept;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = dlg ? dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name) {
+            if (dlg) dlg->reject();
+            return;
+        }
+        name->setText(QString(252, u'a'));  // 256 bytes with ".csv"
+        QMetaObject::invokeMethod(dlg, "accept");
+        stayed = dlg->isVisible();
+        kept = name->text();
+        name->setText(QString(251, u'a'));
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+    CFileDialogEx dlg(false, QStringLiteral(".csv"), QString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                      QStringLiteral("CSV ﾌｧｲﾙ (*.csv)|*.csv|All Files (*.*)|*.*||"));
+    dlg.m_strInitialFolder = env.work();
+    QCOMPARE(dlg.DoModal(), int(CFileDialogEx::IDOK));
+    QVERIFY(stayed);
+    QCOMPARE(kept, QString(252, u'a'));
+    QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("ファイル名が長すぎるため、処理できません。")});
+    QCOMPARE(dlg.GetPathName(), env.path(QString(251, u'a') + QStringLiteral(".csv")));
 }
 
 // The system locale is C (English): the dialog's types, sizes and dates are Japanese all the same.

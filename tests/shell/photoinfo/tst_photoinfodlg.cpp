@@ -296,7 +296,7 @@ void TestPhotoInfoDlg::albumPageKeepsShapesAndNewItems()
     const QString jpeg = w.env.path(QStringLiteral("p1.jpg"));
     QVERIFY(Fixtures::writeSolidJpeg(jpeg, 16, 12));
     ImportPicturesIntoAlbum(w.doc, {jpeg}, nullptr);
-    w.list()->GetListCtrl()->topLevelItem(0)->setSelected(true);
+    w.list()->GetListCtrl()->setRowSelected(0);
     const QString record = w.list()->SelectedRecordPaths().value(0);
     QVERIFY(record.endsWith(QStringLiteral("/p1.dpx")));
     DocTemplate tmpl{IDR_BITMAPTYPE, [] { return nullptr; }, [] { return new CSimpleChildWnd; },

@@ -53,9 +53,9 @@ QString pdfText(const QString& pdf, int page)
                 QStringLiteral("-")});
 }
 
-QImage pdfPage(const QString& pdf, int page, const QString& prefix)
+QImage pdfPage(const QString& pdf, int page, const QString& prefix, int dpi = 100)
 {
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
                                      QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                                      QString::number(page), QStringLiteral("-singlefile"), pdf, prefix});
     return QImage(prefix + QStringLiteral(".png"));
@@ -79,6 +79,17 @@ struct PdfDialog {
     }
     ~PdfDialog() { PrintJob::installDialog(nullptr); }
 };
+
+// n records of one colour in the album's folder 工程1, shown in the list pane.
+bool addRecords(AlbumWindow& w, int n, QColor colour, int width = 400, int height = 300)
+{
+    for (int i = 0; i < n; ++i)
+        if (AddTestRecord(w.env, w.folder(QStringLiteral("工程1")), QStringLiteral("p%1.dpx").arg(i), colour, width, height)
+                .isEmpty())
+            return false;
+    w.select(QStringLiteral("工程1"));
+    return true;
+}
 
 // The records of the pane's list.
 QStringList printedNames()
@@ -193,9 +204,9 @@ private slots:
         QVERIFY(!AddTestRecord(w.env, w.folder(QStringLiteral("工程2")), QStringLiteral("d.dpx")).isEmpty());
         w.select(QStringLiteral("工程1"));
         CategoryListCtrl* rows = w.list()->GetListCtrl();
-        QCOMPARE(rows->topLevelItemCount(), 3);
-        rows->topLevelItem(0)->setSelected(true);
-        rows->topLevelItem(2)->setSelected(true);
+        QCOMPARE(rows->rowCount(), 3);
+        rows->setRowSelected(0);
+        rows->setRowSelected(2);
         PdfDialog dialog(w.env.path(QStringLiteral("list.pdf")));
         theApp.m_nPaperSize = 17;  // A4 portrait, twelve photos a page
         w.list()->OnPrintKind(PRINT_ALBUM);
@@ -255,11 +266,7 @@ private slots:
         w.doc->m_strAlbumTitle = QStringLiteral("県道改良工事写真帳");
         w.doc->m_strKoujiInfo[0] = QStringLiteral("24");
         w.open();
-        for (int i = 0; i < 7; ++i)
-            QVERIFY(!AddTestRecord(w.env, w.folder(QStringLiteral("工程1")), QStringLiteral("p%1.dpx").arg(i), Qt::red,
-                                   400, 300)
-                         .isEmpty());
-        w.select(QStringLiteral("工程1"));
+        QVERIFY(addRecords(w, 7, Qt::red));
         PdfDialog dialog(w.env.path(QStringLiteral("album.pdf")));
         w.list()->OnPrintKind(PRINT_ALBUM);
         QCOMPARE(pdfPages(dialog.path), 4);  // the cover and 3 + 3 + 1 photos
@@ -295,6 +302,68 @@ private slots:
         QVERIFY(w.env.prompt.entries.isEmpty());
     }
 
+    // A4 portrait (3 rows x 1 column): every frame line the printed page has (the PDF file, seen at
+    // a resolution) the preview of that page has at that resolution, and no other; on both photo
+    // pages after the cover, at the resolutions a preview window fits a sheet at.
+    void previewDrawsTheFramesThePrintDraws()
+    {
+        AlbumWindow w;
+        w.open();
+        QVERIFY(addRecords(w, 4, Qt::white, 40, 30));
+        PdfDialog dialog(w.env.path(QStringLiteral("frames.pdf")));
+        w.list()->OnPrintKind(PRINT_ALBUM);
+        QCOMPARE(pdfPages(dialog.path), 3);
+        CPrintInfo info;
+        info.m_bPreview = true;
+        w.list()->m_bPrintPreset = true;
+        QVERIFY(w.list()->OnPreparePrinting(&info));
+        const auto done = qScopeGuard([&] { w.list()->OnEndPrinting(nullptr, &info); });
+        // Ink: a grey of the frame or the text, darker than the paper and the white pictures.
+        auto ink = [](const QImage& page, int x, int y) {
+            const QColor c = page.pixelColor(qBound(0, x, page.width() - 1), qBound(0, y, page.height() - 1));
+            return qMax(c.red(), qMax(c.green(), c.blue())) < 230;
+        };
+        QStringList differ;
+        for (int dpi : {60, 67, 72, 75, 80, 86, 90, 96, 100, 110, 120}) {
+            auto px = [dpi](int units) { return int(units * dpi / 1000.0); };
+            for (int page : {2, 3}) {
+                const QImage paper =
+                    pdfPage(dialog.path, page, w.env.path(QStringLiteral("frames%1-%2").arg(page).arg(dpi)), dpi);
+                const QImage preview = CPrintPreviewWnd::RenderPage(w.list(), &info, theApp.GetPrinter(), page, dpi);
+                QVERIFY(qAbs(preview.width() - paper.width()) <= 1 && qAbs(preview.height() - paper.height()) <= 1);
+                // The cells' frames: 780 to 8267 - 780 across, 3315 high from 390, 3637 apart.
+                const int cells = page == 2 ? 3 : 1;
+                for (int cell = 0; cell < cells; ++cell) {
+                    const int left = 780, right = 8267 - 780, top = 390 + 3637 * cell, bottom = top + 3315;
+                    auto edge = [&](const QString& name, int x, int y, bool across) {
+                        // Within two pixels of the edge, across it.
+                        bool onPaper = false, onPreview = false;
+                        for (int d = -2; d <= 2; ++d) {
+                            const int ex = across ? px(x) : px(x) + d, ey = across ? px(y) + d : px(y);
+                            onPaper = onPaper || ink(paper, ex, ey);
+                            onPreview = onPreview || ink(preview, ex, ey);
+                        }
+                        if (onPaper != onPreview)
+                            differ << QStringLiteral("%1 dpi, page %2, cell %3, %4 at (%5, %6): print %7, preview %8")
+                                          .arg(dpi).arg(page).arg(cell).arg(name).arg(x).arg(y).arg(onPaper).arg(onPreview);
+                    };
+                    // Along the top and the bottom right of the picture (5200 on), where no text is
+                    // near; along the sides in the picture's height.
+                    for (int x : {5600, 6400, 7200}) {
+                        edge(QStringLiteral("top"), x, top, true);
+                        edge(QStringLiteral("bottom"), x, bottom, true);
+                    }
+                    for (int y : {top + 600, top + 1600, top + 2800}) {
+                        edge(QStringLiteral("left"), left, y, false);
+                        edge(QStringLiteral("right"), right, y, false);
+                    }
+                }
+            }
+        }
+        QVERIFY2(differ.isEmpty(), qPrintable(differ.join(u'\n')));
+        QVERIFY(w.env.prompt.entries.isEmpty());
+    }
+
     void twelveToAnA4SheetStayOnIt()
     {
         // Layout 17 at the default margins: three columns of cells 2106 wide from 780, 2755 apart,
@@ -309,11 +378,7 @@ private slots:
         const auto restore = qScopeGuard([&] { std::copy(std::begin(items), std::end(items), theApp.m_bPrintItem); });
         AlbumWindow w;
         w.open();
-        for (int i = 0; i < 12; ++i)
-            QVERIFY(!AddTestRecord(w.env, w.folder(QStringLiteral("工程1")), QStringLiteral("p%1.dpx").arg(i), Qt::red,
-                                   400, 300)
-                         .isEmpty());
-        w.select(QStringLiteral("工程1"));
+        QVERIFY(addRecords(w, 12, Qt::red));
         PdfDialog dialog(w.env.path(QStringLiteral("twelve.pdf")));
         w.list()->OnPrintKind(PRINT_ALBUM);
         QCOMPARE(pdfPages(dialog.path), 1);

@@ -204,7 +204,13 @@ private slots:
         CSlideShowView::StartShow(*f.w.doc);
         QTRY_VERIFY_WITH_TIMEOUT(!f.w.doc->m_pSlideShowView, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(area.subWindowList().size(), 3, 5000);
-        QTest::qWait(50);
+        // What the end left to do (queued calls, the frame's deferred deletion, the window
+        // system's activation events) is all done before the check.
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
         QCOMPARE(area.activeSubWindow(), album);
         theApp.m_pSlideShowTemplate = nullptr;
         DocTemplate::setMdiArea(nullptr);

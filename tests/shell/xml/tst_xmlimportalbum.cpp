@@ -46,11 +46,10 @@ private slots:
         QCOMPARE(t->currentItem(), t->topLevelItem(1));
         QVERIFY(w.doc->m_bXmlFolder);
         QVERIFY(w.list());
-        QTreeWidget* rows = w.list()->findChild<QTreeWidget*>();
-        QVERIFY(rows);
-        QCOMPARE(rows->topLevelItemCount(), 2);
-        QCOMPARE(rows->topLevelItem(0)->text(0), QStringLiteral("P0000001.dpd"));
-        QCOMPARE(rows->topLevelItem(1)->text(0), QStringLiteral("P0000002.dpd"));
+        const CategoryListCtrl* rows = w.list()->GetListCtrl();
+        QCOMPARE(rows->rowCount(), 2);
+        QCOMPARE(rows->rowText(0), QStringLiteral("P0000001.dpd"));
+        QCOMPARE(rows->rowText(1), QStringLiteral("P0000002.dpd"));
         // The folder list is on disk at the end of each medium.
         CRuvoFileInfoDoc saved;
         QVERIFY(saved.OnOpenDocument(w.doc->m_pCurFileInfoDoc->GetPathName()));
