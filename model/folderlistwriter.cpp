@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include <chrono>
+
 FolderListWriter::~FolderListWriter() {
     if (m_write.valid()) m_write.wait();
 }
@@ -14,11 +16,15 @@ void FolderListWriter::Start(CRuvoFileInfoDoc* list) {
     Finish(list);
     if (!list) return;
     const QString path = list->GetPathName();
-    QByteArray bytes;
-    if (path.isEmpty() || !list->SavedBytes(path, &bytes)) return;
+    // The entries are copied here; their bytes are made, and written, on the writer's thread.
+    std::function<bool(QByteArray*)> bytesOf = path.isEmpty() ? nullptr : list->SavedBytesLater(path);
+    if (!bytesOf) return;
     m_path = path;
     m_changes = list->ChangeCount();
-    m_write = std::async(std::launch::async, [path, bytes] { return FileUtil::writeFileSafely(path, bytes); });
+    m_write = std::async(std::launch::async, [path, bytesOf = std::move(bytesOf)] {
+        QByteArray bytes;
+        return bytesOf(&bytes) && FileUtil::writeFileSafely(path, bytes);
+    });
 }
 
 bool FolderListWriter::Finish(CRuvoFileInfoDoc* list) {
@@ -29,4 +35,50 @@ bool FolderListWriter::Finish(CRuvoFileInfoDoc* list) {
     if (written && list && list->GetPathName() == m_path && list->ChangeCount() == m_changes)
         list->SetModifiedFlag(false);
     return written;
+}
+
+bool FolderListWriter::Ended() const {
+    return m_write.valid() && m_write.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int& PacedListWriter::IntervalMs() {
+    static int interval = 250;
+    return interval;
+}
+
+bool PacedListWriter::changedSinceStart() const {
+    return m_list && m_list->IsModified() && (!m_everStarted || m_list->ChangeCount() != m_started);
+}
+
+void PacedListWriter::start() {
+    m_everStarted = true;
+    m_started = m_list->ChangeCount();
+    m_sinceStart.start();
+    m_writer.Start(m_list);
+}
+
+void PacedListWriter::takeIn() {
+    if (!m_writer.Finish(m_list)) return;
+    m_written = m_started;
+    if (onWritten) onWritten(m_written);
+}
+
+void PacedListWriter::Poll() {
+    if (!m_list) return;
+    if (m_writer.Ended()) takeIn();
+    if (m_writer.Running() || !changedSinceStart()) return;
+    if (m_sinceStart.elapsed() < IntervalMs()) return;
+    start();
+}
+
+bool PacedListWriter::Flush() {
+    if (!m_list) return false;
+    takeIn();
+    if (changedSinceStart()) {
+        start();
+        takeIn();
+    }
+    return !m_list->IsModified();
 }

@@ -8,6 +8,7 @@
 #include "thumbnailrows.h"
 #include "waitprogressdlg.h"
 
+#include "framework/fileutil.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
 
@@ -19,6 +20,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -174,15 +176,108 @@ private:
     bool m_wanted = true;
 };
 
+// The lists of a move's source folders, kept in step as its sources go: a source deleted leaves
+// its folder's list at once, and that list is written when due and at the end. A list a window
+// shows is changed in memory (it stays that window's); any other is read from its folder, and a
+// folder without a list, or with one that cannot be read, is left alone.
+class SourceLists {
+public:
+    explicit SourceLists(std::function<CRuvoFileInfoDoc*(const QString&)> shown) : m_shown(std::move(shown)) {}
+    // Lists read here and not finished are closed without a word (their open mends them later).
+    ~SourceLists() {
+        for (Folder& f : m_folders) {
+            f.writer.reset();
+            if (f.own && f.list) {
+                f.list->SetModifiedFlag(false);
+                f.list->OnCloseDocument();
+            }
+        }
+    }
+    SourceLists(const SourceLists&) = delete;
+    SourceLists& operator=(const SourceLists&) = delete;
+
+    // source (a record of an album folder) has been deleted.
+    void Deleted(const QString& source) {
+        Folder* folder = folderOf(source);
+        if (!folder || !folder->list) return;
+        CRuvoFileInfoDoc* list = folder->list;
+        if (CFileInfoItem2* entry = list->FindItemByPath(source)) {
+            list->m_itemList.removeOne(entry);
+            delete entry;
+            list->SetModifiedFlag();
+        }
+        folder->writer->Poll();
+    }
+    void Poll() {
+        for (Folder& f : m_folders)
+            if (f.writer) f.writer->Poll();
+    }
+    // Every list written (a failure said so), those read here closed.
+    void Finish() {
+        for (Folder& f : m_folders) {
+            if (!f.list) continue;
+            if (!f.writer->Flush()) {
+                f.list->SetModifiedFlag();
+                f.list->OnSaveDocument(f.list->GetPathName());
+            }
+            f.writer.reset();
+            if (f.own) {
+                // Said once already when it failed: closing does not try again.
+                f.list->SetModifiedFlag(false);
+                f.list->OnCloseDocument();
+            }
+            f.list = nullptr;
+        }
+        m_folders.clear();
+    }
+
+private:
+    struct Folder {
+        QString path;
+        CRuvoFileInfoDoc* list = nullptr;
+        bool own = false;
+        std::unique_ptr<PacedListWriter> writer;
+    };
+    Folder* folderOf(const QString& source) {
+        const QString path = source.left(source.lastIndexOf(u'/') + 1);
+        for (Folder& f : m_folders)
+            if (QString::compare(f.path, path, Qt::CaseInsensitive) == 0) return &f;
+        Folder& f = m_folders.emplace_back();
+        f.path = path;
+        f.list = m_shown ? m_shown(path) : nullptr;
+        if (!f.list) {
+            const QStringList fids = FileUtil::listFolder(path, QStringLiteral("*.fid"), FileUtil::Files);
+            if (fids.isEmpty()) return &f;
+            auto* list = new CRuvoFileInfoDoc;
+            if (!list->OnOpenDocument(path + fids.first())) {
+                // A damaged list is left for a rebuild (its message has been shown).
+                list->SetModifiedFlag(false);
+                list->OnCloseDocument();
+                return &f;
+            }
+            list->SetPathName(path + fids.first());
+            f.list = list;
+            f.own = true;
+        }
+        f.writer = std::make_unique<PacedListWriter>(f.list);
+        return &f;
+    }
+
+    std::function<CRuvoFileInfoDoc*(const QString&)> m_shown;
+    std::vector<Folder> m_folders;
+};
+
 } // namespace
 
 void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWidget* focus,
                       bool bDeleteSources) {
-    ImportImageFiles(sources, target, focus, [bDeleteSources](const QString&) { return bDeleteSources; });
+    MovedSources moved;
+    if (bDeleteSources) moved.mayDelete = [](const QString&) { return true; };
+    ImportImageFiles(sources, target, focus, moved);
 }
 
 void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWidget* focus,
-                      const std::function<bool(const QString& source)>& mayDelete) {
+                      const MovedSources& moved) {
     const QString folder = target->GetFolder();
     if (focus) focus->setFocus();
     CWaitProgressDlg* progress = nullptr;
@@ -191,19 +286,26 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
         progress->m_progress.SetRange(0, int(sources.size()));
         progress->m_progress.SetStep(1);
     }
-    // The list on disk follows the records: it is written after each one, while the next records
-    // are made ahead; the next one takes its name only once that write has ended.
-    // A moved source goes only once a written list names its record, so whenever the import is
-    // cut off every photo is listed in its old folder or in the new one (or in both).
-    FolderListWriter writer;
-    QStringList movedSources;  // deleted once a list naming their records is on disk
-    bool listWritten = false;
-    auto listWriteEnded = [&] {
-        if (!writer.Finish(target)) return;
-        listWritten = true;
-        for (const QString& source : std::as_const(movedSources)) QFile::remove(source);
-        movedSources.clear();
+    // A moved source goes only once a written list names its record, so whenever the move is cut
+    // off every photo is on disk in its old folder or in the new one (or in both).
+    struct Moving {
+        QString source;
+        quint64 listed;  // the target list's change count once the record's entry was in
     };
+    std::deque<Moving> moving;
+    SourceLists sourceLists(moved.shownList);
+    auto deleteNamed = [&](quint64 written) {
+        while (!moving.empty() && moving.front().listed <= written) {
+            const QString source = moving.front().source;
+            moving.pop_front();
+            if (!QFile::remove(source)) continue;
+            FileUtil::stepDone(FileUtil::FileStep);
+            sourceLists.Deleted(source);
+        }
+    };
+    PacedListWriter writer(target);
+    writer.onWritten = deleteNamed;
+
     QStringList storedNames;
     for (const QString& source : sources)
         storedNames << QFileInfo(source).completeBaseName() +
@@ -214,6 +316,8 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
     for (qsizetype i = 0; i < sources.size(); ++i) {
         const QString& source = sources.at(i);
         ahead.Reach(i);
+        writer.Poll();
+        sourceLists.Poll();
         if (progress) progress->m_progress.StepIt();
         const QFileInfo info(source);
         const QString& storedName = storedNames.at(i);
@@ -238,9 +342,6 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
             CFileInfoItem2* old = target->FindItemByPath(targetPath);
             if (old && sameFile(target->GetItemPath(old->m_nId), targetPath)) replaced = old;
         }
-        // The list naming every record before this one is on disk before this record takes its
-        // name: a cut-off import leaves at most this record out of the list.
-        listWriteEnded();
         const RecordsAhead::Made made = ahead.Take(i);
         const bool added = made.record && target->AddPreparedRecord(storedName, *made.record, made.replacement);
         if (!added && !target->AddFile(source, storedName, made.rows)) {
@@ -252,17 +353,17 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
             delete replaced;
             target->SetModifiedFlag();
         }
-        const bool moved = mayDelete && mayDelete(source) && recordHoldsSource(*target, source, targetPath);
-        if (moved) movedSources << source;
-        writer.Start(target);
+        if (moved.mayDelete && moved.mayDelete(source) && recordHoldsSource(*target, source, targetPath))
+            moving.push_back({source, target->ChangeCount()});
+        writer.Poll();
     }
-    listWriteEnded();
-    if (progress) progress->DestroyWindow();
-    // A list no write has stored (nothing imported, or a write failed) is saved now, with its
-    // message when that fails too; the sources of its records then stay where they were.
-    if (!listWritten || target->IsModified()) {
+    // The rest is written now. A list no write has stored (nothing imported, or a write failed) is
+    // saved as the command ends, with its message when that fails too; the sources of its records
+    // then stay where they were.
+    if (!writer.Flush() || writer.Written() == 0) {
         target->SetModifiedFlag();
-        if (target->OnSaveDocument(target->GetPathName()))
-            for (const QString& source : std::as_const(movedSources)) QFile::remove(source);
+        if (target->OnSaveDocument(target->GetPathName())) deleteNamed(target->ChangeCount());
     }
+    sourceLists.Finish();
+    if (progress) progress->DestroyWindow();
 }

@@ -1,10 +1,14 @@
 #pragma once
 // Copies or converts picture and record files into a folder list: one record per source, named
 // after the source with the folder's record extension. Asks before replacing a record of the same
-// name. With bDeleteSources (a move), a source is deleted only once its record verifiably holds
-// its picture, and only once the list on disk names that record. The list is written after each
-// record, so an import or move cut off at any moment leaves every record listed but at most the
-// one being written.
+// name.
+//
+// The list's file follows the records as they come (PacedListWriter: written off the GUI thread
+// when due, and at the end), so a large folder costs per photo what a small one does. A move
+// deletes a source only once its record verifiably holds its picture and a written list names
+// that record; the source's entry then leaves its own folder's list, which is written the same
+// way. Cut off at any moment, the album reopened (CRuvoFileInfoDoc::OpenFolder) lists every record
+// on disk once and no record that is gone: a photo is in its old folder, its new one, or both.
 #include <QStringList>
 
 #include <functional>
@@ -12,10 +16,19 @@
 class CRuvoFileInfoDoc;
 class QWidget;
 
+// What a move does with its sources.
+struct MovedSources {
+    // Whether source may be deleted once its record is in; null deletes none (a copy).
+    std::function<bool(const QString& source)> mayDelete;
+    // The list a window holds of folder (ending in '/'), which the move changes in memory and
+    // writes; nullptr, or null, when none does: the folder's list on disk is read, changed and
+    // written.
+    std::function<CRuvoFileInfoDoc*(const QString& folder)> shownList;
+};
+
 void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWidget* focus,
                       bool bDeleteSources);
 
-// The same, deleting after its import only each source for which mayDelete answers true (a move
-// that may delete only some of its sources).
+// The same, for a move that may delete only some of its sources, in lists some of which are shown.
 void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWidget* focus,
-                      const std::function<bool(const QString& source)>& mayDelete);
+                      const MovedSources& moved);

@@ -167,6 +167,14 @@ public:
     // The record paths of a category's folder list in list order: the shown list when the category
     // is the current one, else the first "*.fid" of its folder (none: no paths). Nothing is written.
     QStringList RecordPathsOf(quint32 id) const;
+    // A new folder list of category id, opened as the album's panes open it
+    // (CRuvoFileInfoDoc::OpenFolder, of .dpd records in the XML folder and below it); the caller
+    // ends it with OnCloseDocument. nullptr for an unknown category; a list whose file could not be
+    // read comes back empty (its message has been shown) and must not be saved over that file.
+    CRuvoFileInfoDoc* OpenCategoryList(quint32 id) const;
+    // The same into list (a pane's), whose m_bDpdFolder the caller has set; false when the
+    // category is unknown or its list file could not be read.
+    bool OpenCategoryList(quint32 id, CRuvoFileInfoDoc* list) const;
     // The current category, or the root when none is selected.
     quint32 CurrentOrRootCategory() const;
 

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Archive;
 class CAlbumItemFile;
 class CFileInfoItem2;
@@ -62,6 +64,10 @@ public:
     // What OnSaveDocument would write to path, for a caller that writes it elsewhere (on another
     // thread); false, and no message, where OnSaveDocument would refuse or fail to store the list.
     bool SavedBytes(const QString& path, QByteArray* bytes);
+    // The same made later, on any thread: the entries are copied now (which costs far less than
+    // making their bytes), and the function returned makes the bytes of that copy. Null where
+    // OnSaveDocument would refuse path.
+    std::function<bool(QByteArray* bytes)> SavedBytesLater(const QString& path) const;
     // Saves when modified, then deletes the object: the caller's pointer is dead afterwards.
     virtual void OnCloseDocument();
     // True without asking.
@@ -121,6 +127,16 @@ public:
     // or .dpd in the XML folder) that no entry names, in name order: a record written by an
     // import or move that was cut off before the list named it. Returns how many were appended.
     int AddUnlistedRecords();
+    // Opens the list of a category folder as the album's panes do: the folder's first "*.fid"
+    // (without one, a new list named after categoryId, not yet on disk). A list that reads then
+    // drops the entries whose record is gone (RemoveMissingEntries) and adds the records of its
+    // kind it does not name (AddUnlistedRecords), and a list so changed is written at once, quietly:
+    // a folder that cannot take it still shows what is there. A list file that cannot be read is
+    // left as it is, for a rebuild (its message has been shown; false). Set m_bDpdFolder first.
+    bool OpenFolder(const QString& folder, quint32 categoryId);
+    // Drops the entries whose record is not in the folder (a record deleted, or moved away, before
+    // the list was written again); how many. A folder that cannot be read drops nothing.
+    int RemoveMissingEntries();
     // Reads an older .fif list into this list (false when it cannot be opened or is damaged; what
     // was read stays).
     bool ConvertOldList(const QString& fifPath);

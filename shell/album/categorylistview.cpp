@@ -276,7 +276,7 @@ void CCategoryListView::OnItemDelete() {
         return;
     QList<quint32> ids;
     for (int row : rows) ids << rowId(row);
-    PaneFolderList::DeleteRecords(list, ids);
+    PaneFolderList::DeleteRecords(list, ids, this);
     OnUpdate(this, 0, nullptr);
 }
 

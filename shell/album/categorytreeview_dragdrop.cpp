@@ -6,7 +6,6 @@
 #include "shell/app/recordwindows.h"
 #include "shell/app/ruvo11app.h"
 
-#include "framework/fileutil.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "model/drophelpers.h"
@@ -298,25 +297,19 @@ void CCategoryTreeView::ImportFilesAtCursor(const QStringList& files, bool delet
     QTreeWidgetItem* item = m_tree->itemAt(point);
     if (files.isEmpty() || !doc || !item) return;
     const quint32 id = ItemId(item);
-    QString folder = doc->GetCategoryPath(id);
-    if (folder.isEmpty()) return;
-    if (GetLastChar(folder) != U'/') folder += u'/';
+    if (doc->GetCategoryPath(id).isEmpty()) return;
 
     CRuvoFileInfoDoc* list = nullptr;
     bool ownList = false;
     if (id == doc->m_nCurCategory && doc->m_pCurFileInfoDoc) {
         list = doc->m_pCurFileInfoDoc;
     } else {
+        // The folder's list as a pane would open it; a folder without one gets its own, so what is
+        // imported stays listed.
         list = new CRuvoFileInfoDoc;
         ownList = true;
         list->m_bDpdFolder = IsXmlItem(item);
-        const QStringList fids = FileUtil::listFolder(folder, QStringLiteral("*.fid"), FileUtil::Files);
-        if (fids.isEmpty()) {
-            // A folder without its list gets one of its own, so what is imported stays listed.
-            list->SetFolder(folder, id);
-        } else if (list->OnOpenDocument(folder + fids.first())) {
-            list->SetPathName(folder + fids.first());
-        } else {
+        if (!doc->OpenCategoryList(id, list)) {
             // A damaged list is left for a rebuild (its message has been shown); nothing comes in.
             list->OnCloseDocument();
             return;

@@ -4,6 +4,8 @@
 #include "shell/app/ruvo11app.h"
 
 #include "model/drophelpers.h"
+#include "model/ruvo11doc.h"
+#include "model/ruvofileinfodoc.h"
 
 #include <QAbstractScrollArea>
 #include <QDrag>
@@ -156,12 +158,23 @@ QStringList DroppedRecordFiles(const QMimeData* data, int* type) {
     return {};
 }
 
-std::function<bool(const QString&)> MovedSourcePolicy(const QStringList& sources, bool move, bool sameProcess) {
-    if (!move || !sameProcess) return {};
+MovedSources MovedSourcePolicy(const QStringList& sources, bool move, bool sameProcess) {
+    MovedSources moved;
+    if (!move || !sameProcess) return moved;
     const QStringList roots = OpenAlbumPhotoRoots();
     QSet<QString> deletable;
     for (const QString& source : sources)
         if (IsAlbumRecordPath(source, roots) && CloseRecordWindows(source)) deletable.insert(source);
-    if (deletable.isEmpty()) return {};
-    return [deletable](const QString& source) { return deletable.contains(source); };
+    if (deletable.isEmpty()) return moved;
+    moved.mayDelete = [deletable](const QString& source) { return deletable.contains(source); };
+    // The source's list a pane shows is the one the move keeps in step: written from elsewhere,
+    // the pane's next save would bring the moved entries back.
+    moved.shownList = [](const QString& folder) -> CRuvoFileInfoDoc* {
+        for (CRuvo11Doc* album : OpenAlbums())
+            if (CRuvoFileInfoDoc* list = album->m_pCurFileInfoDoc;
+                list && QString::compare(list->GetFolder(), folder, Qt::CaseInsensitive) == 0)
+                return list;
+        return nullptr;
+    };
+    return moved;
 }

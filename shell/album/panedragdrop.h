@@ -6,6 +6,7 @@
 // A drag that comes from this process carries a source (QDropEvent::source); a drag from another
 // program or another instance of this one has none, and only ever copies.
 #include "model/drophelpers.h"
+#include "model/importimagefiles.h"
 
 #include <QByteArray>
 #include <QPoint>
@@ -65,5 +66,6 @@ QStringList DroppedRecordFiles(const QMimeData* data, int* type = nullptr);
 
 // Which sources a record drop may delete after importing them: none for a copy or a drop from
 // another process; for a move, only records of an album open here (IsAlbumRecordPath) whose
-// windows saved and closed first.
-std::function<bool(const QString&)> MovedSourcePolicy(const QStringList& sources, bool move, bool sameProcess);
+// windows saved and closed first. The lists the open albums' panes show are the ones the move keeps
+// in step with its sources.
+MovedSources MovedSourcePolicy(const QStringList& sources, bool move, bool sameProcess);

@@ -2,9 +2,9 @@
 
 #include "shell/app/recordwindows.h"
 
-#include "framework/fileutil.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
+#include "model/deleterecords.h"
 #include "model/fileinfoitem2.h"
 #include "model/ruvo11doc.h"
 #include "model/ruvofileinfodoc.h"
@@ -14,7 +14,9 @@
 
 namespace {
 constexpr quint32 kNoCategory = 0xFFFFFFFFu;
-enum { IDS_RENAME_FAILED = 9650 };
+enum { IDS_RENAME_FAILED = 9650, IDS_DELETE_FAILED = 9651, IDS_DELETE_FAILED_MORE = 9652 };
+// The records a failed delete names, at most; the rest are counted.
+constexpr int kMaxNamedRecords = 10;
 }
 
 void PaneFolderList::Open(CRuvo11Doc* album) {
@@ -24,31 +26,8 @@ void PaneFolderList::Open(CRuvo11Doc* album) {
     album->m_pCurFileInfoDoc = m_pList;
     if (album->m_nCurCategory == kNoCategory) return;
     m_pList->m_bDpdFolder = album->m_bXmlFolder;
-    QString folder = album->GetCategoryPath(album->m_nCurCategory);
-    if (folder.isEmpty()) return;
-    if (!folder.endsWith(u'/')) folder += u'/';
-    album->RemoveEndedTemporaryFiles(folder);
-    const QStringList fids = FileUtil::listFolder(folder, QStringLiteral("*.fid"), FileUtil::Files);
-    bool read = true;
-    if (!fids.isEmpty()) {
-        read = m_pList->OnOpenDocument(folder + fids.first());
-        m_pList->SetPathName(folder + fids.first());
-    } else {
-        // A folder without its list still keeps what is imported into it, in a list of its own.
-        m_pList->SetFolder(folder, album->m_nCurCategory);
-    }
     // A list that could not be read is left as it is, for a rebuild to recover.
-    if (read) ListUnlistedRecords(m_pList);
-}
-
-void PaneFolderList::ListUnlistedRecords(CRuvoFileInfoDoc* list) {
-    if (!list || list->AddUnlistedRecords() == 0) return;
-    // Written at once, without a word when the folder cannot take it: the records show all the
-    // same, and only a change the user makes later reports a list that cannot be saved.
-    const QString path = list->GetPathName();
-    QByteArray bytes;
-    if (list->SavedBytes(path, &bytes)) FileUtil::writeFileSafely(path, bytes);
-    list->SetModifiedFlag(false);
+    album->OpenCategoryList(album->m_nCurCategory, m_pList);
 }
 
 CRuvoFileInfoDoc* PaneFolderList::Get(const CRuvo11Doc* album) const {
@@ -72,14 +51,7 @@ void PaneFolderList::Release(CRuvo11Doc* album) {
 bool PaneFolderList::RemoveMissingEntries(CRuvoFileInfoDoc* list) {
     if (!list) return false;
     WaitCursor wait;
-    bool removed = false;
-    const QList<CFileInfoItem2*> entries = list->m_itemList;
-    for (const CFileInfoItem2* e : entries) {
-        const quint32 id = e->m_nId;
-        if (!QFileInfo::exists(list->GetItemPath(id)) && list->RemoveItem(id)) removed = true;
-    }
-    if (!removed) return false;
-    list->SetModifiedFlag();
+    if (list->RemoveMissingEntries() == 0) return false;
     list->OnSaveDocument(list->GetPathName());
     return true;
 }
@@ -90,12 +62,15 @@ void PaneFolderList::SaveChange(CRuvoFileInfoDoc* list) {
     list->OnSaveDocument(list->GetPathName());
 }
 
-void PaneFolderList::DeleteRecords(CRuvoFileInfoDoc* list, const QList<quint32>& ids) {
+void PaneFolderList::DeleteRecords(CRuvoFileInfoDoc* list, const QList<quint32>& ids, QWidget* owner) {
     if (!list) return;
-    for (quint32 id : ids)
-        if (CloseRecordWindows(list->GetItemPath(id))) list->RemoveItem(id);
-    list->SetModifiedFlag();
-    list->OnSaveDocument(list->GetPathName());
+    // A record whose window stays open (its save failed, and it said so) is left as it is.
+    const QStringList kept = DeleteListedRecords(list, ids, [](const QString& path) { return CloseRecordWindows(path); });
+    if (kept.isEmpty()) return;
+    QStringList shown = kept.mid(0, kMaxNamedRecords);
+    if (kept.size() > kMaxNamedRecords)
+        shown << FormatText(Strings::get(IDS_DELETE_FAILED_MORE), {QString::number(kept.size() - kMaxNamedRecords)});
+    Prompt::warn(FormatText(Strings::get(IDS_DELETE_FAILED), {shown.join(u'\n')}), owner);
 }
 
 bool PaneFolderList::RenameRecord(CRuvoFileInfoDoc* list, quint32 id, const QString& newName, QWidget* owner) {

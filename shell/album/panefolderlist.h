@@ -19,8 +19,8 @@ public:
     PaneFolderList& operator=(const PaneFolderList&) = delete;
 
     // At the pane's first initial update: the list is made, named the album's current one and
-    // opened for the album's current category; records of the folder it does not name are added
-    // (ListUnlistedRecords).
+    // opened for the album's current category as every folder list is (CRuvoFileInfoDoc::OpenFolder:
+    // entries whose record is gone dropped, records it does not name added).
     void Open(CRuvo11Doc* album);
     // The list, or nullptr once album no longer names it.
     CRuvoFileInfoDoc* Get(const CRuvo11Doc* album) const;
@@ -31,13 +31,12 @@ public:
     // before it is deleted or renamed; a record whose window stays open is left as it is.
     // Entries whose record file has gone are removed and the list saved; true when one went.
     static bool RemoveMissingEntries(CRuvoFileInfoDoc* list);
-    // Appends the records of list's folder that no entry names (a cut-off import or move) and
-    // writes the list; a folder that cannot take it still shows them, without a message.
-    static void ListUnlistedRecords(CRuvoFileInfoDoc* list);
     // A sort, reorder or page-break mark the user made: the list is saved at once.
     static void SaveChange(CRuvoFileInfoDoc* list);
-    // Deletes the records (and entries) of ids and saves the list at once.
-    static void DeleteRecords(CRuvoFileInfoDoc* list, const QList<quint32>& ids);
+    // Deletes the records (and entries) of ids, the list written as the delete goes and at its end
+    // (DeleteListedRecords). Records that stay (their window stayed open, or the file could not be
+    // deleted) stay listed, and one message owned by owner names them.
+    static void DeleteRecords(CRuvoFileInfoDoc* list, const QList<quint32>& ids, QWidget* owner = nullptr);
     // Renames entry id's record to newName in its folder: the file moves first, then the entry
     // takes the name and the list is saved. When the file cannot move, 9650 names it and the entry
     // stays (false).

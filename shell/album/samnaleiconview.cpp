@@ -538,7 +538,7 @@ void CSamnaleIconView::OnItemDelete() {
     if (Prompt::instance().message(this, Strings::get(IDS_ASK_DELETE_FILES), AppCaption(), Prompt::Question,
                                    Prompt::YesNo) != Prompt::IdYes)
         return;
-    PaneFolderList::DeleteRecords(list, {m_dwFocusId});
+    PaneFolderList::DeleteRecords(list, {m_dwFocusId}, this);
     OnUpdate(this, 0, nullptr);
 }
 

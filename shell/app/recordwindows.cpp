@@ -3,14 +3,21 @@
 #include "shell/album/categorytreeview.h"
 #include "shell/app/ruvo11app.h"
 
+#include "framework/archive.h"
 #include "framework/childframebase.h"
 #include "framework/doctemplate.h"
+#include "framework/prompt.h"
+#include "framework/strings.h"
+#include "model/dpdfile.h"
+#include "model/dpxfile.h"
 #include "model/ruvo11doc.h"
 
 #include <QMdiArea>
 #include <QPointer>
 
 namespace {
+
+enum { IDS_DPX_OPEN_FAILED = 9653, IDS_DPD_OPEN_FAILED = 9654 };
 
 QString withSlash(QString folder) {
     if (!folder.endsWith(u'/')) folder += u'/';
@@ -87,6 +94,18 @@ bool SaveShownListsInside(const QString& folder, bool close) {
     return saved;
 }
 
+bool CheckRecordOpens(const QString& path, QWidget* owner) {
+    const bool dpd = path.endsWith(QStringLiteral(".dpd"), Qt::CaseInsensitive);
+    bool read = false;
+    try {
+        read = dpd ? CDpdFile().ReadInfo(path) : CDpxFile().ReadRecordOnly(path);
+    } catch (const ArchiveException&) {
+        read = false;
+    }
+    if (!read) Prompt::warn(Strings::get(dpd ? IDS_DPD_OPEN_FAILED : IDS_DPX_OPEN_FAILED), owner);
+    return read;
+}
+
 bool OpenRecordWindow(CRuvo11Doc* album, const QString& path) {
     if (!album) return false;
     // A photo window publishes the record it shows as its "m_strItemPath" property.
@@ -101,7 +120,7 @@ bool OpenRecordWindow(CRuvo11Doc* album, const QString& path) {
         }
     }
     DocTemplate* tmpl = album->m_bXmlFolder ? theApp.m_pXmlTemplate : theApp.m_pBitmapTemplate;
-    if (!tmpl) return false;
+    if (!tmpl || !CheckRecordOpens(path)) return false;
     ChildFrameBase* frame = tmpl->CreateNewFrame(album);
     if (!frame) return false;
     tmpl->InitialUpdateFrame(frame, album, true);

@@ -8,6 +8,7 @@
 #include <QString>
 
 class CRuvo11Doc;
+class QWidget;
 class View;
 
 // The albums that have an album window in this process.
@@ -29,7 +30,14 @@ bool CloseRecordWindowsInside(const QString& folder);
 // a new right-hand pane. False when a changed list could not be written (reported).
 bool SaveShownListsInside(const QString& folder, bool close);
 
-// Activates the window of album that shows path, else opens one from the album-page template (the
+// Whether the record at path can be read (the record part of a .dpx, the attributes of a .dpd):
+// when not (gone, or damaged), "DPXファイルのオープンに失敗しました。" (or DPD) owned by owner, and false.
+// No window is ever opened on a record that cannot be read: it would show an empty page whose
+// drawing could never be saved.
+bool CheckRecordOpens(const QString& path, QWidget* owner = nullptr);
+
+// Activates the window of album that shows path, else, when the record can be read
+// (CheckRecordOpens), opens one from the album-page template (the
 // XML record template in the XML folder) for the path in the album's m_szItemPath. False when no
 // window could be made.
 bool OpenRecordWindow(CRuvo11Doc* album, const QString& path);

@@ -3,6 +3,7 @@
 #include "photomenus.h"
 
 #include "shell/app/mainframe.h"
+#include "shell/app/recordwindows.h"
 #include "shell/app/resourceids.h"
 #include "shell/app/ruvo11app.h"
 #include "shell/controls/filedialogex.h"
@@ -34,6 +35,7 @@ enum {
     IDS_SAVE_DRAWING_FAILED = 15100,
     IDS_EXPORT_SELF = 15101,
     IDS_EXPORT_FAILED = 15102,
+    IDS_UNREAD_RECORD = 15104,
 };
 
 const CStroke* rotationRecord(const QList<CStroke*>& strokes)
@@ -158,6 +160,8 @@ bool CPhotoView::SwitchTo(DocTemplate* tmpl)
     CRuvo11Doc* doc = GetDocument();
     if (!tmpl || !doc) return false;
     if (m_editor.m_bModified && !SaveRecord()) return false;
+    // A record gone meanwhile opens no other window on it.
+    if (!CheckRecordOpens(m_strItemPath, this)) return false;
     doc->m_szItemPath = m_strItemPath;
     // The new window first: the album never loses its last window on the way.
     ChildFrameBase* frame = tmpl->CreateNewFrame(doc);
@@ -201,10 +205,13 @@ void CPhotoView::CopyStrokes(const QList<CStroke*>& from, QList<CStroke*>* to)
 
 bool CPhotoView::WriteRecord(const std::function<void(CDpxFile&)>& fill)
 {
-    // A record that could not be read when the window opened is never written.
+    // A record that could not be read when the window opened is never written. What was drawn on
+    // it cannot be kept: that is said once, and the window stays open this time.
     if (!m_bRecordRead) {
+        if (!m_editor.m_bModified) return true;
         m_editor.m_bModified = false;
-        return true;
+        Prompt::warn(FormatText(Strings::get(IDS_UNREAD_RECORD), {m_strItemPath}), this);
+        return false;
     }
     CDpxFile dpx;
     bool ok = dpx.Open(m_strItemPath);

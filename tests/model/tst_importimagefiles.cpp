@@ -1,6 +1,7 @@
 // Importing pictures into a folder list: one record per source, questions before replacing, a
 // move that deletes a source only when its record holds the picture, and an import or move cut off
-// in the middle (a child process that ends at once) that leaves every photo listed.
+// at a message (a child process that ends at once) that leaves every photo listed once its folder
+// is opened again.
 #include "model/dpdfile.h"
 #include "model/dpxfile.h"
 #include "model/fileinfoitem2.h"
@@ -280,18 +281,18 @@ void TstImportImageFiles::cutOffImportOrMoveListsEveryPhoto() {
     QCOMPARE(child.exitCode(), 3);
     QCOMPARE(QDir(to).entryList({"*.dpx"}, QDir::Files).size(), 3);
 
-    // Reopened: every photo the import touched is named by a list whose folder holds its record;
-    // at most the record written last is not yet named by its own folder's list.
+    // Opened again as the program opens a folder: every photo the import touched is named by a list
+    // whose folder holds its record, and no list names a record that is gone.
     QStringList listed;
-    int unnamed = 0;
     for (const QString& folder : {from, to}) {
+        CRuvoFileInfoDoc list;
+        QVERIFY(list.OpenFolder(folder, 9));
+        const QStringList records = QDir(folder).entryList({"*.dpx"}, QDir::Files);
+        if (records.isEmpty()) continue;  // the import's source folder holds none
         const QStringList named = listedIn(folder);
-        for (const QString& record : QDir(folder).entryList({"*.dpx"}, QDir::Files)) {
-            if (named.contains(record)) listed << QFileInfo(record).completeBaseName();
-            else ++unnamed;
-        }
+        QCOMPARE(QSet<QString>(named.begin(), named.end()), QSet<QString>(records.begin(), records.end()));
+        for (const QString& record : records) listed << QFileInfo(record).completeBaseName();
     }
-    QVERIFY2(unnamed <= 1, qPrintable(QString::number(unnamed)));
     const QStringList mustBeListed = move ? photos : QStringList{"a", "b"};
     for (const QString& p : mustBeListed) QVERIFY2(listed.contains(p), qPrintable(p));
 }

@@ -76,6 +76,8 @@ private slots:
     void addFileAndRebuildFromDisk();
     void unlistedRecordsOfTheFolderKindAreAppended_data();
     void unlistedRecordsOfTheFolderKindAreAppended();
+    void openFolderMendsWhatACutOffLeft_data();
+    void openFolderMendsWhatACutOffLeft();
 };
 
 void TstRuvoFileInfoDoc::emptyListIsSixBytes() {
@@ -525,6 +527,59 @@ void TstRuvoFileInfoDoc::unlistedRecordsOfTheFolderKindAreAppended() {
         QCOMPARE(e->m_bPageBreak, e == doc.m_itemList[0] ? 1 : 0);
     }
     QCOMPARE(doc.AddUnlistedRecords(), 0);
+}
+
+void TstRuvoFileInfoDoc::openFolderMendsWhatACutOffLeft_data() {
+    QTest::addColumn<QString>("list");  // the folder's list: "written", "none" or "damaged"
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<bool>("readable");
+    // b's record was deleted, c's written, before the list was: b goes, c comes; the entry of a
+    // sub-folder stays while the folder is there, and the order and marks of the rest stay.
+    QTest::newRow("a list") << "written" << QStringList{"sub", "a.dpx", "c.dpx"} << true;
+    QTest::newRow("no list yet") << "none" << QStringList{"a.dpx", "c.dpx"} << true;
+    // Left as it is, for a rebuild: nothing dropped, nothing added, nothing written over it.
+    QTest::newRow("a damaged list") << "damaged" << QStringList{} << false;
+}
+
+void TstRuvoFileInfoDoc::openFolderMendsWhatACutOffLeft() {
+    QFETCH(QString, list);
+    QFETCH(QStringList, opened);
+    QFETCH(bool, readable);
+    TestEnv env;
+    const QString folder = env.work() + '/';
+    const QString fid = folder + "7.fid";
+    {
+        CRuvoFileInfoDoc old;
+        old.SetFolder(folder, 7);
+        for (const QString n : {"a", "b"}) QVERIFY(old.AddFile(makeJpeg(env.root() + '/' + n + ".jpg"), n + ".dpx"));
+        old.m_itemList.prepend(entry("sub"));
+        old.m_itemList[0]->m_nFlag = 1;
+        old.m_itemList[1]->m_bPageBreak = 1;
+        QVERIFY(old.OnSaveDocument(fid));
+    }
+    QVERIFY(QDir().mkpath(folder + "sub"));
+    QVERIFY(QFile::rename(folder + "b.dpx", folder + "c.dpx"));
+    if (list == "none") QVERIFY(QFile::remove(fid));
+    if (list == "damaged") QVERIFY(writeAll(fid, "damaged"));
+
+    CRuvoFileInfoDoc doc;
+    QCOMPARE(doc.OpenFolder(env.work(), 7), readable);
+    QCOMPARE(doc.GetPathName(), fid);
+    QCOMPARE(names(doc), opened);
+    QVERIFY(!doc.IsModified());
+    if (list == "written") QCOMPARE(doc.FindItemByPath(folder + "a.dpx")->m_bPageBreak, 1);
+    if (!readable) {
+        QCOMPARE(readAll(fid), QByteArray("damaged"));
+        return;
+    }
+    // Written at once, without a word.
+    CRuvoFileInfoDoc stored;
+    QVERIFY(stored.OnOpenDocument(fid));
+    QCOMPARE(names(stored), opened);
+    QVERIFY(env.prompt.entries.isEmpty());
+    // The sub-folder gone, its entry goes too.
+    QVERIFY(QDir(folder + "sub").removeRecursively());
+    QCOMPARE(doc.RemoveMissingEntries(), list == "written" ? 1 : 0);
 }
 
 QTEST_MAIN(TstRuvoFileInfoDoc)

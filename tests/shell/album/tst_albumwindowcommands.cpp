@@ -243,6 +243,10 @@ private slots:
         const CCategoryItem* xmlSub = w.doc->AddCategory(xml, QStringLiteral("下"));
         addEntry(*w.doc, xml, QStringLiteral("x.dpd"), 5);
         addEntry(*w.doc, xmlSub->m_nId, QStringLiteral("y.dpd"), 6);
+        // The entries' files are there: a list opened by a pane keeps only those.
+        const QList<QPair<quint32, QString>> files{{k1, "a.dpx"}, {k1, "b.DPX"}, {k1, "c.dpd"},
+                                                   {sub->m_nId, "d.dpx"}, {xml, "x.dpd"}, {xmlSub->m_nId, "y.dpd"}};
+        for (const auto& [id, name] : files) QVERIFY(writeAll(w.doc->GetCategoryPath(id) + u'/' + name, "record"));
 
         auto names = [](const QStringList& paths) {
             QStringList out;

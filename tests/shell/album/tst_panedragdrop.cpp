@@ -194,12 +194,14 @@ private slots:
         QCOMPARE(dropOn(w.tree(), data.get(), w.pointOf("工程2"), true, true), int(DROPEFFECT_COPY));
         QVERIFY(QFileInfo::exists(records[0]));
         QCOMPARE(w.listed("工程2"), QStringList{"p1.dpx"});
-        // Without it the record moves; the source pane drops its entry at the refresh.
+        // Without it the record moves, and leaves the source list, shown and on disk, as it goes:
+        // no refresh is needed for that.
         QCOMPARE(dropOn(w.tree(), data.get(), w.pointOf("工程3"), true), int(DROPEFFECT_MOVE));
         QVERIFY(!QFileInfo::exists(records[0]));
         QCOMPARE(w.listed("工程3"), QStringList{"p1.dpx"});
-        QTRY_COMPARE(w.list()->GetListCtrl()->rowCount(), 1);
         QCOMPARE(w.listed("工程1"), QStringList{"p2.dpx"});
+        QCOMPARE(w.list()->GetListCtrl()->rowCount(), 1);
+        QVERIFY(!w.doc->m_pCurFileInfoDoc->IsModified());
         // Records of the XML folder dropped on an ordinary folder are copied.
         std::unique_ptr<QMimeData> xml = recordDrag(true, {records[1]});
         QCOMPARE(dropOn(w.tree(), xml.get(), w.pointOf("工程4"), true), int(DROPEFFECT_COPY));
@@ -308,8 +310,15 @@ private slots:
         QCOMPARE(RecordViewStub::saved, QStringList{records[0].toUpper()});
         QVERIFY(!QFileInfo::exists(records[0]));
 
-        // A window that does not close (its save failed) keeps its record where it is.
+        // A window that does not close (its save failed) keeps its record where it is, and its
+        // entry: the delete names it.
         QPointer<ChildFrameBase> stuck = openRecordWindow(w.doc, records[1], true);
+        w.list()->GetListCtrl()->setRowSelected(0);
+        w.env.prompt.answer(Prompt::IdYes);
+        w.list()->OnItemDelete();
+        QVERIFY(QFileInfo::exists(records[1]));
+        QCOMPARE(w.env.prompt.lastText(), FormatText(Strings::get(9651), {records[1]}));
+        QCOMPARE(w.listed("工程1"), (QStringList{"p2.dpx", "p3.dpx"}));
         const QString typed = "q.dpx";
         w.list()->OnEndLabelEdit(0, &typed);
         QVERIFY(QFileInfo::exists(records[1]));

@@ -7,6 +7,8 @@
 #include "framework/keyboardlocks.h"
 #include "framework/profile.h"
 #include "framework/strings.h"
+#include "model/dpxfile.h"
+#include "model/picturefixtures.h"
 #include "model/ruvo11doc.h"
 #include "shell/app/aboutdlg.h"
 #include "shell/app/mainframe.h"
@@ -92,6 +94,9 @@ struct ThreeWindows {
         auto* first = dynamic_cast<CRuvo11Doc*>(qobject_cast<ChildFrameBase*>(windows[0])->GetActiveDocument());
         if (!first) return false;
         const QString record = env.path(QStringLiteral("Photo/現場1/p.dpx"));
+        // A record that reads: no window opens on one that does not.
+        const QString picture = env.path(QStringLiteral("p.jpg"));
+        if (!Fixtures::writeSolidJpeg(picture, 16, 12) || !CDpxFile().Create(record, picture)) return false;
         first->m_szItemPath = record;
         if (!OpenRecordWindow(first, record)) return false;
         QCoreApplication::processEvents();

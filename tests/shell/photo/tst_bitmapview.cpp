@@ -250,9 +250,13 @@ void TstBitmapView::unreadableRecordIsNeverWritten()
     QVERIFY(w.env.prompt.entries.isEmpty());  // no message at opening
     QCOMPARE(w.view->windowTitle(), QStringLiteral("bad.dpx"));
     QVERIFY(!w.view->HasScrollSizes());
+    // What is drawn on it cannot be kept: the save says so once and the window stays open; closed
+    // again, it goes.
     w.addRect({1000, -1000, 3000, -2000});
+    QVERIFY(!w.frame->close());
+    QCOMPARE(w.env.prompt.texts(), QStringList{FormatText(Strings::get(15104), {path})});
     QVERIFY(w.view->SaveDrawing());
-    QVERIFY(w.env.prompt.entries.isEmpty());
+    QCOMPARE(w.env.prompt.entries.size(), 1);
     QCOMPARE(readAll(path), QByteArray(300, '\x07'));
 }
 

@@ -10,6 +10,7 @@
 #include "shell/controls/filtertextedit.h"
 #include "shell/photo/bitmapview.h"
 #include "shell/photo/cardview.h"
+#include "shell/app/recordwindows.h"
 #include "shell/app/resourceids.h"
 #include "shell/app/ruvo11app.h"
 #include "shell/app/simplechildwnd.h"
@@ -25,6 +26,7 @@
 #include "framework/printinfo.h"
 #include "framework/printjob.h"
 #include "framework/recordingdevice.h"
+#include "framework/strings.h"
 #include "model/dpxfile.h"
 #include "model/textmeasure.h"
 #include "output/layouttables.h"
@@ -159,6 +161,8 @@ private slots:
     void itemColumn_data();
     void itemColumn();
     void switchKeepsTheAlbum();
+    void recordThatCannotBeReadOpensNoWindow_data();
+    void recordThatCannotBeReadOpensNoWindow();
     void printsTheCard();
 };
 
@@ -443,6 +447,42 @@ void TestCardView::printsTheCard()
     }
     QVERIFY(w.card->HasCommand(ID_FILE_PRINT_PREVIEW));
     theApp.m_print.FreePrintList();
+}
+
+void TestCardView::recordThatCannotBeReadOpensNoWindow_data()
+{
+    QTest::addColumn<QString>("record");  // what became of the record: "gone", "damaged", "gone .dpd"
+    QTest::addColumn<bool>("fromCard");   // the card switches to the album page, else a pane opens it
+    QTest::addColumn<int>("message");
+    QTest::newRow("gone") << "gone" << false << 9653;
+    QTest::newRow("damaged") << "damaged" << false << 9653;
+    QTest::newRow("gone, of the XML folder") << "gone .dpd" << false << 9654;
+    QTest::newRow("gone while its card was open") << "gone" << true << 9653;
+}
+
+void TestCardView::recordThatCannotBeReadOpensNoWindow()
+{
+    QFETCH(QString, record);
+    QFETCH(bool, fromCard);
+    QFETCH(int, message);
+    Window w;
+    QString path = makeRecord(w.env);
+    if (fromCard) w.open(path);
+    if (record == "gone .dpd") {
+        w.doc->m_bXmlFolder = true;
+        path = w.env.path("p.dpd");
+    }
+    if (record == "damaged") QVERIFY(writeAll(path, QByteArray(300, '\x07')));
+    else QFile::remove(path);
+    w.env.prompt.clear();
+    const int windows = int(w.doc->views().size());
+    if (fromCard) QVERIFY(w.card->OnCmdMsg(ID_VIEW_ALBUM));
+    else QVERIFY(!OpenRecordWindow(w.doc, path));
+    // No empty page: the message, and the windows there were.
+    QCOMPARE(w.env.prompt.texts(), QStringList{Strings::get(message)});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(int(w.doc->views().size()), windows);
+    if (fromCard) QVERIFY(w.frame);
 }
 
 QTEST_MAIN(TestCardView)
