@@ -301,7 +301,8 @@ void TestFileDialogs::qtFileDialogSpeaksJapanese()
     QCOMPARE(cell(view, QStringLiteral("工程1の写真.jpg"), 2).trimmed(), QStringLiteral("JPEG 画像"));
     QCOMPARE(cell(view, QStringLiteral("現場.dpa"), 1), QStringLiteral("1 KB"));
     const QDateTime modified = QFileInfo(env.path(QStringLiteral("現場.dpa"))).lastModified();
-    QCOMPARE(cell(view, QStringLiteral("現場.dpa"), 3), modified.toString(QStringLiteral("yyyy/MM/dd HH:mm")));
+    // Japanese short form: the hour without a leading zero, so "0:11" just after midnight.
+    QCOMPARE(cell(view, QStringLiteral("現場.dpa"), 3), modified.toString(QStringLiteral("yyyy/MM/dd H:mm")));
     // No English word in a heading, a button, a label or a type of this folder.
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     QStringList english;
