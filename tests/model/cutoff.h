@@ -22,12 +22,6 @@
 
 namespace CutOff {
 
-// A child made by fork runs only the code that was running in it, but every lock it inherits: GLib's
-// allocator locks may be held by a thread of the parent at the moment of the fork, and the child's
-// first threads (the raster painter's, made through Qt's GLib event dispatcher) then wait for ever.
-// The crash tests run Qt without GLib.
-const bool kWithoutGlib = qputenv("QT_NO_GLIB", "1");
-
 // The most steps a command of a crash test's small fixture takes.
 constexpr int kMaxSteps = 200;
 

@@ -11,6 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// A child made by fork runs only the code that was running in it, but every lock it inherits: GLib's
+// allocator locks may be held by a thread of the parent at the moment of the fork, and the child's
+// first threads (the raster painter's, made through Qt's GLib event dispatcher) then wait for ever.
+// Every test that forks a crash child runs Qt without GLib: this is set before main makes the
+// application.
+inline const bool kCrashChildWithoutGlib = qputenv("QT_NO_GLIB", "1");
+
 // Runs command in the child; what it posted (a queued second half of a command) runs too before the
 // child ends. True when the child came to its end (a command may end it earlier itself, with
 // _exit(0), to cut off a copy in the middle).
