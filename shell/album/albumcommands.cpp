@@ -52,22 +52,6 @@ constexpr quint32 kNoCategory = 0xFFFFFFFFu;
 
 QWidget* mainWindow() { return theApp.m_pMainWnd; }
 
-QString withSlash(const QString& folder) {
-    return GetLastChar(folder) == U'/' ? folder : folder + u'/';
-}
-
-QString withoutSlash(QString folder) {
-    while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
-    return folder;
-}
-
-// True when path is folder or lies inside it (on the real paths).
-bool isSameOrInside(const QString& path, const QString& folder) {
-    const QString p = QFileInfo(path).canonicalFilePath();
-    const QString f = QFileInfo(folder).canonicalFilePath();
-    return !p.isEmpty() && !f.isEmpty() && (p == f || p.startsWith(withSlash(f)));
-}
-
 // The progress window of a folder copy, with its Cancel button. The copy calls back on the user
 // interface thread; pending events are handled there (at most every 50 ms) so that the window
 // stays drawn and Cancel can be pressed.

@@ -40,15 +40,6 @@ int g_nNextPaneNumber = 1;
 // A folder drag with the right button is running in this process.
 bool g_bRightDragRunning = false;
 
-QString noSlash(QString path) {
-    while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
-    return path;
-}
-
-bool samePath(const QString& a, const QString& b) {
-    return noSlash(a).compare(noSlash(b), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 std::function<int(QMenu*, const QPoint&)> CCategoryTreeView::s_trackDropMenu = [](QMenu* menu, const QPoint& at) {
@@ -196,7 +187,7 @@ bool CCategoryTreeView::DropFolder(const QStringList& list, const QPoint& point,
     QTreeWidgetItem* item = m_tree->itemAt(point);
     if (!item || list.size() != 5) return false;
     m_nDropItemId = ItemId(item);
-    m_szSourceFolder = noSlash(list.at(2));
+    m_szSourceFolder = withoutSlash(list.at(2));
     // Numbers, never handles: they are only used again inside this process (CopyOrMoveFolder).
     m_nSourceTree = list.at(3).toInt();
     m_nSourceItem = quint32(list.at(4).toInt());
@@ -240,8 +231,7 @@ bool CCategoryTreeView::CopyOrMoveFolder(bool copy) {
     const QString target = doc->GetCategoryPath(m_nDropItemId);
     const QString source = m_szSourceFolder;
     if (target.isEmpty()) return false;
-    if (samePath(target, source) || samePath(target, GetParentFolder(source)) ||
-        noSlash(target).startsWith(source + u'/', Qt::CaseInsensitive)) {
+    if (isSameOrInside(target, source) || samePath(target, GetParentFolder(source))) {
         Prompt::warn(Strings::get(IDS_DROP_ON_ITSELF), this);
         return false;
     }
@@ -266,7 +256,7 @@ bool CCategoryTreeView::CopyFolderInto() {
     QTreeWidgetItem* dropItem = FindItem(m_nDropItemId);
     if (!doc || !dropItem) return false;
     const QString name = m_szSourceFolder.mid(m_szSourceFolder.lastIndexOf(u'/') + 1);
-    bool taken = NameTakenIn(noSlash(doc->GetCategoryPath(m_nDropItemId)) + u'/', name);
+    bool taken = NameTakenIn(withSlash(withoutSlash(doc->GetCategoryPath(m_nDropItemId))), name);
     for (int i = 0; i < dropItem->childCount() && !taken; ++i)
         taken = dropItem->child(i)->text(0).compare(name, Qt::CaseInsensitive) == 0;
     if (taken) {
@@ -285,7 +275,7 @@ void CCategoryTreeView::CompleteFolderMove(quint32 categoryId, const QString& pa
     CRuvo11Doc* doc = GetDocument();
     if (!doc || !doc->FindCategory(categoryId)) return;
     // Only the folder that was dragged: the category may have been renamed or deleted since.
-    if (noSlash(doc->GetCategoryPath(categoryId)) != noSlash(path)) return;
+    if (!samePath(doc->GetCategoryPath(categoryId), path)) return;
     QTreeWidgetItem* item = FindItem(categoryId);
     if (!item || !item->parent()) return;
     DeleteCategoryItem(item);

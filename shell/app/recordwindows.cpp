@@ -10,6 +10,7 @@
 #include "framework/strings.h"
 #include "model/dpdfile.h"
 #include "model/dpxfile.h"
+#include "model/filehelpers.h"
 #include "model/ruvo11doc.h"
 
 #include <QMdiArea>
@@ -18,11 +19,6 @@
 namespace {
 
 enum { IDS_DPX_OPEN_FAILED = 9653, IDS_DPD_OPEN_FAILED = 9654 };
-
-QString withSlash(QString folder) {
-    if (!folder.endsWith(u'/')) folder += u'/';
-    return folder;
-}
 
 template <typename Match>
 QList<View*> recordViews(Match match) {
@@ -75,8 +71,7 @@ QList<View*> RecordViewsShowing(const QString& path) {
 }
 
 QList<View*> RecordViewsInside(const QString& folder) {
-    const QString prefix = withSlash(folder);
-    return recordViews([&](const QString& shown) { return shown.startsWith(prefix, Qt::CaseInsensitive); });
+    return recordViews([&](const QString& shown) { return isSameOrInside(shown, folder); });
 }
 
 bool CloseRecordWindows(const QString& path) {

@@ -1,9 +1,10 @@
 #pragma once
 // The photo windows of the albums open in this process, found by the record they show: each
-// publishes its record's path as the property "m_strItemPath". Paths are compared in any letter
-// case, as the panes find their entries. Before a record is deleted, moved or renamed, the windows
-// that show it save (as they do when they close) and close, so that nothing writes the old file
-// afterwards and nothing the user drew is lost.
+// publishes its record's path as the property "m_strItemPath". A window shows a record when the
+// paths are the same in any letter case, as the panes find their entries; it lies inside a folder
+// when isSameOrInside says so (on the real paths). Before a record is deleted, moved or renamed,
+// the windows that show it save (as they do when they close) and close, so that nothing writes the
+// old file afterwards and nothing the user drew is lost.
 #include <QList>
 #include <QString>
 

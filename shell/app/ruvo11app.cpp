@@ -438,8 +438,7 @@ void CRuvo11App::OnFileNew() {
 }
 
 CRuvo11Doc* CRuvo11App::CreateNewAlbum(const QString& title, const QString (&kouji)[20]) {
-    QString folder = m_strBaseFolder;
-    if (!folder.endsWith(u'/')) folder += u'/';
+    const QString folder = withSlash(m_strBaseFolder);
     const QString path = folder + kouji[3] + QStringLiteral(".dpa");
     // The dialogs refuse such names already; no caller may blame the medium for one.
     if (!FileNameFits(kouji[3] + QStringLiteral(".dpa"))) {
