@@ -5,7 +5,7 @@
 #include "shell/controls/filedialogex.h"
 #include "shell/controls/folderdialog.h"
 #include "shell/app/mainframe.h"
-#include "shell/album/optionpropertysheet.h"
+#include "shell/options/optionpropertysheet.h"
 #include "shell/browser/photobrowser.h"
 #include "shell/app/recordwindows.h"
 #include "shell/app/resourceids.h"

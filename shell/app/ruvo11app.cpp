@@ -29,7 +29,7 @@
 #include "shell/app/simplechildwnd.h"
 #include "shell/photo/bitmapview.h"
 #include "shell/print/printsetupdlg.h"
-#include "shell/print/slideshowview.h"
+#include "shell/slideshow/slideshowview.h"
 #include "shell/photo/cardview.h"
 
 #include "framework/clock.h"

@@ -6,8 +6,8 @@
 
 #include "shell/controls/filteredit.h"
 #include "shell/app/mainframe.h"
-#include "shell/print/slideshowsetdlg.h"
-#include "shell/print/slideshowview.h"
+#include "shell/slideshow/slideshowsetdlg.h"
+#include "shell/slideshow/slideshowview.h"
 #include "shell/app/resourceids.h"
 #include "shell/app/ruvo11app.h"
 #include "shell/app/simplechildwnd.h"
