@@ -7,8 +7,8 @@
 #include "shell/app/mainframe.h"
 #include "shell/options/optionpropertysheet.h"
 #include "shell/browser/photobrowser.h"
-#include "shell/app/recordwindows.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/recordwindows.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
 #include "shell/album/searchdlg.h"
 

@@ -3,7 +3,7 @@
 #include "shell/album/categorytreeview.h"
 
 #include "shell/album/panedragdrop.h"
-#include "shell/app/recordwindows.h"
+#include "shell/common/recordwindows.h"
 #include "shell/app/ruvo11app.h"
 
 #include "framework/prompt.h"
@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileInfo>
-#include <QMap>
 #include <QMenu>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -32,11 +31,6 @@ enum {
 };
 constexpr quint32 kNoCategory = 0xFFFFFFFFu;
 
-QMap<int, CCategoryTreeView*>& panes() {
-    static QMap<int, CCategoryTreeView*> map;
-    return map;
-}
-int g_nNextPaneNumber = 1;
 // A folder drag with the right button is running in this process.
 bool g_bRightDragRunning = false;
 
@@ -47,17 +41,13 @@ std::function<int(QMenu*, const QPoint&)> CCategoryTreeView::s_trackDropMenu = [
     return chosen ? chosen->data().toInt() : 0;
 };
 
-int CCategoryTreeView::RegisterPane(CCategoryTreeView* pane) {
-    const int number = g_nNextPaneNumber++;
-    panes().insert(number, pane);
-    return number;
+int CCategoryTreeView::RegisterPane(CCategoryTreeView* pane) { return RegisterAlbumPane(pane); }
+
+void CCategoryTreeView::UnregisterPane(int number) { UnregisterAlbumPane(number); }
+
+CCategoryTreeView* CCategoryTreeView::FromPaneNumber(int number) {
+    return qobject_cast<CCategoryTreeView*>(AlbumPane(number));
 }
-
-void CCategoryTreeView::UnregisterPane(int number) { panes().remove(number); }
-
-CCategoryTreeView* CCategoryTreeView::FromPaneNumber(int number) { return panes().value(number); }
-
-QList<CCategoryTreeView*> CCategoryTreeView::AllPanes() { return panes().values(); }
 
 // ---------------------------------------------------------------------------------------------
 // Mouse: right-button presses become a drag or, released in place, the context menu

@@ -2,7 +2,7 @@
 #include "shell/app/helprequests.h"
 
 #include "shell/options/optionpropertysheet.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
 
 #include "framework/barlayout.h"

@@ -8,9 +8,9 @@
 #include "shell/app/mainframe.h"
 #include "shell/slideshow/slideshowsetdlg.h"
 #include "shell/slideshow/slideshowview.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
-#include "shell/app/simplechildwnd.h"
+#include "shell/common/simplechildwnd.h"
 
 #include "framework/doctemplate.h"
 #include "framework/strings.h"

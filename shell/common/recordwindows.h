@@ -12,7 +12,14 @@ class CRuvo11Doc;
 class QWidget;
 class View;
 
-// The albums that have an album window in this process.
+// The tree panes of the album windows in this process, each under the number it is given for its
+// life (a folder drag names its source pane by it), in the order they were made.
+int RegisterAlbumPane(View* pane);
+void UnregisterAlbumPane(int number);
+View* AlbumPane(int number);
+QList<View*> AlbumPanes();
+
+// The albums that have an album window in this process: those the tree panes show.
 QList<CRuvo11Doc*> OpenAlbums();
 // Their photo roots (each ending in '/').
 QStringList OpenAlbumPhotoRoots();
