@@ -5,7 +5,7 @@
 //
 //   bench_drawingview [runs]        (default 15 runs; exit code 1 when the target is missed)
 #include "shell/xml/drawingview.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
 
 #include "framework/logfont.h"

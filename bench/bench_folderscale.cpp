@@ -16,8 +16,8 @@
 #include "shell/album/categorylistview.h"
 #include "shell/album/categorytreeview.h"
 #include "shell/album/childframe.h"
-#include "shell/album/importpictures.h"
-#include "shell/album/splitteclient.h"
+#include "shell/common/importpictures.h"
+#include "shell/common/splitteclient.h"
 
 #include "framework/doctemplate.h"
 #include "framework/prompt.h"

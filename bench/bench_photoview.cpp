@@ -11,9 +11,9 @@
 //   bench_photoview [runs]        (default 15 runs; exit code 1 when a target is missed)
 #include "shell/photo/bitmapview.h"
 #include "shell/photo/cardview.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
-#include "shell/app/simplechildwnd.h"
+#include "shell/common/simplechildwnd.h"
 
 #include "framework/doctemplate.h"
 #include "framework/fontfaces.h"

@@ -12,7 +12,7 @@
 #include "shell/album/categorytreeview.h"
 #include "shell/album/childframe.h"
 #include "shell/album/samnaleiconview.h"
-#include "shell/album/splitteclient.h"
+#include "shell/common/splitteclient.h"
 #include "shell/album/thumbnailcache.h"
 
 #include "framework/doctemplate.h"

@@ -258,16 +258,23 @@ bool CDpdFile::DrawThumbnail(QPainter* painter, int x, int y, int cx, int cy) {
     return view.DrawThumbnail(painter, x, y, cx, cy);
 }
 
-bool CDpdFile::Open(const QString& itemPath) {
-    FileUtil::clearReadOnly(itemPath);
-    QFile file(itemPath);
+bool CDpdFile::openAndReadRecord(QFile& file, const QString& path, Extract extract, OnDamage onDamage) {
+    FileUtil::clearReadOnly(path);
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    m_strItemPath = itemPath;
+    m_strItemPath = path;
     try {
-        readRecord(file, false, Extract::CheckLengths);
+        readRecord(file, false, extract);
     } catch (const ArchiveException&) {
+        if (onDamage == OnDamage::Throw) throw;
         return false;
     }
+    return true;
+}
+
+bool CDpdFile::Open(const QString& itemPath) {
+    QFile file;
+    if (!openAndReadRecord(file, itemPath, Extract::CheckLengths, OnDamage::False)) return false;
     m_strImageFile[0] = extractRest(file, "Dpd");
     return !m_strImageFile[0].isEmpty();
 }
@@ -278,12 +285,8 @@ void CDpdFile::Close() {
 }
 
 bool CDpdFile::Load(const QString& itemPath) {
-    FileUtil::clearReadOnly(itemPath);
-    QFile file(itemPath);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    m_strItemPath = itemPath;
-    readRecord(file, false, Extract::None);  // archive errors reach the caller
-    return true;
+    QFile file;
+    return openAndReadRecord(file, itemPath, Extract::None, OnDamage::Throw);
 }
 
 bool CDpdFile::ReadInfo(const QString& pszPath) {
@@ -303,11 +306,8 @@ bool CDpdFile::ReadInfo(const QString& pszPath) {
 }
 
 bool CDpdFile::LoadWithOriginal(const QString& pszPath) {
-    FileUtil::clearReadOnly(pszPath);
-    QFile file(pszPath);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    m_strItemPath = pszPath;
-    readRecord(file, false, Extract::CheckLengths);  // archive errors reach the caller
+    QFile file;
+    if (!openAndReadRecord(file, pszPath, Extract::CheckLengths, OnDamage::Throw)) return false;
     m_strBlobFile = extractRest(file, "Ddd");
     if (m_strBlobFile.isEmpty()) return false;
     m_bPicturesMissing = false;
@@ -325,15 +325,8 @@ bool CDpdFile::SaveWithOriginal() {
 }
 
 bool CDpdFile::LoadWithImages(const QString& pszPath) {
-    FileUtil::clearReadOnly(pszPath);
-    QFile file(pszPath);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    m_strItemPath = pszPath;
-    try {
-        readRecord(file, false, Extract::CheckLengths);
-    } catch (const ArchiveException&) {
-        return false;
-    }
+    QFile file;
+    if (!openAndReadRecord(file, pszPath, Extract::CheckLengths, OnDamage::False)) return false;
     for (int slot = 0; slot < kSlots; ++slot) {
         m_strImageFile[slot].clear();
         if (m_dwImageSize[slot] == 0) continue;
@@ -360,15 +353,8 @@ bool CDpdFile::LoadWithImages(const QString& pszPath) {
 
 bool CDpdFile::LoadKeepingPictures(const QString& pszPath) {
     Close();
-    FileUtil::clearReadOnly(pszPath);
-    QFile file(pszPath);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    m_strItemPath = pszPath;
-    try {
-        readRecord(file, false, Extract::CheckLengths);
-    } catch (const ArchiveException&) {
-        return false;
-    }
+    QFile file;
+    if (!openAndReadRecord(file, pszPath, Extract::CheckLengths, OnDamage::False)) return false;
     qint64 offset = m_nPicturesOffset;
     for (int slot = 0; slot < kSlots; ++slot) {
         m_strImageFile[slot].clear();

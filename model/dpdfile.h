@@ -26,6 +26,7 @@ class Archive;
 class CDibImage;
 class CDpxFile;
 class CStroke;
+class QFile;
 class QIODevice;
 class QProgressBar;
 
@@ -168,6 +169,11 @@ public:
 private:
     enum class Extract { None, CheckLengths };
     void readRecord(QIODevice& file, bool bInfoOnly, Extract extract);
+    // How every load of the whole record begins: the record is made writable (it is written back in
+    // place), opened into file, named as this record's path and its record part read. False when it
+    // cannot be opened; a damaged record throws ArchiveException, or answers false with OnDamage::False.
+    enum class OnDamage { Throw, False };
+    bool openAndReadRecord(QFile& file, const QString& path, Extract extract, OnDamage onDamage);
     // Writes the record and, behind it, exactly the given number of bytes of each file, in order,
     // to m_strItemPath through a temporary file and a rename.
     bool writeRecordAndFiles(const QList<QPair<QString, qint64>>& files);

@@ -93,6 +93,55 @@ QString GetParentFolder(const QString& path)
     return slash < 0 ? path : path.left(slash);
 }
 
+QString withSlash(const QString& folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+QString withoutSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+QString realPath(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (!real.isEmpty())
+        return real;
+    // Not on disk: ".." is settled on the text first, so that the rest can never climb out of the
+    // existing folder it is put below.
+    QString at = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString rest;
+    for (;;) {
+        const QString existing = QFileInfo(at).canonicalFilePath();
+        if (!existing.isEmpty())
+            return rest.isEmpty() ? existing : withSlash(existing) + rest;
+        const QFileInfo info(at);
+        const QString up = info.path();
+        if (up == at)
+            return at + rest;
+        rest = rest.isEmpty() ? info.fileName() : info.fileName() + u'/' + rest;
+        at = up;
+    }
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+    const QString ra = realPath(a);
+    return !ra.isEmpty() && ra == realPath(b);
+}
+
+bool isSameOrInside(const QString& path, const QString& folder)
+{
+    const QString p = realPath(path);
+    const QString f = realPath(folder);
+    return !p.isEmpty() && !f.isEmpty() && (p == f || p.startsWith(withSlash(f)));
+}
+
 void ClearReadOnly(const QString& path)
 {
     FileUtil::clearReadOnly(path);

@@ -23,6 +23,22 @@ char32_t GetLastChar(const QString& s);
 // path up to, not including, its last '/'; the whole path when it has none.
 QString GetParentFolder(const QString& path);
 
+// ---- Folder paths as the album's commands compare them ----
+// folder with one trailing '/' added when it does not end in one (so "" becomes "/").
+QString withSlash(const QString& folder);
+// path without its trailing '/'s; the root "/" stays.
+QString withoutSlash(QString path);
+// The path as the disk knows it: links resolved, "." and ".." gone, no trailing '/'. A path that is
+// not (yet) on disk is its nearest existing parent's real path followed by the rest of it. Empty for
+// an empty path. Letter case counts as the file system counts it: "Photo" and "photo" are two folders.
+QString realPath(const QString& path);
+// True when a and b name the same file or folder (on their real paths).
+bool samePath(const QString& a, const QString& b);
+// True when path is folder or lies anywhere below it, on their real paths: what every command that
+// must not reach outside a folder, and every check for what a command touches inside one (the
+// record windows to close, the shown folder lists to write), asks.
+bool isSameOrInside(const QString& path, const QString& folder);
+
 // Read-only handling. ClearReadOnly makes the file writable for its owner, keeping the other
 // permissions. RestoreReadOnly and IsReadOnlyFile are inert: callers rely on no change and the
 // answer false.

@@ -8,6 +8,7 @@
 #include "framework/fileutil.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
+#include "model/filehelpers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -162,11 +163,7 @@ QString CRuvo11Doc::LockFilePath(const QString& albumPath) {
 QString CRuvo11Doc::PhotoRootFor(const QString& albumPath, const QString& albumFolder) {
     QString photo = Strings::get(IDS_PHOTO_FOLDER);
     photo.replace(u'\\', u'/');
-    QString root = QFileInfo(albumPath).absolutePath();
-    if (!root.endsWith(u'/')) root += u'/';
-    root += photo + albumFolder;
-    if (!root.endsWith(u'/')) root += u'/';
-    return root;
+    return withSlash(withSlash(QFileInfo(albumPath).absolutePath()) + photo + albumFolder);
 }
 
 QString CRuvo11Doc::AlbumFileBaseName(const QString& albumPath) {

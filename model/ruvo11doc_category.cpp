@@ -10,6 +10,7 @@
 #include "framework/fileutil.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
+#include "model/filehelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,10 +40,6 @@ enum {
 constexpr quint32 kNoParent = 0xFFFFFFFFu;
 constexpr int kMaxProgressFiles = 32767;
 
-QString withSlash(const QString& folder) {
-    return folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
 bool isXmlName(const QString& name) {
     return name.compare(QStringLiteral("XML"), Qt::CaseInsensitive) == 0;
 }
@@ -58,21 +55,6 @@ bool isFolder(const QString& path) {
     // A link is never followed into: deleting or importing through it would reach outside the album.
     const QFileInfo fi(path);
     return fi.isDir() && !fi.isSymLink();
-}
-
-// True when path is folder or lies inside it (compared on the real paths).
-bool isSameOrInside(const QString& path, const QString& folder) {
-    const QString f = QFileInfo(folder).canonicalFilePath();
-    if (f.isEmpty()) return false;
-    QString p = QFileInfo(path).canonicalFilePath();
-    if (p.isEmpty()) {
-        // path does not exist yet: its parent does
-        const QFileInfo fi(path);
-        p = QFileInfo(fi.path()).canonicalFilePath();
-        if (p.isEmpty()) return false;
-        p += u'/' + fi.fileName();
-    }
-    return p == f || p.startsWith(withSlash(f));
 }
 
 // Removes every old folder list of folder except the one just written.

@@ -11,6 +11,7 @@
 #include "framework/clock.h"
 #include "framework/fileutil.h"
 #include "framework/profile.h"
+#include "model/filehelpers.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,10 +25,6 @@ namespace {
 constexpr quint32 kNoCategory = 0xFFFFFFFFu;
 constexpr int kBackupSlots = 256;
 const QString kBackupSection = QStringLiteral("BackupInfo");
-
-QString withSlash(const QString& folder) {
-    return folder.endsWith(u'/') ? folder : folder + u'/';
-}
 
 bool writeLine(QIODevice& out, const QString& line) {
     const QByteArray bytes = CsvBytes(line);
@@ -214,10 +211,7 @@ bool CRuvo11Doc::commitAlbumFile() {
 bool CRuvo11Doc::SaveShownListInside(const QString& folder, bool close) {
     CRuvoFileInfoDoc* list = m_pCurFileInfoDoc;
     if (!list || folder.isEmpty()) return true;
-    QString prefix = folder;
-    while (prefix.endsWith(u'/')) prefix.chop(1);
-    prefix += u'/';
-    if (!list->GetFolder().startsWith(prefix, Qt::CaseInsensitive)) return true;
+    if (!isSameOrInside(list->GetFolder(), folder)) return true;
     bool saved = true;
     if (list->IsModified() && !list->GetPathName().isEmpty()) saved = list->OnSaveDocument(list->GetPathName());
     if (close) {

@@ -1,6 +1,7 @@
 // The album's folder lists opened as its panes open them.
 #include "ruvo11doc.h"
 
+#include "filehelpers.h"
 #include "ruvofileinfodoc.h"
 
 CRuvoFileInfoDoc* CRuvo11Doc::OpenCategoryList(quint32 id) const {
@@ -12,9 +13,9 @@ CRuvoFileInfoDoc* CRuvo11Doc::OpenCategoryList(quint32 id) const {
 }
 
 bool CRuvo11Doc::OpenCategoryList(quint32 id, CRuvoFileInfoDoc* list) const {
-    QString folder = GetCategoryPath(id);
-    if (!list || folder.isEmpty()) return false;
-    if (!folder.endsWith(u'/')) folder += u'/';
+    const QString path = GetCategoryPath(id);
+    if (!list || path.isEmpty()) return false;
+    const QString folder = withSlash(path);
     // What an ended run left there goes first: its records' temporaries are no records.
     RemoveEndedTemporaryFiles(folder);
     return list->OpenFolder(folder, id);

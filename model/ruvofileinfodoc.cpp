@@ -4,6 +4,7 @@
 #include "dpxfile.h"
 #include "fileinfoitem.h"
 #include "fileinfoitem2.h"
+#include "filehelpers.h"
 #include "recordfileio.h"
 
 #include "framework/archive.h"
@@ -38,10 +39,6 @@ enum {
     IDS_SAVE_FAILED = 9603,
     IDS_SAVE_OVER_DAMAGED = 9604,
 };
-
-QString withSlash(const QString& folder) {
-    return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
-}
 
 // The extension after the last dot of path's file name, dots dropped, upper case, with one leading
 // dot (".JPG"); empty when the name has no dot.
@@ -113,7 +110,8 @@ QString CRuvoFileInfoDoc::ListFileName(quint32 categoryId) {
 }
 
 void CRuvoFileInfoDoc::SetFolder(const QString& folder, quint32 categoryId) {
-    m_strPathName = withSlash(folder) + ListFileName(categoryId);
+    // Without a folder the list is named alone.
+    m_strPathName = (folder.isEmpty() ? folder : withSlash(folder)) + ListFileName(categoryId);
 }
 
 bool CRuvoFileInfoDoc::OnOpenDocument(const QString& path) {

@@ -5,6 +5,7 @@
 #include "fileinfoitem2.h"
 
 #include "framework/fileutil.h"
+#include "model/filehelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,8 +14,7 @@
 #include <memory>
 
 bool CRuvoFileInfoDoc::OpenFolder(const QString& folder, quint32 categoryId) {
-    QString dir = folder;
-    if (!dir.endsWith(u'/')) dir += u'/';
+    const QString dir = withSlash(folder);
     const QStringList fids = FileUtil::listFolder(dir, QStringLiteral("*.fid"), FileUtil::Files);
     if (fids.isEmpty()) {
         // A folder without its list still keeps what is imported into it, in a list of its own.

@@ -5,10 +5,10 @@
 #include "shell/controls/filedialogex.h"
 #include "shell/controls/folderdialog.h"
 #include "shell/app/mainframe.h"
-#include "shell/album/optionpropertysheet.h"
+#include "shell/options/optionpropertysheet.h"
 #include "shell/browser/photobrowser.h"
-#include "shell/app/recordwindows.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/recordwindows.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
 #include "shell/album/searchdlg.h"
 
@@ -51,22 +51,6 @@ enum {
 constexpr quint32 kNoCategory = 0xFFFFFFFFu;
 
 QWidget* mainWindow() { return theApp.m_pMainWnd; }
-
-QString withSlash(const QString& folder) {
-    return GetLastChar(folder) == U'/' ? folder : folder + u'/';
-}
-
-QString withoutSlash(QString folder) {
-    while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
-    return folder;
-}
-
-// True when path is folder or lies inside it (on the real paths).
-bool isSameOrInside(const QString& path, const QString& folder) {
-    const QString p = QFileInfo(path).canonicalFilePath();
-    const QString f = QFileInfo(folder).canonicalFilePath();
-    return !p.isEmpty() && !f.isEmpty() && (p == f || p.startsWith(withSlash(f)));
-}
 
 // The progress window of a folder copy, with its Cancel button. The copy calls back on the user
 // interface thread; pending events are handled there (at most every 50 ms) so that the window

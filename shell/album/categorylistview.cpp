@@ -5,7 +5,7 @@
 #include "shell/album/labeleditdelegate.h"
 #include "shell/photoinfo/photoinfocommand.h"
 #include "shell/album/panekeys.h"
-#include "shell/app/recordwindows.h"
+#include "shell/common/recordwindows.h"
 #include "shell/app/ruvo11app.h"
 
 #include "framework/childframebase.h"

@@ -1,16 +1,16 @@
 #include "shell/album/categorytreeview.h"
 
-#include "shell/app/bulksettinghook.h"
+#include "shell/common/bulksettinghook.h"
 #include "shell/album/categorylistview.h"
 #include "shell/album/exportoriginal.h"
 #include "shell/album/labeleditdelegate.h"
 #include "shell/album/panekeys.h"
 #include "shell/app/mainframe.h"
-#include "shell/app/recordwindows.h"
+#include "shell/common/recordwindows.h"
 #include "shell/app/ruvo11app.h"
 #include "shell/album/samnaleiconview.h"
-#include "shell/app/simplechildwnd.h"
-#include "shell/album/splitteclient.h"
+#include "shell/common/simplechildwnd.h"
+#include "shell/common/splitteclient.h"
 
 #include "framework/childframebase.h"
 #include "framework/cp932.h"
@@ -21,7 +21,7 @@
 #include "model/ruvo11doc.h"
 #include "model/ruvofileinfodoc.h"
 #include "output/albumprintengine.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

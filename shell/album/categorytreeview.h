@@ -109,7 +109,6 @@ public:
     // live pane of a number.
     int PaneNumber() const { return m_nPaneNumber; }
     static CCategoryTreeView* FromPaneNumber(int number);
-    static QList<CCategoryTreeView*> AllPanes();
     // The drag of item's folder with the left or right button; top-level items are not dragged.
     void OnBeginDrag(QTreeWidgetItem* item, Qt::MouseButton button);
     // PaneDropTarget

@@ -3,7 +3,7 @@
 #include "shell/album/categorytreeview.h"
 
 #include "shell/album/panedragdrop.h"
-#include "shell/app/recordwindows.h"
+#include "shell/common/recordwindows.h"
 #include "shell/app/ruvo11app.h"
 
 #include "framework/prompt.h"
@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileInfo>
-#include <QMap>
 #include <QMenu>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -32,22 +31,8 @@ enum {
 };
 constexpr quint32 kNoCategory = 0xFFFFFFFFu;
 
-QMap<int, CCategoryTreeView*>& panes() {
-    static QMap<int, CCategoryTreeView*> map;
-    return map;
-}
-int g_nNextPaneNumber = 1;
 // A folder drag with the right button is running in this process.
 bool g_bRightDragRunning = false;
-
-QString noSlash(QString path) {
-    while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
-    return path;
-}
-
-bool samePath(const QString& a, const QString& b) {
-    return noSlash(a).compare(noSlash(b), Qt::CaseInsensitive) == 0;
-}
 
 } // namespace
 
@@ -56,17 +41,13 @@ std::function<int(QMenu*, const QPoint&)> CCategoryTreeView::s_trackDropMenu = [
     return chosen ? chosen->data().toInt() : 0;
 };
 
-int CCategoryTreeView::RegisterPane(CCategoryTreeView* pane) {
-    const int number = g_nNextPaneNumber++;
-    panes().insert(number, pane);
-    return number;
+int CCategoryTreeView::RegisterPane(CCategoryTreeView* pane) { return RegisterAlbumPane(pane); }
+
+void CCategoryTreeView::UnregisterPane(int number) { UnregisterAlbumPane(number); }
+
+CCategoryTreeView* CCategoryTreeView::FromPaneNumber(int number) {
+    return qobject_cast<CCategoryTreeView*>(AlbumPane(number));
 }
-
-void CCategoryTreeView::UnregisterPane(int number) { panes().remove(number); }
-
-CCategoryTreeView* CCategoryTreeView::FromPaneNumber(int number) { return panes().value(number); }
-
-QList<CCategoryTreeView*> CCategoryTreeView::AllPanes() { return panes().values(); }
 
 // ---------------------------------------------------------------------------------------------
 // Mouse: right-button presses become a drag or, released in place, the context menu
@@ -196,7 +177,7 @@ bool CCategoryTreeView::DropFolder(const QStringList& list, const QPoint& point,
     QTreeWidgetItem* item = m_tree->itemAt(point);
     if (!item || list.size() != 5) return false;
     m_nDropItemId = ItemId(item);
-    m_szSourceFolder = noSlash(list.at(2));
+    m_szSourceFolder = withoutSlash(list.at(2));
     // Numbers, never handles: they are only used again inside this process (CopyOrMoveFolder).
     m_nSourceTree = list.at(3).toInt();
     m_nSourceItem = quint32(list.at(4).toInt());
@@ -240,8 +221,7 @@ bool CCategoryTreeView::CopyOrMoveFolder(bool copy) {
     const QString target = doc->GetCategoryPath(m_nDropItemId);
     const QString source = m_szSourceFolder;
     if (target.isEmpty()) return false;
-    if (samePath(target, source) || samePath(target, GetParentFolder(source)) ||
-        noSlash(target).startsWith(source + u'/', Qt::CaseInsensitive)) {
+    if (isSameOrInside(target, source) || samePath(target, GetParentFolder(source))) {
         Prompt::warn(Strings::get(IDS_DROP_ON_ITSELF), this);
         return false;
     }
@@ -266,7 +246,7 @@ bool CCategoryTreeView::CopyFolderInto() {
     QTreeWidgetItem* dropItem = FindItem(m_nDropItemId);
     if (!doc || !dropItem) return false;
     const QString name = m_szSourceFolder.mid(m_szSourceFolder.lastIndexOf(u'/') + 1);
-    bool taken = NameTakenIn(noSlash(doc->GetCategoryPath(m_nDropItemId)) + u'/', name);
+    bool taken = NameTakenIn(withSlash(withoutSlash(doc->GetCategoryPath(m_nDropItemId))), name);
     for (int i = 0; i < dropItem->childCount() && !taken; ++i)
         taken = dropItem->child(i)->text(0).compare(name, Qt::CaseInsensitive) == 0;
     if (taken) {
@@ -285,7 +265,7 @@ void CCategoryTreeView::CompleteFolderMove(quint32 categoryId, const QString& pa
     CRuvo11Doc* doc = GetDocument();
     if (!doc || !doc->FindCategory(categoryId)) return;
     // Only the folder that was dragged: the category may have been renamed or deleted since.
-    if (noSlash(doc->GetCategoryPath(categoryId)) != noSlash(path)) return;
+    if (!samePath(doc->GetCategoryPath(categoryId), path)) return;
     QTreeWidgetItem* item = FindItem(categoryId);
     if (!item || !item->parent()) return;
     DeleteCategoryItem(item);

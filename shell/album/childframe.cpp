@@ -2,9 +2,9 @@
 
 #include "shell/album/categorylistview.h"
 #include "shell/album/categorytreeview.h"
-#include "shell/album/importpictures.h"
-#include "shell/app/resourceids.h"
-#include "shell/album/splitteclient.h"
+#include "shell/common/importpictures.h"
+#include "shell/common/resourceids.h"
+#include "shell/common/splitteclient.h"
 
 #include "framework/mainframebase.h"
 #include "framework/prompt.h"

@@ -1,6 +1,6 @@
 #include "shell/album/panedragdrop.h"
 
-#include "shell/app/recordwindows.h"
+#include "shell/common/recordwindows.h"
 #include "shell/app/ruvo11app.h"
 
 #include "model/drophelpers.h"

@@ -1,6 +1,6 @@
 #include "shell/album/panefolderlist.h"
 
-#include "shell/app/recordwindows.h"
+#include "shell/common/recordwindows.h"
 
 #include "framework/prompt.h"
 #include "framework/strings.h"

@@ -5,7 +5,7 @@
 #include "shell/album/changenamedlg.h"
 #include "shell/album/exportoriginal.h"
 #include "shell/photoinfo/photoinfocommand.h"
-#include "shell/app/recordwindows.h"
+#include "shell/common/recordwindows.h"
 #include "shell/app/ruvo11app.h"
 #include "shell/album/thumbnailcache.h"
 #include "shell/xml/xmlphotoinfodlg.h"

@@ -3,7 +3,7 @@
 #include "shell/album/categorytreeview.h"
 #include "shell/controls/filteredit.h"
 #include "shell/controls/historycombobox.h"
-#include "shell/app/recordwindows.h"
+#include "shell/common/recordwindows.h"
 #include "shell/app/ruvo11app.h"
 
 #include "framework/programfolder.h"

@@ -1,7 +1,7 @@
 #include "shell/app/helprequests.h"
 
 #include "shell/app/mainframe.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 
 #include "framework/wizardsheet.h"
 

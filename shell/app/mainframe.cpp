@@ -1,8 +1,8 @@
 #include "shell/app/mainframe.h"
 #include "shell/app/helprequests.h"
 
-#include "shell/album/optionpropertysheet.h"
-#include "shell/app/resourceids.h"
+#include "shell/options/optionpropertysheet.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
 
 #include "framework/barlayout.h"

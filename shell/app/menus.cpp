@@ -2,7 +2,7 @@
 // captions and the tool-bar pictures. Commands whose windows do not exist yet stay in the menus and
 // are disabled because no target answers them.
 #include "shell/app/mainframe.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/photo/photomenus.h"
 #include "shell/xml/xmlmenus.h"
 

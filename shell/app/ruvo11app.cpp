@@ -14,7 +14,7 @@
 #include "shell/album/samnaleiconview.h"
 #include "shell/browser/photobrowser.h"
 #include "shell/browser/photochildwnd.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/xml/xmlexpsheet.h"
 #include "shell/xml/bulksetxmlinfodlg.h"
 #include "shell/xml/xmlcheckresultview.h"
@@ -26,10 +26,10 @@
 #include "shell/xml/xmlkoujiinfodlg.h"
 #include "shell/xml/xmlphotoinfodlg.h"
 #include "shell/photoinfo/photoinfocommand.h"
-#include "shell/app/simplechildwnd.h"
+#include "shell/common/simplechildwnd.h"
 #include "shell/photo/bitmapview.h"
 #include "shell/print/printsetupdlg.h"
-#include "shell/print/slideshowview.h"
+#include "shell/slideshow/slideshowview.h"
 #include "shell/photo/cardview.h"
 
 #include "framework/clock.h"
@@ -55,13 +55,10 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QToolBar>
 #include <QScreen>
 
 CRuvo11App theApp;
-
-int g_nDragScrollInset = 11;
-int g_nDragScrollDelay = 50;
-int g_nDragScrollInterval = 50;
 
 namespace {
 const QString kManual = QStringLiteral("Ruvo_Manual.pdf");
@@ -77,8 +74,9 @@ enum {
 } // namespace
 
 CRuvo11App::CRuvo11App() {
-    // Album cells store the area they draw in the application's drawing area.
-    m_print.m_pDrawArea = &m_rcDrawArea;
+    // The program's one application object is what its windows reach through AppShell(); an object
+    // made beside it (a test's) is not.
+    if (this == &theApp) Install(this);
     // Every print and preview goes to the application's printer, with the paper it was given.
     PrintJob::installPrinter([this] { return GetPrinter(); });
 
@@ -106,7 +104,9 @@ CRuvo11App::CRuvo11App() {
     addCommand(ID_HELP_INDEX, [this] { WinHelp(0, HELP_INDEX); });
 }
 
-CRuvo11App::~CRuvo11App() = default;
+CRuvo11App::~CRuvo11App() {
+    Uninstall(this);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Start-up
@@ -360,6 +360,18 @@ void CRuvo11App::RefreshListViews() {
     }
 }
 
+MainFrameBase* CRuvo11App::MainWindow() const {
+    return m_pMainWnd;
+}
+
+void CRuvo11App::ShowMenu(int resourceId) {
+    if (m_pMainWnd) m_pMainWnd->ShowMenu(resourceId);
+}
+
+void CRuvo11App::ShowPaletteBar(bool show) {
+    if (m_pMainWnd) m_pMainWnd->ShowControlBar(m_pMainWnd->m_wndPaletteBar, show);
+}
+
 void CRuvo11App::ClearTreeDropHighlight() {
     // The tree pane offers an invokable ClearDropHighlight(); it lives above this layer's headers.
     for (View* v : albumViews(m_pAlbumTemplate, "CCategoryTreeView"))
@@ -438,8 +450,7 @@ void CRuvo11App::OnFileNew() {
 }
 
 CRuvo11Doc* CRuvo11App::CreateNewAlbum(const QString& title, const QString (&kouji)[20]) {
-    QString folder = m_strBaseFolder;
-    if (!folder.endsWith(u'/')) folder += u'/';
+    const QString folder = withSlash(m_strBaseFolder);
     const QString path = folder + kouji[3] + QStringLiteral(".dpa");
     // The dialogs refuse such names already; no caller may blame the medium for one.
     if (!FileNameFits(kouji[3] + QStringLiteral(".dpa"))) {

@@ -4,19 +4,13 @@
 // registration, auto-open, drawing defaults, registered parts), answers the application-level
 // commands (new and open album, version information, printer setup, help) and keeps what the
 // windows of every album share: settings, drawing defaults, shape clipboard, registered parts,
-// print state and the XML tag tables. Every part of the program reads and writes its members.
+// print state and the XML tag tables (its CAppShell, which the windows reach through AppShell()).
 //
 // Start-up is split into steps so that tests can run the parts they need without a display.
-#include "drawing/drawingstate.h"
-#include "drawing/stroke.h"
-#include "framework/cmdtarget.h"
-#include "framework/logfont.h"
-#include "model/drophelpers.h"
-#include "output/printsettings.h"
-#include "xmlstd/xmltagtable.h"
+#include "shell/common/appshell.h"
 
-#include <QList>
-#include <QRect>
+#include "framework/cmdtarget.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -25,24 +19,13 @@
 class CMainFrame;
 class CRuvo11Doc;
 class CQumaString;
-class CStockedStroke;
 class CXmlImpCreateAlbum;
 class CXmlImpSheet;
-class CZokuseiPropertySheet;
-class DocTemplate;
 class Document;
 class QPrinter;
 class QWidget;
 
-// The private drag-and-drop format "RUVO_CLIPBOARD_FORMAT" as a MIME type.
-inline constexpr const char* g_cfRuvoDrag = kRuvoClipboardMimeType;
-
-// Drag-scroll metrics of the drop targets, read once at start-up (profile "windows").
-extern int g_nDragScrollInset;
-extern int g_nDragScrollDelay;
-extern int g_nDragScrollInterval;
-
-class CRuvo11App : public CommandTarget {
+class CRuvo11App : public CommandTarget, public CAppShell {
 public:
     CRuvo11App();
     ~CRuvo11App() override;
@@ -72,26 +55,30 @@ public:
     void InitDrawingDefaults();
     bool LoadStockedObjects();             // the registered parts (a damaged file: told once)
     // Rewrites the parts file; a failure is reported (over owner) and the parts stay in memory.
-    bool SaveStockedObjects(QWidget* owner = nullptr);
+    bool SaveStockedObjects(QWidget* owner = nullptr) override;
     // After start-up: opens the albums given on the command line.
     void OpenCommandLineFiles(const QStringList& files);
 
     // ---- settings ----
-    void SaveSettings();
+    void SaveSettings() override;
 
     // ---- services ----
     Document* OpenDocumentFile(const QString& path);
     // Sets paper (device code: 8 A3, 9 A4, 12 B4, 13 B5) and orientation (1 portrait, 2 landscape)
     // of the application's printer settings.
-    void SetPrinterPaper(int paper, int orientation);
+    void SetPrinterPaper(int paper, int orientation) override;
     // The application's printer settings (made on first use).
     QPrinter* GetPrinter();
     quint16 GetDisplayBitsPerPixel();
     // Posts ID_REFRESH_LIST to every list and thumbnail pane of every open album and updates the
     // album's other views with its tree pane as the sender (so the tree is not rebuilt).
-    void RefreshListViews();
+    void RefreshListViews() override;
     // Removes the drop highlight of every album's tree pane.
-    void ClearTreeDropHighlight();
+    void ClearTreeDropHighlight() override;
+    // The main frame's services for the windows.
+    MainFrameBase* MainWindow() const override;
+    void ShowMenu(int resourceId) override;
+    void ShowPaletteBar(bool show) override;
     // Clears the backup record of albumPath (profile "BackupInfo").
     void RemoveBackupInfo(const QString& albumPath);
     // The backup slot (1..256) of albumPath, 0 when there is none.
@@ -125,7 +112,7 @@ public:
     // the folder "Photo/<kouji[3]>" beside it, opens the album and fills it (title, construction
     // values 0-15 and 17-19, album folder, first categories) and writes it at once. nullptr when it
     // failed (reported).
-    CRuvo11Doc* CreateNewAlbum(const QString& title, const QString (&kouji)[20]);
+    CRuvo11Doc* CreateNewAlbum(const QString& title, const QString (&kouji)[20]) override;
     // The album chooser of the open and delete commands: an existing "*.dpa" file, starting in the
     // base folder. Empty when cancelled.
     QString ChooseAlbumFile(QWidget* owner, const QString& title);
@@ -141,76 +128,9 @@ public:
     std::function<bool(const QString& path)> m_openManual;
 
     // ---- members ----
-    // The drawing state of every drawing view; its members are kept here under their own names.
-    CDrawingState m_drawing;
-
-    DocTemplate* m_pAlbumTemplate = nullptr;
-    DocTemplate* m_pTreeTemplate = nullptr;
-    DocTemplate* m_pListTemplate = nullptr;
-    DocTemplate* m_pThumbnailTemplate = nullptr;
-    DocTemplate* m_pSlideShowTemplate = nullptr;
-    DocTemplate* m_pBitmapTemplate = nullptr;
-    DocTemplate* m_pCardTemplate = nullptr;
-    DocTemplate* m_pBrowserTemplate = nullptr;
-    DocTemplate* m_pXmlTemplate = nullptr;
-    DocTemplate* m_pXmlImageTemplate = nullptr;
-    DocTemplate* m_pXmlDrawingTemplate = nullptr;
-    DocTemplate* m_pXmlCheckTemplate = nullptr;
-
     CMainFrame* m_pMainWnd = nullptr;
 
-    QList<CStroke*>& m_clipStrokes = m_drawing.m_clipStrokes;  // shape clipboard, owned
-    QList<CStockedStroke*>& m_stockedObjects = m_drawing.m_stockedObjects;  // registered parts, owned
-    QRect m_rcDrawArea;                        // drawing area of the surface being drawn
-
-    bool m_bAutoOpen = true;
-    qint16 m_nCopyMove = 0;                    // 0 copy, 1 move (not stored)
-    QString m_strBaseFolder;                   // folder of the album files, ending in '/'
-    bool m_bSelectSubFolder = false;
-
-    COLORREF& m_crLine = m_drawing.m_crLine;
-    COLORREF& m_crFill = m_drawing.m_crFill;
-    quint16& m_wLineStyle = m_drawing.m_wLineStyle;
-    LOGFONT& m_lfText = m_drawing.m_lfText;
-    quint16& m_nGridSize = m_drawing.m_nGridSize;
-
-    // Slide show.
-    bool m_bSearchSubFolder = true;
-    bool m_bUseBGM = false;
-    QString m_strBGMPath;
-    quint16 m_nDisplayTime = 2;   // seconds, 0 to 65535
-    bool m_bRepeat = false;
-    qint16 m_nScreenStyle = 0;
-    bool m_bAutoPage = true;
-
-    // Printing: the settings and the print in progress are one object the print engine is given;
-    // the members keep their names here.
-    PrintSettings m_print;
-    qint16& m_nCoverPage = m_print.m_nCoverPage;
-    qint16& m_nPaperSize = m_print.m_nPaperSize;                 // page layout 0 to 18
-    bool (&m_bPrintItem)[11] = m_print.m_bPrintItem;
-    QString (&m_szPhotoItem)[9] = m_print.m_szPhotoItem;         // at most 12 CP932 bytes each
-    qint16 (&m_nMargin)[4] = m_print.m_nMargin;                  // left, right, top, bottom in mm
-    bool& m_bPrintHeader = m_print.m_bPrintHeader;
-    QString (&m_szTitleItem)[16] = m_print.m_szTitleItem;        // at most 12 CP932 bytes each
-    bool (&m_bTitleItemPrint)[16] = m_print.m_bTitleItemPrint;
-
-    CZokuseiPropertySheet* m_pZokuseiSheet = nullptr;
-    CStroke& m_defaultStroke = m_drawing.m_defaultStroke;
-
-    int& m_nPrintItemCount = m_print.m_nPrintItemCount;
-    int& m_nPrintKind = m_print.m_nPrintKind;
-    QList<CPrintFileItem*>& m_printList = m_print.m_printList;  // owned
-
     int m_nScreenBitsPixel = 0;                // bits per pixel of the screen, filled at start-up
-
-    XmlTagTables m_xmlTags;
-    XML_TAG_ITEM (&m_xmlTags02)[XML_TAG_ROWS] = m_xmlTags.m_xmlTags02;
-    XML_TAG_ITEM (&m_xmlTags03)[XML_TAG_ROWS] = m_xmlTags.m_xmlTags03;
-    XML_TAG_ITEM (&m_xmlTags04)[XML_TAG_ROWS] = m_xmlTags.m_xmlTags04;
-    XML_TAG_ITEM (&m_xmlTags05)[XML_TAG_ROWS] = m_xmlTags.m_xmlTags05;
-
-    int m_nLimitSpooledSize = 10240;           // KB
 
     // The printer code pair last set by SetPrinterPaper (0 before).
     int m_nPrinterPaper = 0;

@@ -6,6 +6,7 @@
 #include "framework/profile.h"
 #include "framework/programfolder.h"
 #include "framework/registrystore.h"
+#include "model/filehelpers.h"
 #include "output/layouttables.h"
 
 #include <QtEndian>
@@ -132,7 +133,7 @@ void CRuvo11App::LoadSettings() {
     // An empty folder would put the albums at the top of the file system: it counts as missing.
     m_strBaseFolder = readString(kMain, "BaseFolder").value_or(QString());
     if (m_strBaseFolder.isEmpty()) m_strBaseFolder = ProgramFolder::path();
-    if (!m_strBaseFolder.endsWith(u'/')) m_strBaseFolder += u'/';
+    m_strBaseFolder = withSlash(m_strBaseFolder);
     store.setString(kMain, QStringLiteral("BaseFolder"), m_strBaseFolder);
 
     // Values that index tables (the layout, the margins' spin range, the screen style) keep their

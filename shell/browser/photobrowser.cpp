@@ -12,6 +12,7 @@
 #include "framework/registrystore.h"
 #include "framework/strings.h"
 #include "model/drophelpers.h"
+#include "model/filehelpers.h"
 #include "model/ruvo11doc.h"
 
 #include <QAbstractScrollArea>
@@ -176,7 +177,7 @@ void CPhotoBrowser::OnSelectFolder() {
 }
 
 void CPhotoBrowser::ScanFolder(bool newVisit) {
-    if (!m_szFolder.endsWith(u'/')) m_szFolder += u'/';
+    m_szFolder = withSlash(m_szFolder);
     QList<CPhotoFileInfo> entries;
     for (const QString& name : FileUtil::listFolder(m_szFolder, QStringLiteral("*"), FileUtil::Files)) {
         const qint16 type = CRuvo11Doc::GetImageFileType(name, false);

@@ -2,7 +2,7 @@
 
 #include "photomenus.h"
 
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
 
 #include "drawing/stroke.h"

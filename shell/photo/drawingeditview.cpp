@@ -4,7 +4,7 @@
 #include "textinputdlg.h"
 
 #include "shell/app/mainframe.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
 
 #include "drawing/stroke.h"

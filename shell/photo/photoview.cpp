@@ -3,8 +3,8 @@
 #include "photomenus.h"
 
 #include "shell/app/mainframe.h"
-#include "shell/app/recordwindows.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/recordwindows.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
 #include "shell/controls/filedialogex.h"
 

@@ -1,6 +1,6 @@
 #include "shell/photoinfo/bulksetphotoinfodlg.h"
 
-#include "shell/app/bulksettinghook.h"
+#include "shell/common/bulksettinghook.h"
 #include "shell/photoinfo/photoinfocommand.h"
 #include "shell/app/ruvo11app.h"
 #include "shell/app/mainframe.h"

@@ -1,7 +1,7 @@
 #include "shell/photoinfo/photoinfocommand.h"
 
 #include "shell/photoinfo/photoinfodlg.h"
-#include "shell/app/recordwindows.h"
+#include "shell/common/recordwindows.h"
 
 #include "framework/prompt.h"
 #include "framework/strings.h"

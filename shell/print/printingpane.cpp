@@ -1,7 +1,7 @@
 #include "printingpane.h"
 
 #include "printformatdlg.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
 
 #include "framework/printinfo.h"

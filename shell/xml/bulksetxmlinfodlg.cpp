@@ -2,7 +2,7 @@
 
 #include "xmlphotoinfoform.h"
 
-#include "shell/app/bulksettinghook.h"
+#include "shell/common/bulksettinghook.h"
 #include "shell/app/mainframe.h"
 #include "shell/app/ruvo11app.h"
 

@@ -1,7 +1,7 @@
 #include "drawingview.h"
 
 #include "shell/photo/photomenus.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
 
 #include "drawing/stroke.h"

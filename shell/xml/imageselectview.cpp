@@ -7,8 +7,8 @@
 #include "xmlframe.h"
 #include "xmlitemids.h"
 
-#include "shell/app/resourceids.h"
-#include "shell/album/splitteclient.h"
+#include "shell/common/resourceids.h"
+#include "shell/common/splitteclient.h"
 
 #include "drawing/stroke.h"
 #include "framework/fileutil.h"

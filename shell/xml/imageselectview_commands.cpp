@@ -9,7 +9,7 @@
 
 #include "shell/controls/filedialogex.h"
 #include "shell/app/mainframe.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
 #include "shell/xml/drawingview.h"
 #include "shell/xml/xmladdedinfodlg.h"

@@ -4,7 +4,7 @@
 #include "xmlframe.h"
 #include "xmlitemids.h"
 
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 
 #include "model/dibimage.h"
 

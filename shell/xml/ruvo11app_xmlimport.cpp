@@ -8,6 +8,7 @@
 
 #include "framework/prompt.h"
 #include "framework/strings.h"
+#include "model/filehelpers.h"
 #include "model/ruvo11doc.h"
 #include "xmlstd/xmlimportengine.h"
 #include "xmlstd/xmlimportfile.h"
@@ -39,8 +40,7 @@ bool CRuvo11App::CreateAlbumForXmlImport(CXmlImpCreateAlbum* page) {
     if (!doc) {
         // The album file was made but could not be opened as an album (a failure to make it was
         // told already).
-        QString folder = m_strBaseFolder;
-        if (!folder.endsWith(u'/')) folder += u'/';
+        const QString folder = withSlash(m_strBaseFolder);
         const QString album = folder + page->m_info.m_strKoujiInfo[3] + QStringLiteral(".dpa");
         if (QFileInfo::exists(album)) {
             Prompt::warn(Strings::get(IDS_NO_ALBUM), sheet);

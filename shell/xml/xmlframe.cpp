@@ -5,9 +5,9 @@
 #include "xmlitemids.h"
 
 #include "shell/app/mainframe.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
-#include "shell/album/splitteclient.h"
+#include "shell/common/splitteclient.h"
 
 #include <QFileInfo>
 #include <QShortcut>

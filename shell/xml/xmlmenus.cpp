@@ -6,7 +6,7 @@
 
 #include "shell/app/mainframe.h"
 #include "shell/photo/photomenus.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 
 #include <QMenu>
 #include <QMenuBar>

@@ -12,7 +12,7 @@
 #include "framework/doctemplate.h"
 #include "framework/wizardsheet.h"
 #include "shell/app/mainframe.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
 
 #include <QDir>

@@ -36,6 +36,8 @@ private slots:
     void makeUniqueFileNameTooLong();
     void fileNameLimit();
     void readOnlyHelpersAreInert();
+    void sameOrInside_data();
+    void sameOrInside();
 };
 
 void TestFileHelpers::splitPath_data()
@@ -246,6 +248,47 @@ void TestFileHelpers::readOnlyHelpersAreInert()
     QVERIFY(FileUtil::isReadOnly(env.path("ro/a.dpx")));
     ClearReadOnly(env.path("ro/a.dpx"));
     QVERIFY(!FileUtil::isReadOnly(env.path("ro/a.dpx")));
+}
+
+// What lies inside a folder is decided on the paths as the disk knows them.
+void TestFileHelpers::sameOrInside_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("inside");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("the folder itself") << "Photo/A" << "Photo/A" << true << true;
+    QTest::newRow("trailing slashes") << "Photo/A//" << "Photo/A/" << true << true;
+    QTest::newRow("a record below") << "Photo/A/sub/1.dpx" << "Photo/A" << true << false;
+    QTest::newRow("not on disk yet") << "Photo/A/new/2.dpx" << "Photo/A" << true << false;
+    QTest::newRow("a name that only starts alike") << "Photo/AB/1.dpx" << "Photo/A" << false << false;
+    QTest::newRow("another letter case") << "Photo/a/1.dpx" << "Photo/A" << false << false;
+    QTest::newRow("through a link") << "link/sub" << "Photo/A" << true << false;
+    QTest::newRow("a link to the folder") << "link" << "Photo/A" << true << true;
+    QTest::newRow("dot-dot that stays") << "Photo/A/sub/../sub" << "Photo/A/sub" << true << true;
+    QTest::newRow("dot-dot out of a missing folder") << "Photo/A/new/../../AB" << "Photo/A" << false << false;
+    QTest::newRow("a folder not on disk") << "Photo/Gone/x" << "Photo/Gone" << true << false;
+    QTest::newRow("the parent") << "Photo" << "Photo/A" << false << false;
+    QTest::newRow("no path") << "" << "Photo/A" << false << false;
+}
+
+void TestFileHelpers::sameOrInside()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, folder);
+    TestEnv env;
+    const QString root = env.path("r");
+    writeFile(root + "/Photo/A/sub/1.dpx");
+    writeFile(root + "/Photo/AB/1.dpx");
+    QVERIFY(QFile::link(root + "/Photo/A", root + "/link"));
+    auto at = [&](const QString& p) { return p.isEmpty() ? p : root + u'/' + p; };
+    QTEST(isSameOrInside(at(path), at(folder)), "inside");
+    QTEST(samePath(at(path), at(folder)), "same");
+
+    QCOMPARE(withSlash("/a"), QStringLiteral("/a/"));
+    QCOMPARE(withSlash("/a/"), QStringLiteral("/a/"));
+    QCOMPARE(withoutSlash("/a//"), QStringLiteral("/a"));
+    QCOMPARE(withoutSlash("/"), QStringLiteral("/"));
 }
 
 QTEST_MAIN(TestFileHelpers)

@@ -2,9 +2,9 @@
 // A photo record made by the test and an album-page window opened on it the way the program opens
 // one (the frame from the template, then its initial update), for the photo views' tests.
 #include "shell/photo/bitmapview.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
-#include "shell/app/simplechildwnd.h"
+#include "shell/common/simplechildwnd.h"
 
 #include "model/picturefixtures.h"
 

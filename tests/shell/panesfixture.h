@@ -4,7 +4,7 @@
 #include "shell/album/categorylistview.h"
 #include "shell/album/categorytreeview.h"
 #include "shell/album/childframe.h"
-#include "shell/album/splitteclient.h"
+#include "shell/common/splitteclient.h"
 
 #include "framework/doctemplate.h"
 #include "model/categoryitem.h"

@@ -19,15 +19,15 @@
 #include "shell/album/categorytreeview.h"
 #include "shell/album/childframe.h"
 #include "shell/album/createalbumdlg.h"
-#include "shell/album/importpictures.h"
+#include "shell/common/importpictures.h"
 #include "shell/app/mainframe.h"
 #include "shell/photoinfo/photoinfofields.h"
 #include "shell/photo/zokuseisheet.h"
 #include "shell/print/printformatdlg.h"
-#include "shell/app/recordwindows.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/recordwindows.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
-#include "shell/album/splitteclient.h"
+#include "shell/common/splitteclient.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "menutables.h"
 
 #include "shell/app/mainframe.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/xml/xmlitemids.h"
 
 #include <QAction>

@@ -7,12 +7,12 @@
 #include "support/testfiles.h"
 
 #include "shell/album/albumcommands.h"
-#include "shell/app/bulksettinghook.h"
+#include "shell/common/bulksettinghook.h"
 #include "shell/album/createalbumdlg.h"
 #include "shell/album/exportoriginal.h"
 #include "shell/controls/filedialogex.h"
 #include "shell/controls/folderdialog.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
 
 #include "framework/cp932.h"

@@ -6,8 +6,8 @@
 #include "shell/album/changenamedlg.h"
 #include "shell/controls/filedialogex.h"
 #include "shell/controls/filteredit.h"
-#include "shell/album/importpictures.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/importpictures.h"
+#include "shell/common/resourceids.h"
 
 #include "framework/strings.h"
 #include "model/fileinfoitem2.h"

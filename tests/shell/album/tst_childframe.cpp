@@ -4,8 +4,8 @@
 #include "shell/panesfixture.h"
 #include "shell/album/albumcommands.h"
 
-#include "shell/app/resourceids.h"
-#include "shell/app/simplechildwnd.h"
+#include "shell/common/resourceids.h"
+#include "shell/common/simplechildwnd.h"
 
 #include "framework/mainframebase.h"
 #include "output/albumprintengine.h"

@@ -15,7 +15,7 @@
 #include "shell/album/albumcommands.h"
 #include "shell/album/createalbumdlg.h"
 #include "shell/album/panefolderlist.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/controls/folderdialog.h"
 
 #include "framework/fileutil.h"

@@ -13,8 +13,8 @@
 #include "shell/album/albumcommands.h"
 #include "shell/album/createalbumdlg.h"
 #include "shell/photo/bitmapview.h"
-#include "shell/app/resourceids.h"
-#include "shell/app/simplechildwnd.h"
+#include "shell/common/resourceids.h"
+#include "shell/common/simplechildwnd.h"
 
 #include "framework/fileutil.h"
 #include "framework/strings.h"

@@ -18,7 +18,7 @@
 #include "shell/album/childframe.h"
 #include "shell/app/desktopregistration.h"
 #include "shell/app/mainframe.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
 
 #include <QDialogButtonBox>

@@ -12,8 +12,8 @@
 #include "model/ruvo11doc.h"
 #include "shell/app/aboutdlg.h"
 #include "shell/app/mainframe.h"
-#include "shell/app/recordwindows.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/recordwindows.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
 
 #include <QGridLayout>

@@ -8,7 +8,7 @@
 #include "shell/browser/photobrowser.h"
 #include "shell/app/mainframe.h"
 #include "shell/browser/photochildwnd.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
 
 #include "framework/doctemplate.h"

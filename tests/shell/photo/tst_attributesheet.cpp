@@ -4,7 +4,7 @@
 
 #include "shell/app/mainframe.h"
 #include "shell/photo/cardview.h"
-#include "shell/app/recordwindows.h"
+#include "shell/common/recordwindows.h"
 
 #include "shell/photo/closeupdlg.h"
 #include "shell/photo/stockeddlgs.h"

@@ -9,11 +9,11 @@
 #include "shell/photo/bitmapview.h"
 #include "shell/photo/textinputdlg.h"
 #include "shell/app/mainframe.h"
-#include "shell/app/recordwindows.h"
+#include "shell/common/recordwindows.h"
 #include "shell/controls/filtertextedit.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
-#include "shell/app/simplechildwnd.h"
+#include "shell/common/simplechildwnd.h"
 
 #include "model/picturefixtures.h"
 

@@ -10,10 +10,10 @@
 #include "shell/controls/filtertextedit.h"
 #include "shell/photo/bitmapview.h"
 #include "shell/photo/cardview.h"
-#include "shell/app/recordwindows.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/recordwindows.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
-#include "shell/app/simplechildwnd.h"
+#include "shell/common/simplechildwnd.h"
 
 #include "model/picturefixtures.h"
 

@@ -5,7 +5,7 @@
 #include "shell/photo/zokuseisheet.h"
 #include "shell/xml/drawingview.h"
 #include "shell/app/mainframe.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
 
 #include "framework/cp932.h"

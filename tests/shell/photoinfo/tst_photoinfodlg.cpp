@@ -8,13 +8,13 @@
 #include "shell/photoinfo/bulksetphotoinfodlg.h"
 #include "shell/controls/filteredit.h"
 #include "shell/controls/historycombobox.h"
-#include "shell/album/importpictures.h"
+#include "shell/common/importpictures.h"
 #include "shell/photo/bitmapview.h"
 #include "shell/photoinfo/photoinfocommand.h"
 #include "shell/photoinfo/photoinfodlg.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
-#include "shell/app/simplechildwnd.h"
+#include "shell/common/simplechildwnd.h"
 
 #include "model/picturefixtures.h"
 

@@ -1,15 +1,13 @@
-// Printing from the album window: the print-format and cover-item dialogs, the panes' print
+// Printing from the album window: the print-format dialog, the panes' print
 // commands (records of the pane or the folder tree, the paper of the layout, nothing to print), and
 // an album printed to a PDF file with its cover, checked page by page as text and as pixels against
 // the preview of the same page.
 #include "output/printfixture.h"
 #include "shell/panesfixture.h"
 
-#include "shell/print/coveritemdlg.h"
 #include "shell/print/printformatdlg.h"
 #include "shell/print/printsetupdlg.h"
 #include "shell/app/ruvo11app.h"
-#include "shell/controls/filteredit.h"
 
 #include "framework/printjob.h"
 #include "framework/printpreview.h"
@@ -144,42 +142,6 @@ private slots:
         for (int f = 0; f < 6; ++f) QCOMPARE(CPrintFormatDlg::KindFromFormat(f), kinds[f]);
         // Every form has its page printer.
         for (int f = 0; f < 6; ++f) QVERIFY(dlg.GetDlgItem(1115 + f)->isEnabled());
-    }
-
-    void coverItemDialog()
-    {
-        TestEnv env;
-        CCoverItemDlg dlg;
-        for (int k = 0; k < 16; ++k) {
-            dlg.m_szItem[k] = theApp.m_szTitleItem[k];
-            dlg.m_bPrint[k] = k % 2;
-        }
-        dlg.m_szItem[0] = QStringLiteral("施工年度名称表");  // seven full-width characters
-        dlg.OnInitDialog();
-        QCOMPARE(dlg.GetEdit(0)->text(), QStringLiteral("施工年度名称"));
-        QCOMPARE(dlg.GetEdit(0)->GetLimitText(), 12);
-        QVERIFY(dlg.GetEdit(0)->m_dwImeMode & IMEMODE_ON);
-        QVERIFY(!dlg.GetCheck(0)->isChecked());
-        QVERIFY(dlg.GetCheck(1)->isChecked());
-        dlg.GetEdit(3)->clear();
-        dlg.GetCheck(0)->setChecked(true);
-        dlg.accept();
-        QCOMPARE(dlg.m_szItem[0], QStringLiteral("施工年度名称"));
-        QCOMPARE(dlg.m_szItem[3], QString());
-        QCOMPARE(dlg.m_bPrint[0], 1);
-        QCOMPARE(dlg.m_bPrint[2], 0);
-        QCOMPARE(dlg.m_szItem[15], theApp.m_szTitleItem[15]);
-
-        // Cancel leaves what the caller filled in.
-        CCoverItemDlg cancelled;
-        cancelled.m_szItem[5] = QStringLiteral("工期");
-        cancelled.m_bPrint[5] = 1;
-        cancelled.OnInitDialog();
-        cancelled.GetEdit(5)->setText(QStringLiteral("期間"));
-        cancelled.GetCheck(5)->setChecked(false);
-        cancelled.reject();
-        QCOMPARE(cancelled.m_szItem[5], QStringLiteral("工期"));
-        QCOMPARE(cancelled.m_bPrint[5], 1);
     }
 
     void emptyFolderSaysSoWithoutADialog()

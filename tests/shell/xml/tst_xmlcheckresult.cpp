@@ -3,7 +3,7 @@
 #include "xmlstd/xmlalbumfixture.h"
 
 #include "shell/app/ruvo11app.h"
-#include "shell/app/simplechildwnd.h"
+#include "shell/common/simplechildwnd.h"
 #include "shell/xml/xmlcheckresultview.h"
 #include "shell/xml/xmlcheckstandarddlg.h"
 

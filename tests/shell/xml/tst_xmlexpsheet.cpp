@@ -8,7 +8,7 @@
 
 #include "shell/controls/filteredit.h"
 #include "shell/controls/folderdialog.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/resourceids.h"
 #include "shell/xml/xmlexpsheet.h"
 
 #include "framework/registrystore.h"

@@ -8,10 +8,10 @@
 #include "shell/xml/xmlframe.h"
 #include "shell/xml/xmlitemids.h"
 #include "shell/controls/filedialogex.h"
-#include "shell/app/recordwindows.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/recordwindows.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
-#include "shell/album/splitteclient.h"
+#include "shell/common/splitteclient.h"
 
 #include "model/picturefixtures.h"
 

@@ -2,7 +2,7 @@
 // stores and keeps), the reference-figure dialog and the bulk setting.
 #include "xmlstd/xmlalbumfixture.h"
 
-#include "shell/app/bulksettinghook.h"
+#include "shell/common/bulksettinghook.h"
 #include "shell/controls/filtercombobox.h"
 #include "shell/controls/filteredit.h"
 #include "shell/xml/bulksetxmlinfodlg.h"

@@ -1,7 +1,6 @@
-#include "shell/app/recordwindows.h"
+#include "shell/common/recordwindows.h"
 
-#include "shell/album/categorytreeview.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "framework/archive.h"
 #include "framework/childframebase.h"
@@ -10,8 +9,10 @@
 #include "framework/strings.h"
 #include "model/dpdfile.h"
 #include "model/dpxfile.h"
+#include "model/filehelpers.h"
 #include "model/ruvo11doc.h"
 
+#include <QMap>
 #include <QMdiArea>
 #include <QPointer>
 
@@ -19,10 +20,11 @@ namespace {
 
 enum { IDS_DPX_OPEN_FAILED = 9653, IDS_DPD_OPEN_FAILED = 9654 };
 
-QString withSlash(QString folder) {
-    if (!folder.endsWith(u'/')) folder += u'/';
-    return folder;
+QMap<int, View*>& albumPanes() {
+    static QMap<int, View*> panes;
+    return panes;
 }
+int g_nNextPaneNumber = 1;
 
 template <typename Match>
 QList<View*> recordViews(Match match) {
@@ -56,10 +58,22 @@ bool closeWindowsOf(const QList<View*>& views) {
 
 } // namespace
 
+int RegisterAlbumPane(View* pane) {
+    const int number = g_nNextPaneNumber++;
+    albumPanes().insert(number, pane);
+    return number;
+}
+
+void UnregisterAlbumPane(int number) { albumPanes().remove(number); }
+
+View* AlbumPane(int number) { return albumPanes().value(number); }
+
+QList<View*> AlbumPanes() { return albumPanes().values(); }
+
 QList<CRuvo11Doc*> OpenAlbums() {
     QList<CRuvo11Doc*> out;
-    for (CCategoryTreeView* tree : CCategoryTreeView::AllPanes())
-        if (CRuvo11Doc* doc = tree->GetDocument(); doc && !out.contains(doc)) out << doc;
+    for (View* tree : AlbumPanes())
+        if (auto* doc = dynamic_cast<CRuvo11Doc*>(tree->GetDocument()); doc && !out.contains(doc)) out << doc;
     return out;
 }
 
@@ -75,8 +89,7 @@ QList<View*> RecordViewsShowing(const QString& path) {
 }
 
 QList<View*> RecordViewsInside(const QString& folder) {
-    const QString prefix = withSlash(folder);
-    return recordViews([&](const QString& shown) { return shown.startsWith(prefix, Qt::CaseInsensitive); });
+    return recordViews([&](const QString& shown) { return isSameOrInside(shown, folder); });
 }
 
 bool CloseRecordWindows(const QString& path) {
@@ -119,7 +132,7 @@ bool OpenRecordWindow(CRuvo11Doc* album, const QString& path) {
             return true;
         }
     }
-    DocTemplate* tmpl = album->m_bXmlFolder ? theApp.m_pXmlTemplate : theApp.m_pBitmapTemplate;
+    DocTemplate* tmpl = album->m_bXmlFolder ? AppShell().m_pXmlTemplate : AppShell().m_pBitmapTemplate;
     if (!tmpl || !CheckRecordOpens(path)) return false;
     ChildFrameBase* frame = tmpl->CreateNewFrame(album);
     if (!frame) return false;

@@ -1,11 +1,11 @@
-#include "shell/album/optionpages.h"
+#include "shell/options/optionpages.h"
 
 #include "shell/album/albumcommands.h"
 #include "shell/album/createalbumdlg.h"
 #include "shell/controls/dirfiledialog.h"
 #include "shell/controls/filteredit.h"
-#include "shell/photoinfo/photoitemdlg.h"
-#include "shell/print/coveritemdlg.h"
+#include "shell/options/photoitemdlg.h"
+#include "shell/options/coveritemdlg.h"
 #include "shell/app/ruvo11app.h"
 
 #include "framework/doctemplate.h"

@@ -1,7 +1,7 @@
-#include "shell/app/simplechildwnd.h"
+#include "shell/common/simplechildwnd.h"
 
-#include "shell/album/importpictures.h"
-#include "shell/app/resourceids.h"
+#include "shell/common/importpictures.h"
+#include "shell/common/resourceids.h"
 
 #include "framework/prompt.h"
 #include "model/ruvo11doc.h"

@@ -1,16 +1,17 @@
 // The options sheet: which pages it shows, what each page refuses (margins, the header's top
 // margin, too many items for layouts 17 and 18, a start number above 16 bits, a base folder that
 // does not exist) and that only applied pages reach theApp, the registry and the album (Cancel
-// changes nothing, the cover edit waits for apply).
+// changes nothing, the cover edit waits for apply); the cover-item dialog.
 #include "shell/pagewindow.h"
 #include "shell/panesfixture.h"
 
 #include "shell/album/albumcommands.h"
 #include "shell/album/createalbumdlg.h"
 #include "shell/controls/filteredit.h"
-#include "shell/album/optionpages.h"
-#include "shell/album/optionpropertysheet.h"
-#include "shell/photoinfo/photoitemdlg.h"
+#include "shell/options/coveritemdlg.h"
+#include "shell/options/optionpages.h"
+#include "shell/options/optionpropertysheet.h"
+#include "shell/options/photoitemdlg.h"
 #include "shell/app/ruvo11app.h"
 
 #include "framework/fontfaces.h"
@@ -288,6 +289,41 @@ private slots:
         }
         theApp.m_pAlbumTemplate->RemoveDocument(a.doc);
         theApp.m_pAlbumTemplate->RemoveDocument(b.doc);
+    }
+    void coverItemDialog()
+    {
+        TestEnv env;
+        CCoverItemDlg dlg;
+        for (int k = 0; k < 16; ++k) {
+            dlg.m_szItem[k] = theApp.m_szTitleItem[k];
+            dlg.m_bPrint[k] = k % 2;
+        }
+        dlg.m_szItem[0] = QStringLiteral("施工年度名称表");  // seven full-width characters
+        dlg.OnInitDialog();
+        QCOMPARE(dlg.GetEdit(0)->text(), QStringLiteral("施工年度名称"));
+        QCOMPARE(dlg.GetEdit(0)->GetLimitText(), 12);
+        QVERIFY(dlg.GetEdit(0)->m_dwImeMode & IMEMODE_ON);
+        QVERIFY(!dlg.GetCheck(0)->isChecked());
+        QVERIFY(dlg.GetCheck(1)->isChecked());
+        dlg.GetEdit(3)->clear();
+        dlg.GetCheck(0)->setChecked(true);
+        dlg.accept();
+        QCOMPARE(dlg.m_szItem[0], QStringLiteral("施工年度名称"));
+        QCOMPARE(dlg.m_szItem[3], QString());
+        QCOMPARE(dlg.m_bPrint[0], 1);
+        QCOMPARE(dlg.m_bPrint[2], 0);
+        QCOMPARE(dlg.m_szItem[15], theApp.m_szTitleItem[15]);
+
+        // Cancel leaves what the caller filled in.
+        CCoverItemDlg cancelled;
+        cancelled.m_szItem[5] = QStringLiteral("工期");
+        cancelled.m_bPrint[5] = 1;
+        cancelled.OnInitDialog();
+        cancelled.GetEdit(5)->setText(QStringLiteral("期間"));
+        cancelled.GetCheck(5)->setChecked(false);
+        cancelled.reject();
+        QCOMPARE(cancelled.m_szItem[5], QStringLiteral("工期"));
+        QCOMPARE(cancelled.m_bPrint[5], 1);
     }
 };
 

@@ -1,4 +1,4 @@
-#include "shell/album/splitteclient.h"
+#include "shell/common/splitteclient.h"
 
 #include "framework/childframebase.h"
 #include "framework/document.h"

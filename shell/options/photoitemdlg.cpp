@@ -1,4 +1,4 @@
-#include "shell/photoinfo/photoitemdlg.h"
+#include "shell/options/photoitemdlg.h"
 
 #include "shell/controls/filteredit.h"
 #include "shell/controls/okcancelbuttons.h"

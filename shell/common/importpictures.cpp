@@ -1,4 +1,4 @@
-#include "shell/album/importpictures.h"
+#include "shell/common/importpictures.h"
 
 #include "shell/controls/filedialogex.h"
 

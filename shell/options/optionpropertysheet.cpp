@@ -1,6 +1,6 @@
-#include "shell/album/optionpropertysheet.h"
+#include "shell/options/optionpropertysheet.h"
 
-#include "shell/album/optionpages.h"
+#include "shell/options/optionpages.h"
 #include "shell/app/ruvo11app.h"
 
 #include "model/ruvo11doc.h"

@@ -6,7 +6,7 @@
 //   CMergine  "余白設定" print margins (0-100 mm) and the page header, with a preview picture
 // Each page's members are seeded by the sheet's caller; OnApply takes them from the controls,
 // checks them and stores them.
-#include "shell/album/optionpropertysheet.h"
+#include "shell/options/optionpropertysheet.h"
 
 #include <QString>
 

@@ -6,11 +6,11 @@
 
 #include "shell/controls/filteredit.h"
 #include "shell/app/mainframe.h"
-#include "shell/print/slideshowsetdlg.h"
-#include "shell/print/slideshowview.h"
-#include "shell/app/resourceids.h"
+#include "shell/slideshow/slideshowsetdlg.h"
+#include "shell/slideshow/slideshowview.h"
+#include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
-#include "shell/app/simplechildwnd.h"
+#include "shell/common/simplechildwnd.h"
 
 #include "framework/doctemplate.h"
 #include "framework/strings.h"

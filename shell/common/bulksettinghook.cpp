@@ -1,4 +1,4 @@
-#include "shell/app/bulksettinghook.h"
+#include "shell/common/bulksettinghook.h"
 
 namespace BulkSettingHook {
 

@@ -1,9 +1,10 @@
 #pragma once
 // The photo windows of the albums open in this process, found by the record they show: each
-// publishes its record's path as the property "m_strItemPath". Paths are compared in any letter
-// case, as the panes find their entries. Before a record is deleted, moved or renamed, the windows
-// that show it save (as they do when they close) and close, so that nothing writes the old file
-// afterwards and nothing the user drew is lost.
+// publishes its record's path as the property "m_strItemPath". A window shows a record when the
+// paths are the same in any letter case, as the panes find their entries; it lies inside a folder
+// when isSameOrInside says so (on the real paths). Before a record is deleted, moved or renamed,
+// the windows that show it save (as they do when they close) and close, so that nothing writes the
+// old file afterwards and nothing the user drew is lost.
 #include <QList>
 #include <QString>
 
@@ -11,7 +12,14 @@ class CRuvo11Doc;
 class QWidget;
 class View;
 
-// The albums that have an album window in this process.
+// The tree panes of the album windows in this process, each under the number it is given for its
+// life (a folder drag names its source pane by it), in the order they were made.
+int RegisterAlbumPane(View* pane);
+void UnregisterAlbumPane(int number);
+View* AlbumPane(int number);
+QList<View*> AlbumPanes();
+
+// The albums that have an album window in this process: those the tree panes show.
 QList<CRuvo11Doc*> OpenAlbums();
 // Their photo roots (each ending in '/').
 QStringList OpenAlbumPhotoRoots();
