@@ -1,12 +1,11 @@
 #include "shell/album/categorylistview.h"
 
 #include "shell/album/exportoriginal.h"
-#include "shell/xml/xmlphotoinfodlg.h"
 #include "shell/album/labeleditdelegate.h"
 #include "shell/photoinfo/photoinfocommand.h"
 #include "shell/album/panekeys.h"
 #include "shell/common/recordwindows.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "framework/childframebase.h"
 #include "framework/doctemplate.h"
@@ -358,7 +357,7 @@ bool CCategoryListView::OnEndLabelEdit(int row, const QString* text) {
 bool CCategoryListView::canOpenRecords() const {
     const CRuvo11Doc* doc = GetDocument();
     if (!doc) return false;
-    return doc->m_bXmlFolder ? theApp.m_pXmlTemplate != nullptr : theApp.m_pBitmapTemplate != nullptr;
+    return doc->m_bXmlFolder ? AppShell().m_pXmlTemplate != nullptr : AppShell().m_pBitmapTemplate != nullptr;
 }
 
 void CCategoryListView::OpenItem(int row) {

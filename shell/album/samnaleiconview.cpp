@@ -6,9 +6,8 @@
 #include "shell/album/exportoriginal.h"
 #include "shell/photoinfo/photoinfocommand.h"
 #include "shell/common/recordwindows.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 #include "shell/album/thumbnailcache.h"
-#include "shell/xml/xmlphotoinfodlg.h"
 
 #include "framework/fontfaces.h"
 #include "framework/prompt.h"
@@ -485,7 +484,7 @@ bool CSamnaleIconView::eventFilter(QObject* watched, QEvent* event) {
 bool CSamnaleIconView::canOpenRecords() const {
     const CRuvo11Doc* doc = GetDocument();
     if (!doc) return false;
-    return doc->m_bXmlFolder ? theApp.m_pXmlTemplate != nullptr : theApp.m_pBitmapTemplate != nullptr;
+    return doc->m_bXmlFolder ? AppShell().m_pXmlTemplate != nullptr : AppShell().m_pBitmapTemplate != nullptr;
 }
 
 bool CSamnaleIconView::OpenPhoto(const QString& path) {
@@ -574,12 +573,12 @@ void CSamnaleIconView::OnBeginDrag() {
     QPointer<CSamnaleIconView> self(this);
     m_bOwnDrag = true;
     const int effect = RunPaneDrag(m_area->viewport(), payload, picture);
-    if (effect == DROPEFFECT_MOVE) theApp.RefreshListViews();
+    if (effect == DROPEFFECT_MOVE) AppShell().RefreshListViews();
     if (self) m_bOwnDrag = false;
 }
 
 void CSamnaleIconView::EndOwnDrag() {
-    theApp.ClearTreeDropHighlight();
+    AppShell().ClearTreeDropHighlight();
     m_bOwnDrag = false;
 }
 
@@ -654,7 +653,7 @@ bool CSamnaleIconView::OnDrop(const PaneDrop& drop, int effect) {
         }
     }
     OnUpdate(this, 0, nullptr);
-    theApp.RefreshListViews();
+    AppShell().RefreshListViews();
     // Nothing is reported to the source: a moved source learns of the move through the refresh.
     return false;
 }
