@@ -121,7 +121,7 @@ CCategoryListView::CCategoryListView(QWidget* parent)
     });
     addUpdate(ID_PHOTO_INFO, [this](CmdUI& ui) {
         const CRuvo11Doc* doc = GetDocument();
-        ui.SetText(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける") : QStringLiteral("写真情報を付ける"));
+        ui.SetText(CPhotoInfoCommand::Caption(doc && doc->m_bXmlFolder));
         ui.Enable(CPhotoInfoCommand::CanRun(SelectedRecordPaths()));
     });
     addCommand(ID_PHOTO_INFO, [this] { OnPhotoInfo(); });
@@ -419,8 +419,7 @@ QMenu* CCategoryListView::CreateContextMenu() {
     rename->setEnabled(SelectedRows().size() <= 1);
     menu->addSeparator();
     const CRuvo11Doc* doc = GetDocument();
-    QAction* info = menu->addAction(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける")
-                                                             : QStringLiteral("写真情報を付ける"));
+    QAction* info = menu->addAction(CPhotoInfoCommand::Caption(doc && doc->m_bXmlFolder));
     info->setData(int(ID_PHOTO_INFO));
     info->setEnabled(CPhotoInfoCommand::CanRun(SelectedRecordPaths()));
     return menu;

@@ -1,4 +1,5 @@
 #include "shell/album/categorytreeview.h"
+#include "shell/photoinfo/photoinfocommand.h"
 
 #include "shell/common/bulksettinghook.h"
 #include "shell/album/categorylistview.h"
@@ -126,7 +127,7 @@ CCategoryTreeView::CCategoryTreeView(QWidget* parent)
     });
     addUpdate(ID_PHOTO_INFO, [this](CmdUI& ui) {
         const CRuvo11Doc* doc = GetDocument();
-        ui.SetText(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける") : QStringLiteral("写真情報を付ける"));
+        ui.SetText(CPhotoInfoCommand::Caption(doc && doc->m_bXmlFolder));
         ui.Enable(false);  // photo information is given to records, never to a folder
     });
 }

@@ -121,7 +121,7 @@ CSamnaleIconView::CSamnaleIconView(QWidget* parent)
     });
     addUpdate(Ids::ID_PHOTO_INFO, [this](CmdUI& ui) {
         const CRuvo11Doc* doc = GetDocument();
-        ui.SetText(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける") : QStringLiteral("写真情報を付ける"));
+        ui.SetText(CPhotoInfoCommand::Caption(doc && doc->m_bXmlFolder));
         ui.Enable(CPhotoInfoCommand::CanRun(FocusRecordPaths()));
     });
     addCommand(Ids::ID_PHOTO_INFO, [this] { OnPhotoInfo(); });
@@ -365,8 +365,7 @@ QMenu* CSamnaleIconView::CreateContextMenu() {
     menu->addAction(QStringLiteral("名前の変更"))->setData(int(Ids::ID_ITEM_RENAME));
     menu->addSeparator();
     const CRuvo11Doc* doc = GetDocument();
-    QAction* info = menu->addAction(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける")
-                                                             : QStringLiteral("写真情報を付ける"));
+    QAction* info = menu->addAction(CPhotoInfoCommand::Caption(doc && doc->m_bXmlFolder));
     info->setData(int(Ids::ID_PHOTO_INFO));
     info->setEnabled(CPhotoInfoCommand::CanRun(FocusRecordPaths()));
     return menu;
