@@ -4,12 +4,10 @@
 #include "shell/album/createalbumdlg.h"
 #include "shell/controls/filedialogex.h"
 #include "shell/controls/folderdialog.h"
-#include "shell/app/mainframe.h"
-#include "shell/options/optionpropertysheet.h"
 #include "shell/browser/photobrowser.h"
 #include "shell/common/recordwindows.h"
 #include "shell/common/resourceids.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 #include "shell/album/searchdlg.h"
 
 #include "framework/childframebase.h"
@@ -30,6 +28,7 @@
 #include <QProgressDialog>
 #include <QTimer>
 
+std::function<void(CRuvo11Doc&, QWidget*)> CAlbumCommands::s_albumOptions;
 std::function<void(CRuvo11Doc&)> CAlbumCommands::s_slideShowSetting;
 std::function<void(CRuvo11Doc&)> CAlbumCommands::s_slideShowStart;
 std::function<int(CCreateAlbumDlg&)> CAlbumCommands::s_albumDialogSeam;
@@ -50,7 +49,7 @@ enum {
 
 constexpr quint32 kNoCategory = 0xFFFFFFFFu;
 
-QWidget* mainWindow() { return theApp.m_pMainWnd; }
+QWidget* mainWindow() { return AppShell().MainWindow(); }
 
 // The progress window of a folder copy, with its Cancel button. The copy calls back on the user
 // interface thread; pending events are handled there (at most every 50 ms) so that the window
@@ -168,7 +167,7 @@ void CAlbumCommands::AddTo(CRuvo11Doc& album) {
     command(ID_EXPORT_PHOTO_CSV, OnFileExportPhotoCsv);
     always(ID_EXPORT_PHOTO_CSV);
     command(ID_VIEW_BROWSER, OnViewBrowser);
-    a->AddUpdate(ID_VIEW_BROWSER, [](CmdUI& ui) { ui.Enable(theApp.m_pBrowserTemplate != nullptr); });
+    a->AddUpdate(ID_VIEW_BROWSER, [](CmdUI& ui) { ui.Enable(AppShell().m_pBrowserTemplate != nullptr); });
     command(ID_FILE_BACKUP, OnFileBackup);
     always(ID_FILE_BACKUP);
 }
@@ -195,14 +194,16 @@ void CAlbumCommands::OnToolSearch(CRuvo11Doc& album) {
     dlg.DoModal();
 }
 
-void CAlbumCommands::OnToolOption(CRuvo11Doc& album) { COptionPropertySheet::RunForAlbum(album, mainWindow()); }
+void CAlbumCommands::OnToolOption(CRuvo11Doc& album) {
+    if (s_albumOptions) s_albumOptions(album, mainWindow());
+}
 
 void CAlbumCommands::OnViewList(CRuvo11Doc& album) { SetViewMode(album, 0); }
 
 void CAlbumCommands::OnViewThumbnail(CRuvo11Doc& album) { SetViewMode(album, 1); }
 
 void CAlbumCommands::OnViewBrowser(CRuvo11Doc& album) {
-    CPhotoBrowser::ShowBrowser(&album, theApp.m_pBrowserTemplate);
+    CPhotoBrowser::ShowBrowser(&album, AppShell().m_pBrowserTemplate);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -227,7 +228,7 @@ void CAlbumCommands::OnFileClose(CRuvo11Doc& album) {
 void CAlbumCommands::OnFileSaveAs(CRuvo11Doc& album) {
     CCreateAlbumDlg dlg(mainWindow());
     dlg.m_nMode = 2;
-    for (int i = 0; i < 16; ++i) dlg.m_szTitleItem[i] = theApp.m_szTitleItem[i];
+    for (int i = 0; i < 16; ++i) dlg.m_szTitleItem[i] = AppShell().m_szTitleItem[i];
     dlg.m_strTitle = album.m_strAlbumTitle;
     dlg.SetKoujiInfo(album.m_strKoujiInfo);
     if (RunAlbumDialog(dlg) != CCreateAlbumDlg::IDOK) return;
@@ -244,9 +245,9 @@ void CAlbumCommands::OnFileSaveAs(CRuvo11Doc& album) {
     FolderCopy copy(progress.callback());
     QString problem;
     const CRuvo11Doc::SaveAsResult result =
-        album.SaveAsNewAlbum(theApp.m_strBaseFolder, dlg.m_strTitle, kouji, copy, &problem);
+        album.SaveAsNewAlbum(AppShell().m_strBaseFolder, dlg.m_strTitle, kouji, copy, &problem);
     progress.finish();
-    const QString newPath = withSlash(theApp.m_strBaseFolder) + kouji[3] + QStringLiteral(".dpa");
+    const QString newPath = withSlash(AppShell().m_strBaseFolder) + kouji[3] + QStringLiteral(".dpa");
     switch (result) {
     case CRuvo11Doc::SaveAsDone:
         break;
@@ -281,13 +282,13 @@ void CAlbumCommands::OnFileSaveAs(CRuvo11Doc& album) {
 // CSV
 
 void CAlbumCommands::OnFileExportKoujiCsv(CRuvo11Doc& album) {
-    writeCsv([&album](QIODevice& out) { return album.WriteKoujiCsv(out, theApp.m_szTitleItem); });
+    writeCsv([&album](QIODevice& out) { return album.WriteKoujiCsv(out, AppShell().m_szTitleItem); });
 }
 
 void CAlbumCommands::OnFileExportPhotoCsv(CRuvo11Doc& album) {
     writeCsv([&album](QIODevice& out) {
         WaitCursor wait;
-        return album.WritePhotoCsv(out, theApp.m_szPhotoItem);
+        return album.WritePhotoCsv(out, AppShell().m_szPhotoItem);
     });
 }
 

@@ -37,6 +37,9 @@ public:
     // right-hand pane for the selected folder.
     static void SetViewMode(CRuvo11Doc& album, quint16 mode);
 
+    // The options sheet over the album (32840), installed by the sheet.
+    static std::function<void(CRuvo11Doc& album, QWidget* parent)> s_albumOptions;
+
     // The slide show's settings dialog and its start, installed by the slide show. Until then
     // 32846 and 32841 stay disabled.
     static std::function<void(CRuvo11Doc& album)> s_slideShowSetting;

@@ -1,12 +1,11 @@
 #include "shell/album/categorylistview.h"
 
 #include "shell/album/exportoriginal.h"
-#include "shell/xml/xmlphotoinfodlg.h"
 #include "shell/album/labeleditdelegate.h"
 #include "shell/photoinfo/photoinfocommand.h"
 #include "shell/album/panekeys.h"
 #include "shell/common/recordwindows.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "framework/childframebase.h"
 #include "framework/doctemplate.h"
@@ -122,7 +121,7 @@ CCategoryListView::CCategoryListView(QWidget* parent)
     });
     addUpdate(ID_PHOTO_INFO, [this](CmdUI& ui) {
         const CRuvo11Doc* doc = GetDocument();
-        ui.SetText(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける") : QStringLiteral("写真情報を付ける"));
+        ui.SetText(CPhotoInfoCommand::Caption(doc && doc->m_bXmlFolder));
         ui.Enable(CPhotoInfoCommand::CanRun(SelectedRecordPaths()));
     });
     addCommand(ID_PHOTO_INFO, [this] { OnPhotoInfo(); });
@@ -358,7 +357,7 @@ bool CCategoryListView::OnEndLabelEdit(int row, const QString* text) {
 bool CCategoryListView::canOpenRecords() const {
     const CRuvo11Doc* doc = GetDocument();
     if (!doc) return false;
-    return doc->m_bXmlFolder ? theApp.m_pXmlTemplate != nullptr : theApp.m_pBitmapTemplate != nullptr;
+    return doc->m_bXmlFolder ? AppShell().m_pXmlTemplate != nullptr : AppShell().m_pBitmapTemplate != nullptr;
 }
 
 void CCategoryListView::OpenItem(int row) {
@@ -420,8 +419,7 @@ QMenu* CCategoryListView::CreateContextMenu() {
     rename->setEnabled(SelectedRows().size() <= 1);
     menu->addSeparator();
     const CRuvo11Doc* doc = GetDocument();
-    QAction* info = menu->addAction(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける")
-                                                             : QStringLiteral("写真情報を付ける"));
+    QAction* info = menu->addAction(CPhotoInfoCommand::Caption(doc && doc->m_bXmlFolder));
     info->setData(int(ID_PHOTO_INFO));
     info->setEnabled(CPhotoInfoCommand::CanRun(SelectedRecordPaths()));
     return menu;

@@ -3,7 +3,7 @@
 #include "shell/album/categorylistview.h"
 
 #include "shell/album/categorytreeview.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "model/drophelpers.h"
 #include "model/importimagefiles.h"
@@ -24,7 +24,7 @@ void CCategoryListView::OnBeginDrag() {
     m_bOwnDrag = true;
     const int effect = RunPaneDrag(m_list, payload, CCategoryTreeView::TreeImage(CCategoryTreeView::ImageRecord));
     // The moved records' entries go from every pane that lists them.
-    if (effect == DROPEFFECT_MOVE) theApp.RefreshListViews();
+    if (effect == DROPEFFECT_MOVE) AppShell().RefreshListViews();
     if (self) m_bOwnDrag = false;
 }
 
@@ -59,7 +59,7 @@ bool CCategoryListView::OnDrop(const PaneDrop& drop, int effect) {
     if (!files.isEmpty())
         ImportImageFiles(files, list, this,
                          MovedSourcePolicy(files, effect == DROPEFFECT_MOVE && type == PayloadFiles, drop.sameProcess));
-    theApp.RefreshListViews();
+    AppShell().RefreshListViews();
     // Nothing is reported to the source: a moved source learns of the move through the refresh.
     return false;
 }

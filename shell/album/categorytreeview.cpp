@@ -1,13 +1,13 @@
 #include "shell/album/categorytreeview.h"
+#include "shell/photoinfo/photoinfocommand.h"
 
 #include "shell/common/bulksettinghook.h"
 #include "shell/album/categorylistview.h"
 #include "shell/album/exportoriginal.h"
 #include "shell/album/labeleditdelegate.h"
 #include "shell/album/panekeys.h"
-#include "shell/app/mainframe.h"
 #include "shell/common/recordwindows.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 #include "shell/album/samnaleiconview.h"
 #include "shell/common/simplechildwnd.h"
 #include "shell/common/splitteclient.h"
@@ -127,7 +127,7 @@ CCategoryTreeView::CCategoryTreeView(QWidget* parent)
     });
     addUpdate(ID_PHOTO_INFO, [this](CmdUI& ui) {
         const CRuvo11Doc* doc = GetDocument();
-        ui.SetText(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける") : QStringLiteral("写真情報を付ける"));
+        ui.SetText(CPhotoInfoCommand::Caption(doc && doc->m_bXmlFolder));
         ui.Enable(false);  // photo information is given to records, never to a folder
     });
 }
@@ -575,7 +575,7 @@ bool CCategoryTreeView::CollectRecordPaths(quint32 id, QStringList* paths, const
     const CRuvo11Doc* doc = GetDocument();
     if (!doc || !paths) return false;
     // Bulk setting in the XML folder always takes the folders below; elsewhere only when asked to.
-    const bool below = extension.compare(QStringLiteral(".dpd"), Qt::CaseInsensitive) == 0 || theApp.m_bSelectSubFolder;
+    const bool below = extension.compare(QStringLiteral(".dpd"), Qt::CaseInsensitive) == 0 || AppShell().m_bSelectSubFolder;
     const QList<quint32> ids = below ? doc->CategoriesDepthFirst(id) : QList<quint32>{id};
     for (quint32 category : ids)
         for (const QString& path : doc->RecordPathsOf(category))
@@ -591,7 +591,7 @@ void CCategoryTreeView::OnBulkSetting() {
     if (!dialog) return;
     QStringList paths;
     CollectRecordPaths(doc->m_nCurCategory, &paths, xml ? QStringLiteral(".dpd") : QStringLiteral(".dpx"));
-    dialog(theApp.m_pMainWnd, paths);
+    dialog(AppShell().MainWindow(), paths);
 }
 
 void CCategoryTreeView::OnExportOriginal() {

@@ -4,7 +4,7 @@
 
 #include "shell/album/panedragdrop.h"
 #include "shell/common/recordwindows.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "framework/prompt.h"
 #include "framework/strings.h"
@@ -297,7 +297,7 @@ void CCategoryTreeView::ImportFilesAtCursor(const QStringList& files, bool delet
     }
     ImportImageFiles(files, list, this, MovedSourcePolicy(files, deleteSources, sameProcess));
     if (ownList) list->OnCloseDocument();
-    theApp.RefreshListViews();
+    AppShell().RefreshListViews();
 }
 
 // ---------------------------------------------------------------------------------------------

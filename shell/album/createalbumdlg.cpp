@@ -3,8 +3,7 @@
 #include "shell/album/albuminfofields.h"
 #include "shell/album/albumname.h"
 #include "shell/controls/filteredit.h"
-#include "shell/app/mainframe.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "framework/prompt.h"
 #include "framework/strings.h"
@@ -128,8 +127,8 @@ void CCreateAlbumDlg::takeStrings()
 
 QString CCreateAlbumDlg::nameCaption() const
 {
-    if (!theApp.m_szTitleItem[3].isEmpty())
-        return theApp.m_szTitleItem[3];
+    if (!AppShell().m_szTitleItem[3].isEmpty())
+        return AppShell().m_szTitleItem[3];
     if (!m_szTitleItem[3].isEmpty())
         return m_szTitleItem[3];
     return DefaultTitleItems()[3];
@@ -139,7 +138,7 @@ void CCreateAlbumDlg::OnOkButton()
 {
     takeStrings();
     const QString refusal =
-        AlbumName::Refusal(m_strKoujiMei, nameCaption(), theApp.m_strBaseFolder, m_nMode == 0 || m_nMode == 2);
+        AlbumName::Refusal(m_strKoujiMei, nameCaption(), AppShell().m_strBaseFolder, m_nMode == 0 || m_nMode == 2);
     if (!refusal.isEmpty()) {
         Prompt::warn(refusal, this);
         GetDlgItem(1004)->setFocus();
@@ -171,18 +170,17 @@ void CCreateAlbumDlg::GetKoujiInfo(QString (&kouji)[20]) const
         kouji[s.index] = this->*s.member;
 }
 
-void CCreateAlbumDlg::InstallNewAlbumDialog(CRuvo11App& app)
+bool CCreateAlbumDlg::RunNewAlbumDialog(QWidget* parent, const QString (&titleItems)[16], QString* title,
+                                        QString (&kouji)[20])
 {
-    app.m_runNewAlbumDialog = [&app](QString* title, QString (&kouji)[20]) {
-        CCreateAlbumDlg dlg(app.m_pMainWnd);
-        dlg.m_nMode = 0;
-        for (int i = 0; i < 16; ++i)
-            dlg.m_szTitleItem[i] = app.m_szTitleItem[i];
-        dlg.m_strTitle = QStringLiteral("工事用ｱﾙﾊﾞﾑ");
-        if (dlg.DoModal() != IDOK)
-            return false;
-        *title = dlg.m_strTitle;
-        dlg.GetKoujiInfo(kouji);
-        return true;
-    };
+    CCreateAlbumDlg dlg(parent);
+    dlg.m_nMode = 0;
+    for (int i = 0; i < 16; ++i)
+        dlg.m_szTitleItem[i] = titleItems[i];
+    dlg.m_strTitle = QStringLiteral("工事用ｱﾙﾊﾞﾑ");
+    if (dlg.DoModal() != IDOK)
+        return false;
+    *title = dlg.m_strTitle;
+    dlg.GetKoujiInfo(kouji);
+    return true;
 }

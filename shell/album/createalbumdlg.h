@@ -15,7 +15,6 @@
 class CFilterEdit;
 class CFilterTextEdit;
 class CHistoryComboBox;
-class CRuvo11App;
 class QLabel;
 class QPushButton;
 
@@ -41,9 +40,10 @@ public:
     void SetKoujiInfo(const QString (&kouji)[20]);
     void GetKoujiInfo(QString (&kouji)[20]) const;
 
-    // Connects File > New of app to this dialog: mode 0, the app's cover captions, the title
-    // "工事用ｱﾙﾊﾞﾑ", the window of the app's main frame as parent.
-    static void InstallNewAlbumDialog(CRuvo11App& app);
+    // File > New's dialog over parent: mode 0, the given cover captions, the title "工事用ｱﾙﾊﾞﾑ".
+    // Fills the title and the twenty construction values; false on Cancel.
+    static bool RunNewAlbumDialog(QWidget* parent, const QString (&titleItems)[16], QString* title,
+                                  QString (&kouji)[20]);
 
     // The sixteen default cover captions.
     static const QString* DefaultTitleItems();

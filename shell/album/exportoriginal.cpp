@@ -1,8 +1,7 @@
 #include "shell/album/exportoriginal.h"
 
 #include "shell/controls/folderdialog.h"
-#include "shell/app/mainframe.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "framework/archive.h"
 #include "framework/cp932.h"
@@ -37,7 +36,7 @@ bool exportOne(const QString& recordPath, const QString& folder, const QString& 
 } // namespace
 
 QString ChooseOriginalExportFolder() {
-    CFolderDialog dlg(theApp.m_pMainWnd);
+    CFolderDialog dlg(AppShell().MainWindow());
     dlg.SetCaption(QStringLiteral("オリジナル画像ファイルのエクスポート"));
     dlg.SetPrompt(QStringLiteral("オリジナル画像ファイルを出力するフォルダを選択してください。"));
     return dlg.DoModal() == 1 ? dlg.GetPathName() : QString();

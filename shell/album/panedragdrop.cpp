@@ -1,7 +1,7 @@
 #include "shell/album/panedragdrop.h"
 
 #include "shell/common/recordwindows.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "model/drophelpers.h"
 #include "model/ruvo11doc.h"
@@ -141,7 +141,7 @@ int RunPaneDrag(QWidget* source, const QByteArray& payload, const QPixmap& pictu
     drag->setMimeData(CreateDragData(payload));
     if (!picture.isNull()) drag->setPixmap(picture);
     const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
-    theApp.ClearTreeDropHighlight();
+    AppShell().ClearTreeDropHighlight();
     switch (action) {
     case Qt::CopyAction: return DROPEFFECT_COPY;
     case Qt::MoveAction: return DROPEFFECT_MOVE;

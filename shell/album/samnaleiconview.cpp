@@ -6,9 +6,8 @@
 #include "shell/album/exportoriginal.h"
 #include "shell/photoinfo/photoinfocommand.h"
 #include "shell/common/recordwindows.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 #include "shell/album/thumbnailcache.h"
-#include "shell/xml/xmlphotoinfodlg.h"
 
 #include "framework/fontfaces.h"
 #include "framework/prompt.h"
@@ -122,7 +121,7 @@ CSamnaleIconView::CSamnaleIconView(QWidget* parent)
     });
     addUpdate(Ids::ID_PHOTO_INFO, [this](CmdUI& ui) {
         const CRuvo11Doc* doc = GetDocument();
-        ui.SetText(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける") : QStringLiteral("写真情報を付ける"));
+        ui.SetText(CPhotoInfoCommand::Caption(doc && doc->m_bXmlFolder));
         ui.Enable(CPhotoInfoCommand::CanRun(FocusRecordPaths()));
     });
     addCommand(Ids::ID_PHOTO_INFO, [this] { OnPhotoInfo(); });
@@ -366,8 +365,7 @@ QMenu* CSamnaleIconView::CreateContextMenu() {
     menu->addAction(QStringLiteral("名前の変更"))->setData(int(Ids::ID_ITEM_RENAME));
     menu->addSeparator();
     const CRuvo11Doc* doc = GetDocument();
-    QAction* info = menu->addAction(doc && doc->m_bXmlFolder ? QStringLiteral("XML写真情報を付ける")
-                                                             : QStringLiteral("写真情報を付ける"));
+    QAction* info = menu->addAction(CPhotoInfoCommand::Caption(doc && doc->m_bXmlFolder));
     info->setData(int(Ids::ID_PHOTO_INFO));
     info->setEnabled(CPhotoInfoCommand::CanRun(FocusRecordPaths()));
     return menu;
@@ -485,7 +483,7 @@ bool CSamnaleIconView::eventFilter(QObject* watched, QEvent* event) {
 bool CSamnaleIconView::canOpenRecords() const {
     const CRuvo11Doc* doc = GetDocument();
     if (!doc) return false;
-    return doc->m_bXmlFolder ? theApp.m_pXmlTemplate != nullptr : theApp.m_pBitmapTemplate != nullptr;
+    return doc->m_bXmlFolder ? AppShell().m_pXmlTemplate != nullptr : AppShell().m_pBitmapTemplate != nullptr;
 }
 
 bool CSamnaleIconView::OpenPhoto(const QString& path) {
@@ -574,12 +572,12 @@ void CSamnaleIconView::OnBeginDrag() {
     QPointer<CSamnaleIconView> self(this);
     m_bOwnDrag = true;
     const int effect = RunPaneDrag(m_area->viewport(), payload, picture);
-    if (effect == DROPEFFECT_MOVE) theApp.RefreshListViews();
+    if (effect == DROPEFFECT_MOVE) AppShell().RefreshListViews();
     if (self) m_bOwnDrag = false;
 }
 
 void CSamnaleIconView::EndOwnDrag() {
-    theApp.ClearTreeDropHighlight();
+    AppShell().ClearTreeDropHighlight();
     m_bOwnDrag = false;
 }
 
@@ -654,7 +652,7 @@ bool CSamnaleIconView::OnDrop(const PaneDrop& drop, int effect) {
         }
     }
     OnUpdate(this, 0, nullptr);
-    theApp.RefreshListViews();
+    AppShell().RefreshListViews();
     // Nothing is reported to the source: a moved source learns of the move through the refresh.
     return false;
 }

@@ -4,7 +4,7 @@
 #include "shell/controls/filteredit.h"
 #include "shell/controls/historycombobox.h"
 #include "shell/common/recordwindows.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "framework/programfolder.h"
 #include "framework/prompt.h"
@@ -30,7 +30,7 @@ constexpr quint32 kNoCategory = 0xFFFFFFFFu;
 struct HistoryField {
     int id;
     int label;  // the caption's static (0: the fixed "工程：")
-    int caption;  // index in theApp.m_szPhotoItem
+    int caption;  // index in AppShell().m_szPhotoItem
     const char* file;
 };
 
@@ -176,11 +176,11 @@ void CSearchDlg::OnInitDialog() {
     updateData(false);
     m_nSelCategory = kNoCategory;
     static_cast<QLabel*>(GetDlgItem(IDC_COUNT))->clear();
-    static_cast<QLabel*>(GetDlgItem(1151))->setText(FormatText(QStringLiteral("%s："), {theApp.m_szPhotoItem[1]}));
+    static_cast<QLabel*>(GetDlgItem(1151))->setText(FormatText(QStringLiteral("%s："), {AppShell().m_szPhotoItem[1]}));
     for (const HistoryField& h : kHistories)
         if (h.label)
             static_cast<QLabel*>(GetDlgItem(h.label))
-                ->setText(FormatText(QStringLiteral("%s："), {theApp.m_szPhotoItem[h.caption]}));
+                ->setText(FormatText(QStringLiteral("%s："), {AppShell().m_szPhotoItem[h.caption]}));
 }
 
 void CSearchDlg::updateData(bool fromControls) {

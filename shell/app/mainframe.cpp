@@ -74,11 +74,6 @@ const int kPaletteButtons[24] = {
     ID_SHAPE_FORWARD, ID_SHAPE_BACKWARD, ID_VIEW_ALBUM_CARD, ID_CARD_MODE,
 };
 
-QHash<int, CMainFrame::MenuBuilder>& menuBuilders() {
-    static QHash<int, CMainFrame::MenuBuilder> builders;
-    return builders;
-}
-
 const QString kBarSection = QStringLiteral("General");
 
 // The album's folder name: the file name without its extension (cut at the last dot).
@@ -133,7 +128,7 @@ bool CMainFrame::Create() {
     connect(mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         int id = IDR_MAINFRAME;
         if (auto* f = qobject_cast<ChildFrameBase*>(w); f && f->GetMenuResourceId()) id = f->GetMenuResourceId();
-        ShowMenu(menuBuilders().contains(id) ? id : IDR_MAINFRAME);
+        ShowMenu(MenuBuilderOf(id) ? id : IDR_MAINFRAME);
         OnUpdateFrameTitle();
     });
     LoadBarState();
@@ -349,11 +344,11 @@ void CMainFrame::OnUpdateFrameTitle() {
 // ---------------------------------------------------------------------------------------------
 // Menus
 
-void CMainFrame::RegisterMenu(int resourceId, MenuBuilder builder) { menuBuilders().insert(resourceId, std::move(builder)); }
+void CMainFrame::RegisterMenu(int resourceId, MenuBuilder builder) { RegisterMenuBuilder(resourceId, std::move(builder)); }
 
 void CMainFrame::ShowMenu(int resourceId) {
     if (resourceId == m_shownMenu) return;
-    const MenuBuilder builder = menuBuilders().value(resourceId);
+    const MenuBuilder builder = MenuBuilderOf(resourceId);
     if (!builder) return;
     QMenuBar* bar = menuBar();
     const QList<QMenu*> old = bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);

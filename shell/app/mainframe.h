@@ -3,8 +3,11 @@
 // tool bar ("General"), the status bar and the drawing palette ("Palette"). It keeps the bar layout
 // in the profile under "General", answers the commands that need no open album (bar toggles, album
 // deletion, window arrangement, recent albums, exit) and refuses files dropped on it.
-#include "model/drawimagefile.h"
+#include "shell/common/commands.h"
+#include "shell/common/menuhost.h"
+
 #include "framework/mainframebase.h"
+#include "model/drawimagefile.h"
 
 #include <QHash>
 #include <QList>
@@ -18,7 +21,7 @@ class QProgressBar;
 class QStatusBar;
 class QToolBar;
 
-class CMainFrame : public MainFrameBase, public StatusProgressHost {
+class CMainFrame : public MainFrameBase, public StatusProgressHost, public CMenuHost {
     Q_OBJECT
 public:
     explicit CMainFrame(QWidget* parent = nullptr);
@@ -47,23 +50,22 @@ public:
 
     // Menus by resource id. The menu of the active window's template shows; 128 when no window is
     // open or its template has no menu of its own.
-    using MenuBuilder = std::function<void(CMainFrame*, QMenuBar*)>;
+    using MenuBuilder = ::MenuBuilder;
     static void RegisterMenu(int resourceId, MenuBuilder builder);
     void ShowMenu(int resourceId);
     int shownMenu() const { return m_shownMenu; }
-    // Adds a pop-up menu with caption to bar, watched by the update handlers. The ｳｨﾝﾄﾞｳ menu also
-    // lists the open windows below its commands, the active one checked.
-    QMenu* addPopup(QMenuBar* bar, const QString& caption);
+    // CMenuHost: pop-ups watched by the update handlers (the ｳｨﾝﾄﾞｳ menu with the open windows
+    // below its commands), items bound to the command actions, the recent albums.
+    QMenu* addPopup(QMenuBar* bar, const QString& caption) override;
+    QAction* addItem(QMenu* menu, int id, const QString& caption = QString()) override;
+    void addRecentFiles(QMenu* menu) override;
+    void watchMenu(QMenu* menu) override { MainFrameBase::watchMenu(menu); }
     // The window entries of the ｳｨﾝﾄﾞｳ menu as they are before it opens: "&1 title", ... in the
     // order the windows were opened; choosing one activates (and restores) that window.
     void updateWindowList(QMenu* menu);
     // 重ねて表示: the visible windows step down from the top-left corner, each three quarters of the
     // area, the active one in front.
     void CascadeWindows();
-    // Adds command id with its caption to menu (the caption table gives it when caption is empty).
-    QAction* addItem(QMenu* menu, int id, const QString& caption = QString());
-    // Adds the recent-album entries (57616-57619) to menu.
-    void addRecentFiles(QMenu* menu);
 
     // The caption with the active album's title.
     void OnUpdateFrameTitle();
@@ -95,11 +97,5 @@ private:
     int m_shownMenu = 0;
 };
 
-// Captions of the commands (menu text, "\t" before the shortcut text); empty when unknown.
-QString CommandCaption(int id);
-// Tool tip of a tool-bar button: the caption without its access key, shortcut and dots.
-QString CommandToolTip(int id);
-// The icon of a tool-bar command (":/icons/<name>.png"); null when it has none.
-QIcon CommandIcon(int id);
 // Registers the menus of this layer (128 main, 129 album, 237 photo browser).
 void RegisterShellMenus();

@@ -3,6 +3,7 @@
 #include "model/dpdfile.h"
 #include "shell/app/aboutdlg.h"
 #include "shell/album/albumcommands.h"
+#include "shell/options/optionpropertysheet.h"
 #include "shell/photoinfo/bulksetphotoinfodlg.h"
 #include "shell/album/categorylistview.h"
 #include "shell/album/categorytreeview.h"
@@ -91,8 +92,11 @@ CRuvo11App::CRuvo11App() {
     // File and folder dialogs without a path of their own open at the album base folder.
     SetDialogBaseFolder([] { return theApp.m_strBaseFolder; });
 
-    CCreateAlbumDlg::InstallNewAlbumDialog(*this);
+    m_runNewAlbumDialog = [this](QString* title, QString (&kouji)[20]) {
+        return CCreateAlbumDlg::RunNewAlbumDialog(m_pMainWnd, m_szTitleItem, title, kouji);
+    };
     CAlbumCommands::Install();
+    COptionPropertySheet::Install();
     CBulkSetPhotoInfoDlg::Install();
     addCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     addUpdate(ID_FILE_NEW, [this](CmdUI& ui) { ui.Enable(bool(m_runNewAlbumDialog)); });
@@ -361,6 +365,10 @@ void CRuvo11App::RefreshListViews() {
 }
 
 MainFrameBase* CRuvo11App::MainWindow() const {
+    return m_pMainWnd;
+}
+
+CMenuHost* CRuvo11App::MainMenus() const {
     return m_pMainWnd;
 }
 

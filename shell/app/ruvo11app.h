@@ -77,6 +77,7 @@ public:
     void ClearTreeDropHighlight() override;
     // The main frame's services for the windows.
     MainFrameBase* MainWindow() const override;
+    CMenuHost* MainMenus() const override;
     void ShowMenu(int resourceId) override;
     void ShowPaletteBar(bool show) override;
     // Clears the backup record of albumPath (profile "BackupInfo").
@@ -96,7 +97,7 @@ public:
     void OnFilePrintSetup();
     void OnHelp() { WinHelp(0, 0x0001); }
 
-    // ---- XML import (shell/xml/ruvo11app_xmlimport.cpp) ----
+    // ---- XML import (ruvo11app_xmlimport.cpp; the wizard does the work) ----
     // Command 32917 "XMLのｲﾝﾎﾟｰﾄ": the import wizard on the last PHOTO.XML read, else the base
     // folder's PHOTO.XML.
     void OnXmlImport();

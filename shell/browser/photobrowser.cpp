@@ -1,7 +1,7 @@
 #include "shell/browser/photobrowser.h"
 
+#include "shell/common/commands.h"
 #include "shell/controls/dirfiledialog.h"
-#include "shell/app/mainframe.h"
 
 #include "framework/childframebase.h"
 #include "framework/cp932.h"

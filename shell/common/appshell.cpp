@@ -16,6 +16,7 @@ CAppShell::CAppShell() {
 CAppShell::~CAppShell() = default;
 
 MainFrameBase* CAppShell::MainWindow() const { return nullptr; }
+CMenuHost* CAppShell::MainMenus() const { return nullptr; }
 void CAppShell::ShowMenu(int) {}
 void CAppShell::ShowPaletteBar(bool) {}
 void CAppShell::SaveSettings() {}

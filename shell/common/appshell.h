@@ -11,6 +11,7 @@
 #include "drawing/drawingstate.h"
 #include "drawing/stroke.h"
 #include "framework/logfont.h"
+#include "framework/mainframebase.h"
 #include "model/drophelpers.h"
 #include "output/printsettings.h"
 #include "xmlstd/xmltagtable.h"
@@ -21,9 +22,9 @@
 
 class CRuvo11Doc;
 class CStockedStroke;
+class CMenuHost;
 class CZokuseiPropertySheet;
 class DocTemplate;
-class MainFrameBase;
 class QWidget;
 
 // The private drag-and-drop format "RUVO_CLIPBOARD_FORMAT" as a MIME type.
@@ -45,6 +46,8 @@ public:
     // The main frame: the owner of the program's dialogs and messages, the holder of the command
     // actions and the menu bar. Null before it is made.
     virtual MainFrameBase* MainWindow() const;
+    // The main frame as the builder of menus bound to its command actions; null without it.
+    virtual CMenuHost* MainMenus() const;
     // Shows the menu of resource id in the main frame's menu bar.
     virtual void ShowMenu(int resourceId);
     // Shows or hides the drawing palette bar.

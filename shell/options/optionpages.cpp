@@ -6,7 +6,7 @@
 #include "shell/controls/filteredit.h"
 #include "shell/options/photoitemdlg.h"
 #include "shell/options/coveritemdlg.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "framework/doctemplate.h"
 #include "framework/fontfaces.h"
@@ -169,9 +169,9 @@ void CIppan::OnBrowse() {
 
 bool CIppan::OnApply() {
     if (!takeData()) return false;
-    theApp.m_nCopyMove = qint16(m_nCopyMove < 0 ? 0 : m_nCopyMove);
-    theApp.m_bAutoOpen = m_bAutoOpen;
-    theApp.m_bSelectSubFolder = m_bSelectSubFolder;
+    AppShell().m_nCopyMove = qint16(m_nCopyMove < 0 ? 0 : m_nCopyMove);
+    AppShell().m_bAutoOpen = m_bAutoOpen;
+    AppShell().m_bSelectSubFolder = m_bSelectSubFolder;
 
     const QString typed = m_strBaseFolder;
     if (typed.isEmpty() || !QDir(typed).exists()) {
@@ -182,11 +182,11 @@ bool CIppan::OnApply() {
             return false;
         }
     }
-    // The program joins names straight onto the base folder, so theApp keeps it with its closing
+    // The program joins names straight onto the base folder, so AppShell() keeps it with its closing
     // '/'; the registry gets the text as typed (the '/' is added again at the next start).
-    theApp.m_strBaseFolder = typed.endsWith(u'/') ? typed : typed + u'/';
-    theApp.m_nLimitSpooledSize = m_nSpoolLimit;
-    theApp.SaveSettings();
+    AppShell().m_strBaseFolder = withSlash(typed);
+    AppShell().m_nLimitSpooledSize = m_nSpoolLimit;
+    AppShell().SaveSettings();
     RegistryStore::instance().setString(QString(), QStringLiteral("BaseFolder"), typed);
     return true;
 }
@@ -255,10 +255,10 @@ QWidget* CPrintSet::GetDlgItem(int id) const {
 }
 
 void CPrintSet::OnInitDialog() {
-    for (int i = 0; i < 9; ++i) m_szPhotoItem[i] = theApp.m_szPhotoItem[i];
+    for (int i = 0; i < 9; ++i) m_szPhotoItem[i] = AppShell().m_szPhotoItem[i];
     for (int i = 0; i < 16; ++i) {
-        m_szTitleItem[i] = theApp.m_szTitleItem[i];
-        m_bTitleItemPrint[i] = theApp.m_bTitleItemPrint[i] ? 1 : 0;
+        m_szTitleItem[i] = AppShell().m_szTitleItem[i];
+        m_bTitleItemPrint[i] = AppShell().m_bTitleItemPrint[i] ? 1 : 0;
     }
     m_bCoverEdited = false;
     m_editStartNo->SetInputMode(FILTER_DIGIT, QString(), 0, true);
@@ -368,20 +368,20 @@ bool CPrintSet::OnApply() {
             m_bCoverEdited = false;
         }
     }
-    theApp.m_nCoverPage = m_bCoverPage ? 1 : 0;
-    if (m_nLayout >= 0 && m_nLayout < LAYOUT_COUNT) theApp.m_nPaperSize = qint16(m_nLayout);
-    for (int i = 0; i < 11; ++i) theApp.m_bPrintItem[i] = m_bPrintItem[i];
-    for (int i = 0; i < 9; ++i) theApp.m_szPhotoItem[i] = m_szPhotoItem[i];
+    AppShell().m_nCoverPage = m_bCoverPage ? 1 : 0;
+    if (m_nLayout >= 0 && m_nLayout < LAYOUT_COUNT) AppShell().m_nPaperSize = qint16(m_nLayout);
+    for (int i = 0; i < 11; ++i) AppShell().m_bPrintItem[i] = m_bPrintItem[i];
+    for (int i = 0; i < 9; ++i) AppShell().m_szPhotoItem[i] = m_szPhotoItem[i];
     for (int i = 0; i < 16; ++i) {
-        theApp.m_szTitleItem[i] = m_szTitleItem[i];
-        theApp.m_bTitleItemPrint[i] = m_bTitleItemPrint[i] != 0;
+        AppShell().m_szTitleItem[i] = m_szTitleItem[i];
+        AppShell().m_bTitleItemPrint[i] = m_bTitleItemPrint[i] != 0;
     }
-    theApp.SaveSettings();
-    theApp.SetPrinterPaper(g_layoutPaperSize[theApp.m_nPaperSize], g_layoutOrientation[theApp.m_nPaperSize]);
+    AppShell().SaveSettings();
+    AppShell().SetPrinterPaper(g_layoutPaperSize[AppShell().m_nPaperSize], g_layoutOrientation[AppShell().m_nPaperSize]);
     // The photo windows show the printed items on the chosen layout's page: every page and card of
     // every open album takes the new page (its scroll size too) and is drawn again at once.
     QList<Document*> albums;
-    if (theApp.m_pAlbumTemplate) albums = theApp.m_pAlbumTemplate->documents();
+    if (AppShell().m_pAlbumTemplate) albums = AppShell().m_pAlbumTemplate->documents();
     if (m_pDoc && !albums.contains(m_pDoc)) albums.append(m_pDoc);
     for (Document* album : albums)
         for (DocView* dv : album->views())
@@ -510,7 +510,7 @@ bool CMergine::OnApply() {
             Prompt::instance().message(this, Strings::get(IDS_MARGIN_RANGE), AppCaption(), Prompt::Warning, Prompt::Ok);
             return false;
         }
-    const int layout = qBound(0, int(theApp.m_nPaperSize), LAYOUT_COUNT - 1);
+    const int layout = qBound(0, int(AppShell().m_nPaperSize), LAYOUT_COUNT - 1);
     if (header && (values[2] < g_layoutHeaderFolderBox[layout].height() || values[2] < g_layoutHeaderTitleBox[layout].height())) {
         Prompt::instance().message(this, Strings::get(IDS_HEADER_MARGIN), AppCaption(), Prompt::Warning, Prompt::Ok);
         return false;
@@ -520,8 +520,8 @@ bool CMergine::OnApply() {
     m_nTop = values[2];
     m_nBottom = values[3];
     m_bPrintHeader = header;
-    for (int i = 0; i < 4; ++i) theApp.m_nMargin[i] = qint16(values[i]);
-    theApp.m_bPrintHeader = header;
-    theApp.SaveSettings();
+    for (int i = 0; i < 4; ++i) AppShell().m_nMargin[i] = qint16(values[i]);
+    AppShell().m_bPrintHeader = header;
+    AppShell().SaveSettings();
     return true;
 }

@@ -56,7 +56,7 @@ class CPrintSet : public COptionPage {
 public:
     enum { IDD = 201, IDC_START_NO = 1035, IDC_COVER = 1068, IDC_COVER_EDIT = 1069, IDC_COVER_ITEMS = 1070,
            IDC_PHOTO_ITEMS = 1071, IDC_LAYOUT = 1073 };
-    static const int kCheckIds[11];  // the print items in theApp.m_bPrintItem order
+    static const int kCheckIds[11];  // the print items in AppShell().m_bPrintItem order
     explicit CPrintSet(QWidget* parent = nullptr);
 
     void OnInitDialog() override;

@@ -1,7 +1,9 @@
 #include "shell/options/optionpropertysheet.h"
 
 #include "shell/options/optionpages.h"
-#include "shell/app/ruvo11app.h"
+
+#include "shell/album/albumcommands.h"
+#include "shell/common/appshell.h"
 
 #include "model/ruvo11doc.h"
 
@@ -84,23 +86,23 @@ COptionPropertySheet::~COptionPropertySheet() {
 void COptionPropertySheet::SeedFromApp(CRuvo11Doc* album) {
     m_pDoc = album;
     CIppan& g = *m_pageGeneral;
-    g.m_nCopyMove = theApp.m_nCopyMove;
-    g.m_strBaseFolder = theApp.m_strBaseFolder;
-    g.m_bAutoOpen = theApp.m_bAutoOpen;
-    g.m_bSelectSubFolder = theApp.m_bSelectSubFolder;
-    g.m_nSpoolLimit = theApp.m_nLimitSpooledSize;
+    g.m_nCopyMove = AppShell().m_nCopyMove;
+    g.m_strBaseFolder = AppShell().m_strBaseFolder;
+    g.m_bAutoOpen = AppShell().m_bAutoOpen;
+    g.m_bSelectSubFolder = AppShell().m_bSelectSubFolder;
+    g.m_nSpoolLimit = AppShell().m_nLimitSpooledSize;
     CPrintSet& p = *m_pagePrint;
     p.m_pDoc = album;
     p.m_strStartNo = album ? QString::number(album->m_nStartPhotoNo) : QString();
-    p.m_bCoverPage = theApp.m_nCoverPage == 1;
-    p.m_nLayout = theApp.m_nPaperSize;
-    for (int i = 0; i < 11; ++i) p.m_bPrintItem[i] = theApp.m_bPrintItem[i];
+    p.m_bCoverPage = AppShell().m_nCoverPage == 1;
+    p.m_nLayout = AppShell().m_nPaperSize;
+    for (int i = 0; i < 11; ++i) p.m_bPrintItem[i] = AppShell().m_bPrintItem[i];
     CMergine& m = *m_pageMargin;
-    m.m_nLeft = theApp.m_nMargin[0];
-    m.m_nRight = theApp.m_nMargin[1];
-    m.m_nTop = theApp.m_nMargin[2];
-    m.m_nBottom = theApp.m_nMargin[3];
-    m.m_bPrintHeader = theApp.m_bPrintHeader;
+    m.m_nLeft = AppShell().m_nMargin[0];
+    m.m_nRight = AppShell().m_nMargin[1];
+    m.m_nTop = AppShell().m_nMargin[2];
+    m.m_nBottom = AppShell().m_nMargin[3];
+    m.m_bPrintHeader = AppShell().m_bPrintHeader;
 }
 
 void COptionPropertySheet::OnInitDialog() {
@@ -144,6 +146,8 @@ int COptionPropertySheet::RunSubDialog(QDialog& dialog) {
     if (s_subDialogSeam) return s_subDialogSeam(dialog);
     return dialog.exec() == QDialog::Accepted ? 1 : 2;
 }
+
+void COptionPropertySheet::Install() { CAlbumCommands::s_albumOptions = &COptionPropertySheet::RunForAlbum; }
 
 void COptionPropertySheet::RunForAlbum(CRuvo11Doc& album, QWidget* parent) {
     COptionPropertySheet sheet(QStringLiteral("ｵﾌﾟｼｮﾝ"), false, parent, 1);

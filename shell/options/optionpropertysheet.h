@@ -1,8 +1,8 @@
 #pragma once
 // COptionPropertySheet "ｵﾌﾟｼｮﾝ": the program's lasting settings on three pages, 一般 (CIppan),
 // 印刷 (CPrintSet) and 余白設定 (CMergine), or the general page alone (the main window's options
-// with no album open). The callers seed the pages from theApp (and the album); each page writes
-// its own values into theApp, the registry and the album in its OnApply. OK and 適用 apply the
+// with no album open). The callers seed the pages from AppShell() (and the album); each page writes
+// its own values into AppShell(), the registry and the album in its OnApply. OK and 適用 apply the
 // pages changed since their last apply, in page order; a page that refuses keeps the sheet open
 // on itself, and the pages applied before it stay applied. Cancel changes nothing.
 #include <QDialog>
@@ -51,7 +51,7 @@ public:
     COptionPropertySheet(const QString& caption, bool generalOnly, QWidget* parent = nullptr, int firstPage = 0);
     ~COptionPropertySheet() override;
 
-    // Seeds the pages from theApp (and from album, when given), as the two callers do.
+    // Seeds the pages from AppShell() (and from album, when given), as the two callers do.
     void SeedFromApp(CRuvo11Doc* album);
     // The pages' OnInitDialog, then the modal run: IDOK or IDCANCEL.
     int DoModal();
@@ -73,6 +73,8 @@ public:
     // 32888 (general page only).
     static void RunForAlbum(CRuvo11Doc& album, QWidget* parent);
     static void RunGeneral(QWidget* parent);
+    // Makes the album's command 32840 run RunForAlbum.
+    static void Install();
     // Runs a sub-dialog of a page (after its OnInitDialog) and gives 1 for OK; a test seam.
     static int RunSubDialog(QDialog& dialog);
     static std::function<int(QDialog& dialog)> s_subDialogSeam;

@@ -4,8 +4,7 @@
 #include "stockeddlgs.h"
 #include "zokuseisheet.h"
 
-#include "shell/app/mainframe.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "drawing/drawingcommands.h"
 #include "drawing/stockedstroke.h"
@@ -22,7 +21,7 @@ namespace {
 
 QWidget* dialogParent(View* view)
 {
-    if (theApp.m_pMainWnd) return theApp.m_pMainWnd;
+    if (QWidget* main = AppShell().MainWindow()) return main;
     return view ? view->window() : nullptr;
 }
 
@@ -30,35 +29,35 @@ QWidget* dialogParent(View* view)
 
 void CAttrSheetOwner::OnShapeAttributes()
 {
-    if (theApp.m_pZokuseiSheet) return;
+    if (AppShell().m_pZokuseiSheet) return;
     // The main window's sheet: it outlives the view that opened it.
-    auto* sheet = new CZokuseiPropertySheet(QStringLiteral("図形の属性"), theApp.m_pMainWnd, 0);
-    theApp.m_pZokuseiSheet = sheet;
+    auto* sheet = new CZokuseiPropertySheet(QStringLiteral("図形の属性"), AppShell().MainWindow(), 0);
+    AppShell().m_pZokuseiSheet = sheet;
     sheet->m_pOwnerView = sheetOwnerView();
-    sheet->PlaceOnScreen(theApp.m_pMainWnd);
+    sheet->PlaceOnScreen(AppShell().MainWindow());
     sheet->show();
     UpdateAttrSheet();
 }
 
 void CAttrSheetOwner::UpdateAttrSheet()
 {
-    CZokuseiPropertySheet* sheet = theApp.m_pZokuseiSheet;
+    CZokuseiPropertySheet* sheet = AppShell().m_pZokuseiSheet;
     if (!sheet) return;
     sheetEditor().FillAttributeRecord(&sheet->m_stroke);
-    sheet->m_nGrid = qint16(theApp.m_nGridSize);
+    sheet->m_nGrid = qint16(AppShell().m_nGridSize);
     sheet->UpdateActivePage();
 }
 
 void CAttrSheetOwner::OnApplyAttributes()
 {
     CStroke attrs;
-    attrs.Copy(theApp.m_defaultStroke);
+    attrs.Copy(AppShell().m_defaultStroke);
     sheetEditor().ApplyAttributes(attrs);
 }
 
 void CAttrSheetOwner::ActivateAttrSheet(bool activate)
 {
-    CZokuseiPropertySheet* sheet = theApp.m_pZokuseiSheet;
+    CZokuseiPropertySheet* sheet = AppShell().m_pZokuseiSheet;
     if (!sheet) return;
     // Windows report their activation in either order: a new photo window (or the other one of an
     // album/card switch) is activated when it is made, and the window it replaces is deactivated
@@ -76,7 +75,7 @@ void CAttrSheetOwner::UpdateSheetCommand(int id, CmdUI& ui)
 {
     const bool selection = !sheetEditor().m_selection.isEmpty();
     switch (id) {
-    case ID_SHAPE_ATTRIBUTES: ui.Enable(theApp.m_pZokuseiSheet == nullptr); break;
+    case ID_SHAPE_ATTRIBUTES: ui.Enable(AppShell().m_pZokuseiSheet == nullptr); break;
     case ID_PART_REGISTER: ui.Enable(selection); break;
     case ID_PART_CALL: ui.Enable(drawCommandsEnabled()); break;
     case ID_PARTIAL_ZOOM: ui.Enable(true); break;
@@ -101,9 +100,9 @@ void CAttrSheetOwner::OnRegisterPart()
     if (name.isEmpty()) return;
     CStockedStroke* part = editor.CreatePart(name);
     if (!part) return;
-    theApp.m_stockedObjects.append(part);
+    AppShell().m_stockedObjects.append(part);
     // A failed save has been reported; the part stays for this run.
-    theApp.SaveStockedObjects(dialogParent(sheetOwnerView()));
+    AppShell().SaveStockedObjects(dialogParent(sheetOwnerView()));
 }
 
 void CAttrSheetOwner::OnCallPart()
@@ -117,9 +116,9 @@ void CAttrSheetOwner::OnCallPart()
         if (dlg.exec() != QDialog::Accepted) return;
         index = dlg.m_nSelected;
     }
-    if (index < 0 || index >= theApp.m_stockedObjects.size()) return;
+    if (index < 0 || index >= AppShell().m_stockedObjects.size()) return;
     auto* s = new CStroke;
-    s->Copy(theApp.m_stockedObjects[index]->m_stroke);
+    s->Copy(AppShell().m_stockedObjects[index]->m_stroke);
     sheetEditor().InsertAtWindowOffset(s);
 }
 

@@ -3,7 +3,7 @@
 #include "photomenus.h"
 
 #include "shell/common/resourceids.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "drawing/stroke.h"
 #include "framework/childframebase.h"
@@ -28,7 +28,7 @@ const QString kItemFace = QStringLiteral("ＭＳ ゴシック");
 
 int currentLayout()
 {
-    return (theApp.m_nPaperSize >= 0 && theApp.m_nPaperSize < LAYOUT_COUNT) ? theApp.m_nPaperSize : 0;
+    return (AppShell().m_nPaperSize >= 0 && AppShell().m_nPaperSize < LAYOUT_COUNT) ? AppShell().m_nPaperSize : 0;
 }
 
 } // namespace
@@ -74,7 +74,7 @@ QMenu* CBitmapView::CreateContextMenu()
 
 void CBitmapView::OnCardView()
 {
-    SwitchTo(theApp.m_pCardTemplate);
+    SwitchTo(AppShell().m_pCardTemplate);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -163,15 +163,15 @@ bool CBitmapView::OnPreparePrinting(CPrintInfo* pInfo)
     // The snap and completion-drawing commands chose their kind: this photo alone, on page 1.
     if (m_printing.m_bPrintPreset) return m_printing.PrepareRecord(this, doc, m_strItemPath, pInfo);
     // This photo's album page, on the paper of the page layout.
-    theApp.m_nPrintKind = PRINT_ALBUM;
+    AppShell().m_nPrintKind = PRINT_ALBUM;
     CPhotoPrinting::SetSingleRecord(doc, m_strItemPath);
-    const int layout = theApp.m_print.layout();
-    theApp.SetPrinterPaper(g_layoutPaperSize[layout], g_layoutOrientation[layout]);
-    CAlbumPrintEngine engine(doc, theApp.m_print);
+    const int layout = AppShell().m_print.layout();
+    AppShell().SetPrinterPaper(g_layoutPaperSize[layout], g_layoutOrientation[layout]);
+    CAlbumPrintEngine engine(doc, AppShell().m_print);
     engine.SetOwner(window());
     if (!engine.BuildAlbumPageBreaks(pInfo)) return false;
     // One page: the one that holds the photo (after the cover when the cover is on), never the cover.
-    int page = theApp.m_nCoverPage == 1 ? 2 : 1;
+    int page = AppShell().m_nCoverPage == 1 ? 2 : 1;
     for (int p = page; p <= pInfo->GetMaxPage() && p < page + 2; ++p) {
         int first = -1, next = -1;
         engine.GetAlbumPageRecords(p, &first, &next);
@@ -192,7 +192,7 @@ bool CBitmapView::OnPreparePrinting(CPrintInfo* pInfo)
 void CBitmapView::OnPreviewPrint()
 {
     // Printing from the preview prints the kind that was previewed.
-    if (theApp.m_nPrintKind != PRINT_ALBUM) m_printing.m_bPrintPreset = true;
+    if (AppShell().m_nPrintKind != PRINT_ALBUM) m_printing.m_bPrintPreset = true;
     OnFilePrint();
 }
 
@@ -253,12 +253,12 @@ void CBitmapView::OnDraw(QPainter* dc)
 
     if (textsToDraw && t.rows > 0) {
         // 7. The caption column: as wide as the widest caption shown.
-        const bool* on = theApp.m_bPrintItem;
+        const bool* on = AppShell().m_bPrintItem;
         int cap = 0;
         if (on[10])
             for (int i = 0; i < 9; ++i)
-                if (on[i]) cap = qMax(cap, measure.width(theApp.m_szPhotoItem[i] + QStringLiteral("：")));
-        auto caption = [](int i) { return theApp.m_szPhotoItem[i] + QStringLiteral("："); };
+                if (on[i]) cap = qMax(cap, measure.width(AppShell().m_szPhotoItem[i] + QStringLiteral("：")));
+        auto caption = [](int i) { return AppShell().m_szPhotoItem[i] + QStringLiteral("："); };
         int slot = 0;
         // 8. The photo number's caption (no number is drawn on this page).
         if (on[0] && on[10]) {

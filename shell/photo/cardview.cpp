@@ -4,7 +4,7 @@
 
 #include "shell/controls/filtertextedit.h"
 #include "shell/common/resourceids.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "drawing/stroke.h"
 #include "framework/fontfaces.h"
@@ -102,7 +102,7 @@ void CCardView::OnCardModeMenu()
 
 void CCardView::OnAlbumView()
 {
-    SwitchTo(theApp.m_pBitmapTemplate);
+    SwitchTo(AppShell().m_pBitmapTemplate);
 }
 
 void CCardView::OnEditCommand(int id)
@@ -267,7 +267,7 @@ bool CCardView::OnPreparePrinting(CPrintInfo* pInfo)
     // what the window shows (a failed save has been reported; the stored card is printed).
     if (m_editor.m_bModified) SaveCard();
     // Every print of this window is the card.
-    theApp.m_nPrintKind = PRINT_CARD;
+    AppShell().m_nPrintKind = PRINT_CARD;
     return m_printing.PrepareRecord(this, doc, m_strItemPath, pInfo);
 }
 
@@ -324,8 +324,8 @@ void CCardView::OnDraw(QPainter* dc)
     dc->setFont(FontFaces::pointFont(kItemPoint, kItemFace, DevicePixelsPerUnit(dc) * 1000.0));
     dc->setPen(Qt::black);
     dc->setBackgroundMode(Qt::TransparentMode);
-    const bool* on = theApp.m_bPrintItem;
-    auto caption = [](int i) { return theApp.m_szPhotoItem[i] + QStringLiteral("："); };
+    const bool* on = AppShell().m_bPrintItem;
+    auto caption = [](int i) { return AppShell().m_szPhotoItem[i] + QStringLiteral("："); };
     int cap = 0;
     if (on[10])
         for (int i = 1; i <= 8; ++i)

@@ -3,9 +3,8 @@
 #include "drawingcursors.h"
 #include "textinputdlg.h"
 
-#include "shell/app/mainframe.h"
 #include "shell/common/resourceids.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "drawing/stroke.h"
 #include "framework/childframebase.h"
@@ -101,7 +100,7 @@ private:
 };
 
 CDrawingEditView::CDrawingEditView(QWidget* parent)
-    : ScrollView(parent), m_host(std::make_unique<Host>(this)), m_editor(theApp.m_drawing, m_host.get())
+    : ScrollView(parent), m_host(std::make_unique<Host>(this)), m_editor(AppShell().m_drawing, m_host.get())
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -218,7 +217,7 @@ void CDrawingEditView::OnActivateView(bool activate, View* activated, View* deac
     if (activate != m_bActive) {
         m_bActive = activate;
         s_activeViews += activate ? 1 : -1;
-        if (CMainFrame* main = theApp.m_pMainWnd) main->ShowControlBar(main->m_wndPaletteBar, s_activeViews > 0);
+        AppShell().ShowPaletteBar(s_activeViews > 0);
         ActivateAttrSheet(activate);
     }
     ScrollView::OnActivateView(activate, activated, deactivated);
@@ -394,7 +393,7 @@ QRect CDrawingEditView::ClipToPage(QPainter* dc)
     const DRAWTRANSFORM& t = m_editor.m_xform;
     const QSize page = DrawingPageSize();
     const EdgeRect r(t.xOffset, t.yOffset, t.xOffset + page.width() * t.nZoom, t.yOffset - page.height() * t.nZoom);
-    theApp.m_rcDrawArea = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
+    AppShell().m_rcDrawArea = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
     const QRect device = DeviceRect(dc, r);
     const QTransform world = dc->worldTransform();
     dc->resetTransform();

@@ -46,7 +46,7 @@ public:
     // ---- painting ----
     // The outlines of the gesture in progress, in inverted ink, clipped to the page.
     void OnDrawOverlay(QPainter* dc) override;
-    // Clips dc to the page and keeps the page rectangle in theApp.m_rcDrawArea, which texts clip to;
+    // Clips dc to the page and keeps the page rectangle in AppShell().m_rcDrawArea, which texts clip to;
     // returns the page in device pixels.
     QRect ClipToPage(QPainter* dc);
 

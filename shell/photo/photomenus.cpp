@@ -1,10 +1,12 @@
 #include "photomenus.h"
 
-#include "shell/app/mainframe.h"
+#include "shell/common/appshell.h"
+#include "shell/common/commands.h"
+#include "shell/common/menuhost.h"
 #include "shell/common/resourceids.h"
-#include "shell/app/ruvo11app.h"
 
 #include "framework/childframebase.h"
+#include "framework/mainframebase.h"
 #include "framework/view.h"
 
 #include <QMenu>
@@ -61,7 +63,7 @@ QAction* addOwnCommand(QMenu* menu, int id, const QString& text, View* view)
 // The command item: the main frame's action, or (without a main frame) one routed to the view.
 QAction* addCommand(QMenu* menu, int id, View* view)
 {
-    if (CMainFrame* main = theApp.m_pMainWnd) return main->addItem(menu, id, captionOf(id));
+    if (CMenuHost* main = AppShell().MainMenus()) return main->addItem(menu, id, captionOf(id));
     return addOwnCommand(menu, id, menuText(captionOf(id)), view);
 }
 
@@ -95,7 +97,7 @@ void updateStates(QMenu* menu, View* view)
         bool ok = false;
         const int id = a->data().toInt(&ok);
         if (!ok || id == 0) continue;
-        if (CMainFrame* main = theApp.m_pMainWnd) {
+        if (MainFrameBase* main = AppShell().MainWindow()) {
             main->UpdateActions({a});
             continue;
         }
@@ -105,7 +107,7 @@ void updateStates(QMenu* menu, View* view)
 
 // Menu 133 (album page) and menu 152 (card): the card has no export of the stored picture, a
 // display-mode pop-up, and no photo rotation.
-void buildPhotoMenu(CMainFrame* f, QMenuBar* bar, bool card)
+void buildPhotoMenu(CMenuHost* f, QMenuBar* bar, bool card)
 {
     QMenu* file = f->addPopup(bar, QStringLiteral("ﾌｧｲﾙ(&F)"));
     for (int id : {ID_FILE_CLOSE, ID_FILE_SAVE}) f->addItem(file, id, captionOf(id));
@@ -113,9 +115,7 @@ void buildPhotoMenu(CMainFrame* f, QMenuBar* bar, bool card)
     file->addSeparator();
     for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP}) f->addItem(file, id, captionOf(id));
     file->addSeparator();
-    f->addRecentFiles(file);
-    file->addSeparator();
-    f->addItem(file, ID_APP_EXIT);
+    AddRecentFilesAndExit(f, file);
 
     AddShapeEditMenu(f, bar);
 
@@ -140,18 +140,12 @@ void buildPhotoMenu(CMainFrame* f, QMenuBar* bar, bool card)
     tools->addSeparator();
     f->addItem(tools, ID_ALBUM_OPTIONS);
 
-    QMenu* window = f->addPopup(bar, QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
-    for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE}) f->addItem(window, id);
-
-    QMenu* help = f->addPopup(bar, QStringLiteral("ﾍﾙﾌﾟ(&H)"));
-    f->addItem(help, ID_HELP_INDEX);
-    help->addSeparator();
-    f->addItem(help, ID_APP_ABOUT);
+    AddWindowAndHelpMenus(f, bar);
 }
 
 } // namespace
 
-void AddShapeEditMenu(CMainFrame* f, QMenuBar* bar)
+void AddShapeEditMenu(CMenuHost* f, QMenuBar* bar)
 {
     QMenu* edit = f->addPopup(bar, QStringLiteral("編集(&E)"));
     f->addItem(edit, ID_EDIT_UNDO);
@@ -159,7 +153,7 @@ void AddShapeEditMenu(CMainFrame* f, QMenuBar* bar)
     for (int id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR}) f->addItem(edit, id);
 }
 
-QMenu* AddShapeToolsMenu(CMainFrame* f, QMenuBar* bar)
+QMenu* AddShapeToolsMenu(CMenuHost* f, QMenuBar* bar)
 {
     QMenu* tools = f->addPopup(bar, QStringLiteral("ﾂｰﾙ(&T)"));
     f->addItem(tools, ID_SHAPE_ATTRIBUTES, captionOf(ID_SHAPE_ATTRIBUTES));
@@ -189,8 +183,8 @@ QString PhotoCommandCaption(int id)
 
 void RegisterPhotoMenus()
 {
-    CMainFrame::RegisterMenu(IDR_BITMAPTYPE, [](CMainFrame* f, QMenuBar* bar) { buildPhotoMenu(f, bar, false); });
-    CMainFrame::RegisterMenu(IDR_CARDTYPE, [](CMainFrame* f, QMenuBar* bar) { buildPhotoMenu(f, bar, true); });
+    RegisterMenuBuilder(IDR_BITMAPTYPE, [](CMenuHost* f, QMenuBar* bar) { buildPhotoMenu(f, bar, false); });
+    RegisterMenuBuilder(IDR_CARDTYPE, [](CMenuHost* f, QMenuBar* bar) { buildPhotoMenu(f, bar, true); });
 }
 
 QMenu* BuildShapeContextMenu(View* view, bool hasSelection, ShapeMenu kind)

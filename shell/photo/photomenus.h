@@ -7,7 +7,7 @@
 // command is; without a main frame (tests) their items are routed to the view itself.
 #include <QString>
 
-class CMainFrame;
+class CMenuHost;
 class QMenu;
 class QMenuBar;
 class View;
@@ -34,8 +34,8 @@ QMenu* BuildCardModeMenu(View* view);
 // The pop-ups every drawing window's menu shares (menus 133, 152 and the reference figure's 234):
 // 編集 with undo and the four edit commands, and ﾂｰﾙ with the shape commands and the parts (the
 // caller may add its own items below them).
-void AddShapeEditMenu(CMainFrame* f, QMenuBar* bar);
-QMenu* AddShapeToolsMenu(CMainFrame* f, QMenuBar* bar);
+void AddShapeEditMenu(CMenuHost* f, QMenuBar* bar);
+QMenu* AddShapeToolsMenu(CMenuHost* f, QMenuBar* bar);
 
 // Caption of a photo-window command that the main menus do not carry; empty when unknown.
 QString PhotoCommandCaption(int id);

@@ -2,10 +2,9 @@
 
 #include "photomenus.h"
 
-#include "shell/app/mainframe.h"
 #include "shell/common/recordwindows.h"
 #include "shell/common/resourceids.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 #include "shell/controls/filedialogex.h"
 
 #include "drawing/stroke.h"
@@ -55,7 +54,7 @@ CPhotoView::CPhotoView(QWidget* parent)
         CFileDialogEx dlg(false, QStringLiteral(".jpg"), defaultName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                           QStringLiteral("JPEG ﾌｧｲﾙ (*.jpg,*.jpeg)|*.jpg;*.jpeg|BMP ﾌｧｲﾙ (*.bmp,*.dib)|*.bmp;*.dib|"
                                          "DPX ﾌｧｲﾙ (*.dpx)|*.dpx|All Files (*.*)|*.*||"),
-                          theApp.m_pMainWnd ? static_cast<QWidget*>(theApp.m_pMainWnd) : window());
+                          AppShell().MainWindow() ? static_cast<QWidget*>(AppShell().MainWindow()) : window());
         return dlg.DoModal() == CFileDialogEx::IDOK ? dlg.GetPathName() : QString();
     };
     registerCommands();
@@ -119,14 +118,14 @@ void CPhotoView::OnBeginPrinting(QPainter* dc, CPrintInfo* pInfo)
 
 void CPhotoView::OnPrint(QPainter* dc, CPrintInfo* pInfo)
 {
-    CAlbumPrintEngine(GetDocument(), theApp.m_print).PrintPage(dc, pInfo);
+    CAlbumPrintEngine(GetDocument(), AppShell().m_print).PrintPage(dc, pInfo);
 }
 
 void CPhotoView::OnEndPrinting(QPainter* dc, CPrintInfo* pInfo)
 {
     m_previewWindow.End(pInfo);
     CDrawingEditView::OnEndPrinting(dc, pInfo);
-    CAlbumPrintEngine(GetDocument(), theApp.m_print).FreeAlbumPageBreaks();
+    CAlbumPrintEngine(GetDocument(), AppShell().m_print).FreeAlbumPageBreaks();
 }
 
 QMenu* CPhotoView::CreateZoomMenu()

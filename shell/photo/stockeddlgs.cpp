@@ -2,7 +2,7 @@
 
 #include "shell/controls/filedialogex.h"
 #include "shell/controls/filteredit.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "drawing/stockedstroke.h"
 #include "framework/paintmap.h"
@@ -174,7 +174,7 @@ void CStockedObjectSelectDlg::fillList()
     {
         const QSignalBlocker block(m_list);
         m_list->clear();
-        for (const CStockedStroke* p : std::as_const(theApp.m_stockedObjects)) m_list->addItem(p->m_strName);
+        for (const CStockedStroke* p : std::as_const(AppShell().m_stockedObjects)) m_list->addItem(p->m_strName);
         if (m_list->count() > 0) m_list->setCurrentRow(0);
     }
     showSelected();
@@ -183,7 +183,7 @@ void CStockedObjectSelectDlg::fillList()
 void CStockedObjectSelectDlg::showSelected()
 {
     const int row = m_list->currentRow();
-    m_preview->SetObject(row >= 0 && row < theApp.m_stockedObjects.size() ? theApp.m_stockedObjects[row] : nullptr);
+    m_preview->SetObject(row >= 0 && row < AppShell().m_stockedObjects.size() ? AppShell().m_stockedObjects[row] : nullptr);
 }
 
 void CStockedObjectSelectDlg::accept()
@@ -196,10 +196,10 @@ void CStockedObjectSelectDlg::OnDelete()
 {
     if (!Prompt::askOkCancel(Strings::get(IDS_ASK_DELETE), this)) return;
     const int row = m_list->currentRow();
-    if (row >= 0 && row < theApp.m_stockedObjects.size()) {
+    if (row >= 0 && row < AppShell().m_stockedObjects.size()) {
         m_preview->SetObject(nullptr);
-        delete theApp.m_stockedObjects.takeAt(row);
-        theApp.SaveStockedObjects(this);
+        delete AppShell().m_stockedObjects.takeAt(row);
+        AppShell().SaveStockedObjects(this);
     }
     fillList();
 }
@@ -225,7 +225,7 @@ void CStockedObjectSelectDlg::ImportFrom(const QString& path)
     m_preview->SetObject(nullptr);
     QString error;
     int added = 0;
-    const auto result = theApp.m_drawing.ImportStockedObjects(
+    const auto result = AppShell().m_drawing.ImportStockedObjects(
         path, ProgramFolder::filePath(CDrawingState::PartsFileName()),
         ProgramFolder::filePath(CDrawingState::PartsBackupName()), &added, &error);
     switch (result) {
@@ -237,7 +237,7 @@ void CStockedObjectSelectDlg::ImportFrom(const QString& path)
         break;
     case CDrawingState::PartsImport::SaveFailed:
         // The parts are in the list; the failed save is reported as every failed save is.
-        theApp.SaveStockedObjects(this);
+        AppShell().SaveStockedObjects(this);
         break;
     case CDrawingState::PartsImport::Imported:
         break;

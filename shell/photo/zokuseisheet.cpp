@@ -2,7 +2,7 @@
 
 #include "attrsheetowner.h"
 
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "drawing/attributecodes.h"
 #include "framework/cp932.h"
@@ -646,7 +646,7 @@ CZokuseiPropertySheet::CZokuseiPropertySheet(const QString& caption, QWidget* pa
 
 CZokuseiPropertySheet::~CZokuseiPropertySheet()
 {
-    if (theApp.m_pZokuseiSheet == this) theApp.m_pZokuseiSheet = nullptr;
+    if (AppShell().m_pZokuseiSheet == this) AppShell().m_pZokuseiSheet = nullptr;
 }
 
 int CZokuseiPropertySheet::activePageIndex() const
@@ -683,8 +683,8 @@ void CZokuseiPropertySheet::OnTimer()
 
 void CZokuseiPropertySheet::applyRecord()
 {
-    theApp.m_defaultStroke.Copy(m_stroke);
-    theApp.m_nGridSize = quint16(m_nGrid);
+    AppShell().m_defaultStroke.Copy(m_stroke);
+    AppShell().m_nGridSize = quint16(m_nGrid);
     for (CAttributePage* p : m_pages)
         if (p->isBuilt()) p->OnApply();
     // The owner applies after this command has finished (for OK, after the sheet has gone); a view
@@ -704,7 +704,7 @@ void CZokuseiPropertySheet::finish()
 {
     if (m_nTimerID) killTimer(m_nTimerID);
     m_nTimerID = 0;
-    if (theApp.m_pZokuseiSheet == this) theApp.m_pZokuseiSheet = nullptr;
+    if (AppShell().m_pZokuseiSheet == this) AppShell().m_pZokuseiSheet = nullptr;
     hide();
     deleteLater();
 }

@@ -2,8 +2,7 @@
 
 #include "shell/common/bulksettinghook.h"
 #include "shell/photoinfo/photoinfocommand.h"
-#include "shell/app/ruvo11app.h"
-#include "shell/app/mainframe.h"
+#include "shell/common/appshell.h"
 
 #include "framework/prompt.h"
 #include "framework/strings.h"
@@ -31,7 +30,7 @@ using Field = PhotoInfoTexts::Field;
 
 QWidget* mainWindow()
 {
-    return theApp.m_pMainWnd;
+    return AppShell().MainWindow();
 }
 
 } // namespace

@@ -44,6 +44,11 @@ void CPhotoInfoCommand::ReloadWindowsOf(const QString& path, RecordCopy* self)
     for (RecordCopy* copy : copiesOf(path, self)) copy->ReloadRecordCopy();
 }
 
+QString CPhotoInfoCommand::Caption(bool xmlFolder)
+{
+    return xmlFolder ? QStringLiteral("XML写真情報を付ける") : QStringLiteral("写真情報を付ける");
+}
+
 bool CPhotoInfoCommand::CanRun(const QStringList& paths)
 {
     if (paths.isEmpty()) return false;

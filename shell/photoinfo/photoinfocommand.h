@@ -32,6 +32,8 @@ public:
     // After writing path: those windows read the record again.
     static void ReloadWindowsOf(const QString& path, RecordCopy* self = nullptr);
 
+    // The caption of 32847 in the menus of an album's panes: "XML写真情報を付ける" on the XML folder.
+    static QString Caption(bool xmlFolder);
     // Whether 32847 can run on these records (the first decides): a ".dpx" record always, a ".DPD"
     // record of the XML folder once its dialog is installed; never on no record.
     static bool CanRun(const QStringList& paths);

@@ -3,7 +3,7 @@
 #include "shell/controls/filteredit.h"
 #include "shell/controls/filtertextedit.h"
 #include "shell/controls/historycombobox.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "framework/programfolder.h"
 #include "framework/strings.h"
@@ -119,7 +119,7 @@ QString PhotoInfoFields::LabelText(Field f)
 {
     const FieldRule& s = fieldRule(f);
     if (s.caption == 0) return QString::fromUtf16(s.name);
-    const QString& caption = theApp.m_szPhotoItem[s.caption];
+    const QString& caption = AppShell().m_szPhotoItem[s.caption];
     // The date group shows its caption as it stands; the classification fields as "%s：".
     return f == PhotoInfoTexts::Date ? caption : FormatText(QStringLiteral("%s："), {caption});
 }

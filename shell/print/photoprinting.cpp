@@ -1,6 +1,6 @@
 #include "photoprinting.h"
 
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "framework/printinfo.h"
 #include "framework/view.h"
@@ -14,7 +14,7 @@
 void CPhotoPrinting::OnPrintKind(View* view, int kind)
 {
     m_bPrintPreset = true;
-    theApp.m_nPrintKind = kind;
+    AppShell().m_nPrintKind = kind;
     if (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier)
         view->OnFilePrintPreview();
     else
@@ -23,14 +23,14 @@ void CPhotoPrinting::OnPrintKind(View* view, int kind)
 
 void CPhotoPrinting::SetSingleRecord(CRuvo11Doc* album, const QString& recordPath)
 {
-    theApp.m_nPrintItemCount = 0;
-    theApp.m_print.FreePrintList();
+    AppShell().m_nPrintItemCount = 0;
+    AppShell().m_print.FreePrintList();
     auto* item = new CPrintFileItem;
     item->m_strPath = recordPath;
     if (const CRuvoFileInfoDoc* list = album ? album->m_pCurFileInfoDoc : nullptr)
         if (const CFileInfoItem2* entry = list->FindItemByPath(recordPath)) item->m_bPageBreak = entry->m_bPageBreak;
-    theApp.m_printList.append(item);
-    theApp.m_nPrintItemCount = 1;
+    AppShell().m_printList.append(item);
+    AppShell().m_nPrintItemCount = 1;
 }
 
 bool CPhotoPrinting::PrepareRecord(View* view, CRuvo11Doc* album, const QString& recordPath, CPrintInfo* pInfo)
@@ -41,6 +41,6 @@ bool CPhotoPrinting::PrepareRecord(View* view, CRuvo11Doc* album, const QString&
     // The card, snap or completion drawing of the first (and only) record.
     pInfo->SetMinPage(1);
     pInfo->SetMaxPage(1);
-    theApp.SetPrinterPaper(9, 2);
+    AppShell().SetPrinterPaper(9, 2);
     return view->DoPreparePrinting(pInfo);
 }

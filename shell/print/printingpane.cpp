@@ -2,7 +2,7 @@
 
 #include "printformatdlg.h"
 #include "shell/common/resourceids.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "framework/printinfo.h"
 #include "framework/printjob.h"
@@ -45,7 +45,7 @@ CRuvo11Doc* CPrintingPane::printAlbum() const
 
 CAlbumPrintEngine CPrintingPane::engine() const
 {
-    CAlbumPrintEngine e(printAlbum(), theApp.m_print);
+    CAlbumPrintEngine e(printAlbum(), AppShell().m_print);
     e.SetOwner(window());
     return e;
 }
@@ -53,7 +53,7 @@ CAlbumPrintEngine CPrintingPane::engine() const
 void CPrintingPane::OnPrintKind(int kind)
 {
     m_bPrintPreset = true;
-    theApp.m_nPrintKind = kind;
+    AppShell().m_nPrintKind = kind;
     if (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier)
         OnFilePrintPreview();
     else
@@ -69,14 +69,14 @@ bool CPrintingPane::OnPreparePrinting(CPrintInfo* pInfo)
         dlg.m_nFormat = 0;
         if (m_paneKind == TreePane && PrintContextIsXml()) dlg.m_nMode = 1;
         if (dlg.DoModal() != CPrintFormatDlg::IDOK) return false;
-        theApp.m_nPrintKind = CPrintFormatDlg::KindFromFormat(dlg.m_nFormat);
+        AppShell().m_nPrintKind = CPrintFormatDlg::KindFromFormat(dlg.m_nFormat);
     }
     m_bPrintPreset = false;
-    theApp.m_nPrintItemCount = 0;
+    AppShell().m_nPrintItemCount = 0;
 
     CAlbumPrintEngine print = engine();
-    const int kind = theApp.m_nPrintKind;
-    const int layout = theApp.m_print.layout();
+    const int kind = AppShell().m_nPrintKind;
+    const int layout = AppShell().m_print.layout();
     int count = 0;
     switch (kind) {
     case PRINT_ALBUM:
@@ -96,19 +96,19 @@ bool CPrintingPane::OnPreparePrinting(CPrintInfo* pInfo)
     default:
         return false;
     }
-    theApp.m_nPrintItemCount = count;
+    AppShell().m_nPrintItemCount = count;
     if (kind == PRINT_ALBUM || kind == PRINT_ALBUM_ALL)
-        theApp.SetPrinterPaper(g_layoutPaperSize[layout], g_layoutOrientation[layout]);
+        AppShell().SetPrinterPaper(g_layoutPaperSize[layout], g_layoutOrientation[layout]);
     else if (kind == PRINT_INDEX)
-        theApp.SetPrinterPaper(9, 1);
+        AppShell().SetPrinterPaper(9, 1);
     else
-        theApp.SetPrinterPaper(9, 2);
+        AppShell().SetPrinterPaper(9, 2);
     if (kind == PRINT_INDEX)
         pInfo->m_bNoPageNums = true;
     else
         pInfo->SetMaxPage(print.GetPrintPageCount(kind, pInfo));
 
-    if (theApp.m_printList.isEmpty()) {
+    if (AppShell().m_printList.isEmpty()) {
         Prompt::warn(Strings::get(IDS_NOTHING_TO_PRINT), this);
         return false;
     }
@@ -125,15 +125,15 @@ void CPrintingPane::OnPrepareDC(QPainter* dc, CPrintInfo* pInfo)
     if (!pInfo) return;
     PrintJob::SetMapModeHiEnglish(dc);
     View::OnPrepareDC(dc, pInfo);
-    const int kind = theApp.m_nPrintKind;
+    const int kind = AppShell().m_nPrintKind;
     if (kind == PRINT_INDEX || kind == PRINT_INDEX_XML) pInfo->m_bContinuePrinting = engine().HasIndexPrintPage(dc, pInfo);
 }
 
 void CPrintingPane::OnPrint(QPainter* dc, CPrintInfo* pInfo)
 {
     // An index started from the tree on the XML folder lists the XML records.
-    if (m_paneKind == TreePane && theApp.m_nPrintKind == PRINT_INDEX && PrintContextIsXml())
-        theApp.m_nPrintKind = PRINT_INDEX_XML;
+    if (m_paneKind == TreePane && AppShell().m_nPrintKind == PRINT_INDEX && PrintContextIsXml())
+        AppShell().m_nPrintKind = PRINT_INDEX_XML;
     engine().PrintPage(dc, pInfo);
 }
 

@@ -3,7 +3,7 @@
 #include "shell/controls/filedialogex.h"
 #include "shell/controls/filteredit.h"
 #include "shell/controls/okcancelbuttons.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "framework/prompt.h"
 #include "framework/strings.h"
@@ -153,20 +153,20 @@ void CSlideShowSetDlg::accept()
 void CSlideShowSetDlg::OnSlideShowSetting(QWidget* parent)
 {
     CSlideShowSetDlg dlg(parent);
-    dlg.m_strBGMPath = theApp.m_strBGMPath;
-    dlg.m_bUseBGM = theApp.m_bUseBGM;
-    dlg.m_strInterval = QString::asprintf("%d", int(theApp.m_nDisplayTime));
-    dlg.m_bRepeat = theApp.m_bRepeat;
-    dlg.m_bSubFolder = theApp.m_bSearchSubFolder;
-    dlg.m_bAutoPage = theApp.m_bAutoPage;
-    dlg.m_nScreenStyle = theApp.m_nScreenStyle;
+    dlg.m_strBGMPath = AppShell().m_strBGMPath;
+    dlg.m_bUseBGM = AppShell().m_bUseBGM;
+    dlg.m_strInterval = QString::asprintf("%d", int(AppShell().m_nDisplayTime));
+    dlg.m_bRepeat = AppShell().m_bRepeat;
+    dlg.m_bSubFolder = AppShell().m_bSearchSubFolder;
+    dlg.m_bAutoPage = AppShell().m_bAutoPage;
+    dlg.m_nScreenStyle = AppShell().m_nScreenStyle;
     if (dlg.DoModal() != IDOK) return;
-    theApp.m_strBGMPath = dlg.m_strBGMPath;
-    theApp.m_bUseBGM = dlg.m_bUseBGM;
-    theApp.m_nDisplayTime = quint16(dlg.m_strInterval.toUInt());
-    theApp.m_bRepeat = dlg.m_bRepeat;
-    theApp.m_bSearchSubFolder = dlg.m_bSubFolder;
-    theApp.m_bAutoPage = dlg.m_bAutoPage;
-    theApp.m_nScreenStyle = qint16(dlg.m_nScreenStyle);
-    theApp.SaveSettings();
+    AppShell().m_strBGMPath = dlg.m_strBGMPath;
+    AppShell().m_bUseBGM = dlg.m_bUseBGM;
+    AppShell().m_nDisplayTime = quint16(dlg.m_strInterval.toUInt());
+    AppShell().m_bRepeat = dlg.m_bRepeat;
+    AppShell().m_bSearchSubFolder = dlg.m_bSubFolder;
+    AppShell().m_bAutoPage = dlg.m_bAutoPage;
+    AppShell().m_nScreenStyle = qint16(dlg.m_nScreenStyle);
+    AppShell().SaveSettings();
 }

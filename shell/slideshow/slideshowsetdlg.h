@@ -51,7 +51,7 @@ public:
     // Test seam: the open-file dialog of 参照 (the start name in, the chosen path or empty out).
     std::function<QString(const QString& fileName)> m_chooseFile;
 
-    // The album's command 32846: the settings of theApp into the dialog, and back (saved) on OK.
+    // The album's command 32846: the settings of AppShell() into the dialog, and back (saved) on OK.
     static void OnSlideShowSetting(QWidget* parent);
 
 private:

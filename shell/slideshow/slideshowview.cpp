@@ -3,9 +3,8 @@
 #include "slideshowsetdlg.h"
 
 #include "shell/album/albumcommands.h"
-#include "shell/app/mainframe.h"
 #include "shell/common/resourceids.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "framework/childframebase.h"
 #include "framework/doctemplate.h"
@@ -28,13 +27,13 @@ constexpr int kTickMs = 100;
 SlideShowSettings currentSettings()
 {
     SlideShowSettings s;
-    s.m_bSearchSubFolder = theApp.m_bSearchSubFolder;
-    s.m_bUseBGM = theApp.m_bUseBGM;
-    s.m_strBGMPath = theApp.m_strBGMPath;
-    s.m_nDisplayTime = quint16(theApp.m_nDisplayTime);
-    s.m_bRepeat = theApp.m_bRepeat;
-    s.m_bAutoPage = theApp.m_bAutoPage;
-    s.m_nScreenStyle = theApp.m_nScreenStyle;
+    s.m_bSearchSubFolder = AppShell().m_bSearchSubFolder;
+    s.m_bUseBGM = AppShell().m_bUseBGM;
+    s.m_strBGMPath = AppShell().m_strBGMPath;
+    s.m_nDisplayTime = quint16(AppShell().m_nDisplayTime);
+    s.m_bRepeat = AppShell().m_bRepeat;
+    s.m_bAutoPage = AppShell().m_bAutoPage;
+    s.m_nScreenStyle = AppShell().m_nScreenStyle;
     return s;
 }
 
@@ -64,7 +63,7 @@ CSlideShowView::~CSlideShowView()
 void CSlideShowView::Install()
 {
     CAlbumCommands::s_slideShowStart = [](CRuvo11Doc& album) { StartShow(album); };
-    CAlbumCommands::s_slideShowSetting = [](CRuvo11Doc&) { CSlideShowSetDlg::OnSlideShowSetting(theApp.m_pMainWnd); };
+    CAlbumCommands::s_slideShowSetting = [](CRuvo11Doc&) { CSlideShowSetDlg::OnSlideShowSetting(AppShell().MainWindow()); };
 }
 
 void CSlideShowView::StartShow(CRuvo11Doc& album)
@@ -75,8 +74,8 @@ void CSlideShowView::StartShow(CRuvo11Doc& album)
         running->activateRecordWindow();
         return;
     }
-    if (theApp.m_nScreenStyle == 1 && theApp.m_pSlideShowTemplate) {
-        DocTemplate* tmpl = theApp.m_pSlideShowTemplate;
+    if (AppShell().m_nScreenStyle == 1 && AppShell().m_pSlideShowTemplate) {
+        DocTemplate* tmpl = AppShell().m_pSlideShowTemplate;
         ChildFrameBase* frame = tmpl->CreateNewFrame(&album);
         if (!frame) return;
         tmpl->InitialUpdateFrame(frame, &album, true);
@@ -304,7 +303,7 @@ void CSlideShowView::activateRecordWindow()
 
 void CSlideShowView::greyMenus()
 {
-    CMainFrame* main = theApp.m_pMainWnd;
+    MainFrameBase* main = AppShell().MainWindow();
     if (!main) return;
     for (QAction* a : main->menuBar()->actions()) {
         if (!a->menu() || isWindowMenu(a) || !a->isEnabled()) continue;
@@ -319,5 +318,5 @@ void CSlideShowView::restoreMenus()
     for (const QPointer<QAction>& a : std::as_const(m_greyed))
         if (a) a->setEnabled(true);
     m_greyed.clear();
-    if (CMainFrame* main = theApp.m_pMainWnd) main->menuBar()->update();
+    if (MainFrameBase* main = AppShell().MainWindow()) main->menuBar()->update();
 }

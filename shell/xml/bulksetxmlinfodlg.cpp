@@ -3,8 +3,7 @@
 #include "xmlphotoinfoform.h"
 
 #include "shell/common/bulksettinghook.h"
-#include "shell/app/mainframe.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "framework/archive.h"
 #include "framework/prompt.h"
@@ -149,7 +148,7 @@ int CBulkSetXmlInfoDlg::DoModal() {
 
 bool CBulkSetXmlInfoDlg::ApplyToFiles() {
     // The dialog has closed: the messages belong to the main window.
-    QWidget* owner = theApp.m_pMainWnd;
+    QWidget* owner = AppShell().MainWindow();
     WaitCursor wait;
     for (const QString& path : std::as_const(m_pathList)) {
         CDpdFile rec;

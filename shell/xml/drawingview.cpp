@@ -2,7 +2,7 @@
 
 #include "shell/photo/photomenus.h"
 #include "shell/common/resourceids.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "drawing/stroke.h"
 #include "framework/childframebase.h"

@@ -8,9 +8,8 @@
 #include "xmlmenus.h"
 
 #include "shell/controls/filedialogex.h"
-#include "shell/app/mainframe.h"
 #include "shell/common/resourceids.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 #include "shell/xml/drawingview.h"
 #include "shell/xml/xmladdedinfodlg.h"
 #include "shell/xml/xmlphotoinfodlg.h"
@@ -233,7 +232,7 @@ void CImageSelectView::ImportImage(int n)
 {
     if (!isReference(n)) return;
     CFileDialogEx dlg(true, QStringLiteral(".jpg"), QString(), OFN_FILEMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
-                      Strings::get(IDS_IMPORT_FILTER), theApp.m_pMainWnd ? static_cast<QWidget*>(theApp.m_pMainWnd) : window());
+                      Strings::get(IDS_IMPORT_FILTER), AppShell().MainWindow() ? static_cast<QWidget*>(AppShell().MainWindow()) : window());
     if (HasContents(n) && !askYesNo(FormatText(Strings::get(IDS_ASK_REPLACE), {SlotCaption(n)}))) return;
     if (dlg.DoModal() != CFileDialogEx::IDOK) return;
     const QString path = dlg.GetPathName();

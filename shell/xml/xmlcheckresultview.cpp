@@ -2,7 +2,7 @@
 
 #include "xmlcheckstandarddlg.h"
 
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "framework/childframebase.h"
 #include "framework/doctemplate.h"
@@ -101,7 +101,7 @@ void CXMLCheckResultView::OnXmlCheck(CRuvo11Doc* doc) {
             frame->show();
         }
     } else {
-        DocTemplate* tmpl = theApp.m_pXmlCheckTemplate;
+        DocTemplate* tmpl = AppShell().m_pXmlCheckTemplate;
         ChildFrameBase* frame = tmpl ? tmpl->CreateNewFrame(doc) : nullptr;
         if (!frame) return;
         tmpl->InitialUpdateFrame(frame, doc, true);

@@ -27,7 +27,7 @@ public:
     QPlainTextEdit* Edit() const { return m_edit; }
 
     // The command: the standard dialog, then the report in the album's report window (made from
-    // theApp.m_pXmlCheckTemplate when none is open).
+    // AppShell().m_pXmlCheckTemplate when none is open).
     static void OnXmlCheck(CRuvo11Doc* doc);
     // Connects command 32892 of every album to OnXmlCheck.
     static void Install();

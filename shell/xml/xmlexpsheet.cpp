@@ -2,8 +2,7 @@
 
 #include "xmlkoujiinfoform.h"
 
-#include "shell/app/mainframe.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "framework/registrystore.h"
 #include "framework/strings.h"
@@ -59,13 +58,13 @@ void CXmlExpSheet::ApplyToDocument() {
 QString CXmlExpSheet::InitialFolder() {
     if (const auto stored = RegistryStore::instance().string(QString(), Strings::get(IDS_XML_EXPORT_FOLDER)))
         return *stored;
-    const QString base = theApp.m_strBaseFolder;
+    const QString base = AppShell().m_strBaseFolder;
     return GetLastChar(base) == U'/' ? base + QStringLiteral("XmlSave") : base + QStringLiteral("/XmlSave");
 }
 
 void CXmlExpSheet::OnXmlExport(CRuvo11Doc* doc) {
     // Over the main window, so that it never opens behind it.
-    CXmlExpSheet sheet(IDS_PROGRAM_NAME, theApp.m_pMainWnd, 0);
+    CXmlExpSheet sheet(IDS_PROGRAM_NAME, AppShell().MainWindow(), 0);
     sheet.m_pDoc = doc;
     sheet.m_standardPage.m_nStandard = 6;
     sheet.m_folderPage.m_bDtd = true;

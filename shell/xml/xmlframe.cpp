@@ -4,9 +4,8 @@
 #include "imageview.h"
 #include "xmlitemids.h"
 
-#include "shell/app/mainframe.h"
 #include "shell/common/resourceids.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 #include "shell/common/splitteclient.h"
 
 #include <QFileInfo>
@@ -79,9 +78,9 @@ int CXMLFrame::GetMenuResourceId() const
 
 void CXMLFrame::SyncMenu()
 {
-    CMainFrame* main = theApp.m_pMainWnd;
+    MainFrameBase* main = AppShell().MainWindow();
     if (!main || main->MDIGetActive() != this || isBeingDestroyed()) return;
-    main->ShowMenu(GetMenuResourceId());
+    AppShell().ShowMenu(GetMenuResourceId());
 }
 
 void CXMLFrame::OnActiveViewChanged()

@@ -3,9 +3,17 @@
 #include "shell/album/albuminfofields.h"
 #include "shell/album/albumname.h"
 #include "shell/album/createalbumdlg.h"
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
+#include "xmlimpsheet.h"
 
 #include "framework/prompt.h"
+#include "framework/strings.h"
+#include "model/filehelpers.h"
+#include "model/ruvo11doc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QGridLayout>
 
@@ -22,7 +30,7 @@ void CXmlImpCreateAlbum::buildControls() {
 
 bool CXmlImpCreateAlbum::OnInitDialog() {
     for (int i = 0; i < 16; ++i)
-        m_szTitleItem[i] = theApp.m_szTitleItem[i].isEmpty() ? CCreateAlbumDlg::DefaultTitleItems()[i] : theApp.m_szTitleItem[i];
+        m_szTitleItem[i] = AppShell().m_szTitleItem[i].isEmpty() ? CCreateAlbumDlg::DefaultTitleItems()[i] : AppShell().m_szTitleItem[i];
     AlbumInfoFields::Initialize(m_controls, 254);
     setWindowTitle(QStringLiteral("新規作成"));
     m_bControlsReady = true;
@@ -48,12 +56,33 @@ QString CXmlImpCreateAlbum::NameCaption() const { return m_szTitleItem[3]; }
 
 int CXmlImpCreateAlbum::OnWizardNext() {
     TakeStrings();
-    const QString refusal = AlbumName::Refusal(m_info.m_strKoujiInfo[3], NameCaption(), theApp.m_strBaseFolder);
+    const QString refusal = AlbumName::Refusal(m_info.m_strKoujiInfo[3], NameCaption(), AppShell().m_strBaseFolder);
     if (!refusal.isEmpty()) {
         Prompt::warn(refusal, GetSheet());
         GetDlgItem(IDC_NAME)->setFocus();
         return -1;
     }
     AlbumInfoFields::SaveHistories(m_controls);
-    return theApp.CreateAlbumForXmlImport(this) ? 0 : -1;
+    return CreateAlbum(AppShell()) ? 0 : -1;
+}
+
+bool CXmlImpCreateAlbum::CreateAlbum(CAppShell& app) {
+    enum { IDS_NO_ALBUM = 2138 };  // "アルバムの作成に失敗しました。"
+    auto* sheet = static_cast<CXmlImpSheet*>(GetSheet());
+    CRuvo11Doc* doc = app.CreateNewAlbum(m_info.m_strTitle, m_info.m_strKoujiInfo);
+    if (!doc) {
+        // The album file was made but could not be opened as an album (a failure to make it was
+        // told already).
+        const QString folder = withSlash(app.m_strBaseFolder);
+        const QString album = folder + m_info.m_strKoujiInfo[3] + QStringLiteral(".dpa");
+        if (QFileInfo::exists(album)) {
+            Prompt::warn(Strings::get(IDS_NO_ALBUM), sheet);
+            // What was made for it is empty: it goes, so that the name can be used again.
+            if (QFileInfo(album).size() == 0) QFile::remove(album);
+            QDir(folder).rmdir(QStringLiteral("Photo/") + m_info.m_strKoujiInfo[3]);
+        }
+        return false;
+    }
+    if (sheet) sheet->m_pNewDoc = doc;
+    return true;
 }

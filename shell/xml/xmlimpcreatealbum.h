@@ -8,6 +8,7 @@
 
 #include <QHash>
 
+class CAppShell;
 
 class CXmlImpCreateAlbum : public WizardPage {
     Q_OBJECT
@@ -25,6 +26,10 @@ public:
     void TakeStrings();
     // The caption of the album's name: the fourth cover caption.
     QString NameCaption() const;
+    // The album of the import from this page's fields, made and opened by app as File > New does;
+    // it becomes the wizard's m_pNewDoc. False when no album resulted (reported); what was made for
+    // an album that could not be opened goes again, so that its name can be used again.
+    bool CreateAlbum(CAppShell& app);
     // A control of dialog 275 by its id (fields 1000-1113, labels 1151-1167).
     QWidget* GetDlgItem(int id) const { return m_controls.value(id); }
 

@@ -2,7 +2,7 @@
 
 #include "xmlimpsheet.h"
 
-#include "shell/app/ruvo11app.h"
+#include "shell/common/appshell.h"
 
 #include "framework/strings.h"
 
@@ -129,7 +129,7 @@ bool CXmlImpProgress::OnWizardFinish() {
     finish->setEnabled(false);
     repaintNow();
     m_nRunState = Running;
-    const bool ok = theApp.ImportPhotoXml(s->m_pNewDoc, s, s->m_nMedium);
+    const bool ok = s->ImportMedium(s->m_pNewDoc, s->m_nMedium, AppShell().m_xmlTags);
     AppendLog(ok ? QStringLiteral("XMLの読み出しは、正常終了しました。") : QStringLiteral("XMLの読み出しは中断されました。"));
     // Back leads to the file page again after a failure, and when pictures of this medium were not
     // found (most often the PHOTO.XML of another medium was named): the medium can be read again.

@@ -2,8 +2,8 @@
 
 #include "xmlimpsheet.h"
 
+#include "shell/common/appshell.h"
 #include "shell/controls/filedialogex.h"
-#include "shell/app/ruvo11app.h"
 
 #include "framework/prompt.h"
 #include "framework/registrystore.h"
@@ -116,7 +116,7 @@ bool CXmlImpSelectFile::CheckXmlStructure() {
     for (QString& k : album.m_strKoujiInfo) k.clear();
     QString error;
     const QByteArray text = QByteArray::fromRawData(s->m_strXml, qsizetype(s->m_strXml.GetLength()));
-    if (!XmlStructureCheck::CheckXmlStructure(text, theApp.m_xmlTags02, &album, &s->m_nDtdVersion, &error)) {
+    if (!XmlStructureCheck::CheckXmlStructure(text, AppShell().m_xmlTags02, &album, &s->m_nDtdVersion, &error)) {
         Prompt::warn(error, s);
         return false;
     }
@@ -140,7 +140,7 @@ int CXmlImpSelectFile::OnWizardNext() {
         s->m_strXml.Empty();
         if (!file.isFile() || !file.isReadable()) {
             result = refuse(QStringLiteral("指定されたファイルは、存在しないか、または、読み出しアクセスできません。"));
-        } else if (!CRuvo11App::LoadXmlFile(s->m_strPath, s->m_strXml, error)) {
+        } else if (!XmlImportFile::LoadXmlFile(s->m_strPath, s->m_strXml, error)) {
             result = refuse(error.isEmpty() ? QStringLiteral("PHOTO.XMLの内容の取得に失敗しました。") : error);
         } else if (const QString encoding = XmlImportFile::CheckEncoding(s->m_strXml, qsizetype(s->m_strXml.GetLength()));
                    !encoding.isEmpty()) {

@@ -1,10 +1,13 @@
 #include "xmlimpsheet.h"
 
-#include "shell/app/ruvo11app.h"
+#include "xmlimportalbum.h"
+
+#include "shell/common/appshell.h"
 
 #include "framework/registrystore.h"
 #include "framework/strings.h"
 #include "model/filehelpers.h"
+#include "xmlstd/xmlimportengine.h"
 
 namespace {
 enum { IDS_XML_IMPORT_FILE = 2305 };  // "XmlImportFile"
@@ -31,7 +34,11 @@ void CXmlImpSheet::addPages() {
 QString CXmlImpSheet::InitialPath() {
     if (const auto stored = RegistryStore::instance().string(QString(), Strings::get(IDS_XML_IMPORT_FILE)))
         return *stored;
-    QString folder = theApp.m_strBaseFolder;
-    if (GetLastChar(folder) != U'/') folder += u'/';
-    return folder + QStringLiteral("PHOTO.XML");
+    return withSlash(AppShell().m_strBaseFolder) + QStringLiteral("PHOTO.XML");
+}
+
+bool CXmlImpSheet::ImportMedium(CRuvo11Doc* doc, int medium, const XmlTagTables& tables) {
+    CXmlImportAlbum album(doc);
+    CXmlImportEngine engine(*this, tables, album, m_pageProgress);
+    return engine.ImportPhotoXml(doc, medium);
 }

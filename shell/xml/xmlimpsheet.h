@@ -14,6 +14,9 @@
 #include "framework/wizardsheet.h"
 #include "xmlstd/xmlimportsession.h"
 
+class CRuvo11Doc;
+struct XmlTagTables;
+
 class CXmlImpSheet : public WizardSheet, public XmlImportSession {
     Q_OBJECT
 public:
@@ -24,6 +27,9 @@ public:
     // The PHOTO.XML the wizard starts with: the setting "XmlImportFile", else PHOTO.XML in the base
     // folder.
     static QString InitialPath();
+    // Imports medium of this wizard's PHOTO.XML into doc by the given tag tables; false when the
+    // medium stopped.
+    bool ImportMedium(CRuvo11Doc* doc, int medium, const XmlTagTables& tables);
 
     CXmlImpSelectFile m_pageFile;
     CXmlImpCreateAlbum m_pageAlbum;

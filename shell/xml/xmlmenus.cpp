@@ -4,9 +4,10 @@
 
 #include "xmlitemids.h"
 
-#include "shell/app/mainframe.h"
-#include "shell/photo/photomenus.h"
+#include "shell/common/commands.h"
+#include "shell/common/menuhost.h"
 #include "shell/common/resourceids.h"
+#include "shell/photo/photomenus.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -21,7 +22,7 @@ QString captionOf(int id)
     return own.isEmpty() ? CommandCaption(id) : own;
 }
 
-void addItems(CMainFrame* f, QMenu* menu, std::initializer_list<int> ids)
+void addItems(CMenuHost* f, QMenu* menu, std::initializer_list<int> ids)
 {
     for (int id : ids) {
         if (id == 0) menu->addSeparator();
@@ -29,27 +30,15 @@ void addItems(CMainFrame* f, QMenu* menu, std::initializer_list<int> ids)
     }
 }
 
-void addFileMenu(CMainFrame* f, QMenuBar* bar)
+void addFileMenu(CMenuHost* f, QMenuBar* bar)
 {
     QMenu* file = f->addPopup(bar, QStringLiteral("ﾌｧｲﾙ(&F)"));
     addItems(f, file, {ID_XML_CLOSE, ID_FILE_SAVE, 0});
-    f->addRecentFiles(file);
-    file->addSeparator();
-    f->addItem(file, ID_APP_EXIT);
-}
-
-void addWindowAndHelp(CMainFrame* f, QMenuBar* bar)
-{
-    QMenu* window = f->addPopup(bar, QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
-    addItems(f, window, {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE});
-    QMenu* help = f->addPopup(bar, QStringLiteral("ﾍﾙﾌﾟ(&H)"));
-    f->addItem(help, ID_HELP_INDEX);
-    help->addSeparator();
-    f->addItem(help, ID_APP_ABOUT);
+    AddRecentFilesAndExit(f, file);
 }
 
 // 235: the slots.
-void buildItemMenu(CMainFrame* f, QMenuBar* bar)
+void buildItemMenu(CMenuHost* f, QMenuBar* bar)
 {
     addFileMenu(f, bar);
     QMenu* view = f->addPopup(bar, QStringLiteral("表示(&V)"));
@@ -57,11 +46,11 @@ void buildItemMenu(CMainFrame* f, QMenuBar* bar)
     QMenu* tools = f->addPopup(bar, QStringLiteral("ﾂｰﾙ(&T)"));
     addItems(f, tools, {ID_XML_TO_DRAWING, ID_XML_IMPORT_IMAGE, ID_XML_DELETE, 0, ID_XML_ROTATE_RIGHT,
                         ID_XML_ROTATE_LEFT, 0, ID_XML_PHOTO_INFO, ID_XML_ADDED_INFO});
-    addWindowAndHelp(f, bar);
+    AddWindowAndHelpMenus(f, bar);
 }
 
 // 234: the drawing of a reference figure.
-void buildDrawingMenu(CMainFrame* f, QMenuBar* bar)
+void buildDrawingMenu(CMenuHost* f, QMenuBar* bar)
 {
     addFileMenu(f, bar);
     QMenu* edit = f->addPopup(bar, QStringLiteral("編集(&E)"));
@@ -80,7 +69,7 @@ void buildDrawingMenu(CMainFrame* f, QMenuBar* bar)
     sub(QStringLiteral("ｸﾞﾙｰﾌﾟ化"), {ID_SHAPE_GROUP, ID_SHAPE_UNGROUP});
     addItems(f, tools, {ID_SHAPE_FORWARD, ID_SHAPE_BACKWARD, ID_SHAPE_ALIGN_LEFT, ID_SHAPE_ALIGN_TOP, 0,
                         ID_PART_CALL, ID_PART_REGISTER});
-    addWindowAndHelp(f, bar);
+    AddWindowAndHelpMenus(f, bar);
 }
 
 } // namespace
@@ -102,6 +91,6 @@ QString XmlItemCommandCaption(int id)
 
 void RegisterXmlMenus()
 {
-    CMainFrame::RegisterMenu(IDR_XMLITEMTYPE, buildItemMenu);
-    CMainFrame::RegisterMenu(IDR_XMLDRAWINGTYPE, buildDrawingMenu);
+    RegisterMenuBuilder(IDR_XMLITEMTYPE, buildItemMenu);
+    RegisterMenuBuilder(IDR_XMLDRAWINGTYPE, buildDrawingMenu);
 }

@@ -280,7 +280,6 @@ void TestCreateAlbumDlg::fileNewCreatesTheAlbum()
     TestEnv env;
     theApp.m_strBaseFolder = env.work() + u'/';
     theApp.RegisterTemplates();
-    CCreateAlbumDlg::InstallNewAlbumDialog(theApp);
 
     QString shownTitle;
     QTimer::singleShot(0, this, [&] {
