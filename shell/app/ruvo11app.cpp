@@ -96,7 +96,6 @@ CRuvo11App::CRuvo11App() {
         return CCreateAlbumDlg::RunNewAlbumDialog(m_pMainWnd, m_szTitleItem, title, kouji);
     };
     CAlbumCommands::Install();
-    COptionPropertySheet::Install();
     CBulkSetPhotoInfoDlg::Install();
     addCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     addUpdate(ID_FILE_NEW, [this](CmdUI& ui) { ui.Enable(bool(m_runNewAlbumDialog)); });
@@ -125,7 +124,9 @@ bool CRuvo11App::InitInstance(const QStringList& files) {
     LoadXmlTagTables();
     ReadSpoolLimit();
     RegisterTemplates();
-    // The album's XML commands open windows of the shell.
+    // The album's commands that open windows of the shell. These hooks live in other files' statics,
+    // which may be made after theApp: they are set here, never in the constructor.
+    COptionPropertySheet::Install();
     CXmlExpSheet::Install();
     CXmlKoujiInfoDlg::Install();
     CXMLCheckResultView::Install();

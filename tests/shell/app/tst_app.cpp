@@ -19,6 +19,7 @@
 #include "shell/app/desktopregistration.h"
 #include "shell/app/mainframe.h"
 #include "shell/common/resourceids.h"
+#include "shell/album/albumcommands.h"
 #include "shell/app/ruvo11app.h"
 
 #include <QDialogButtonBox>
@@ -112,8 +113,16 @@ void TestApp::startUpStepsFillTheSharedState() {
     Profile::writeInt(QStringLiteral("windows"), QStringLiteral("DragScrollInset"), 7);
     Profile::writeInt(QStringLiteral("PRINT"), QStringLiteral("LIMIT_SPOOLED_SIZE"), 4096);
     RegistryStore::instance().setBinary(QString(), QStringLiteral("PaperSizeV30"), QByteArray("\x04", 1));
+    // The album's hooks to windows of other folders start empty, as they are when their statics
+    // are made after theApp: start-up itself must fill them.
+    CAlbumCommands::s_albumOptions = nullptr;
+    CAlbumCommands::s_slideShowSetting = nullptr;
+    CAlbumCommands::s_slideShowStart = nullptr;
 
     QVERIFY(theApp.InitInstance());
+    QVERIFY(CAlbumCommands::s_albumOptions);
+    QVERIFY(CAlbumCommands::s_slideShowSetting);
+    QVERIFY(CAlbumCommands::s_slideShowStart);
     // Layout rows from the string table.
     QCOMPARE(g_layoutTable[0].nTextX, 156);
     QCOMPARE(g_layoutTable[17].nPrinterYOffset, 10);
