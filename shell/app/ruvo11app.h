@@ -105,9 +105,9 @@ public:
     static bool LoadXmlFile(const QString& path, CQumaString& text, QString& error);
     // The album of an import from the album page's fields, made and opened as File > New does; it
     // becomes the wizard's m_pNewDoc. False when no album resulted (reported).
-    bool CreateAlbumForXmlImport(CXmlImpCreateAlbum* page);
+    bool CreateAlbumForXmlImport(CXmlImpCreateAlbum* page) override;
     // Imports medium of the wizard's PHOTO.XML into doc; false when the medium stopped.
-    bool ImportPhotoXml(CRuvo11Doc* doc, CXmlImpSheet* sheet, int medium);
+    bool ImportPhotoXml(CRuvo11Doc* doc, CXmlImpSheet* sheet, int medium) override;
 
     // The new album from the new-album dialog's values: creates "<base folder><kouji[3]>.dpa" empty,
     // the folder "Photo/<kouji[3]>" beside it, opens the album and fills it (title, construction

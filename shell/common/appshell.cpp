@@ -25,6 +25,8 @@ void CAppShell::RefreshListViews() {}
 void CAppShell::ClearTreeDropHighlight() {}
 bool CAppShell::SaveStockedObjects(QWidget*) { return false; }
 CRuvo11Doc* CAppShell::CreateNewAlbum(const QString&, const QString (&)[20]) { return nullptr; }
+bool CAppShell::CreateAlbumForXmlImport(CXmlImpCreateAlbum*) { return false; }
+bool CAppShell::ImportPhotoXml(CRuvo11Doc*, CXmlImpSheet*, int) { return false; }
 
 void CAppShell::Install(CAppShell* app) { g_app = app; }
 

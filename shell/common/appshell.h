@@ -22,6 +22,8 @@
 
 class CRuvo11Doc;
 class CStockedStroke;
+class CXmlImpCreateAlbum;
+class CXmlImpSheet;
 class CMenuHost;
 class CZokuseiPropertySheet;
 class DocTemplate;
@@ -67,6 +69,12 @@ public:
     // The new album from the new-album dialog's values, made, opened, filled and written at once;
     // nullptr when it failed (reported).
     virtual CRuvo11Doc* CreateNewAlbum(const QString& title, const QString (&kouji)[20]);
+    // The XML import wizard's two calls on the application: the album of the import from the album
+    // page's fields (it becomes the wizard's m_pNewDoc; false when no album resulted, reported), and
+    // the import of one medium into it (false when the medium stopped). Without the application
+    // neither happens.
+    virtual bool CreateAlbumForXmlImport(CXmlImpCreateAlbum* page);
+    virtual bool ImportPhotoXml(CRuvo11Doc* doc, CXmlImpSheet* sheet, int medium);
 
     // ---- the shared state ----
     // The drawing state of every drawing view; its members are kept here under their own names.

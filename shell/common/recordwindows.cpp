@@ -26,15 +26,19 @@ QMap<int, View*>& albumPanes() {
 }
 int g_nNextPaneNumber = 1;
 
+// The record a photo window shows, as it publishes it; empty for any other view.
+QString shownRecord(const View* v) { return v->property("m_strItemPath").toString(); }
+
+bool showsRecord(const View* v, const QString& path) {
+    return !path.isEmpty() && shownRecord(v).compare(path, Qt::CaseInsensitive) == 0;
+}
+
 template <typename Match>
 QList<View*> recordViews(Match match) {
     QList<View*> out;
     for (CRuvo11Doc* album : OpenAlbums())
         for (DocView* dv : album->views())
-            if (auto* v = dynamic_cast<View*>(dv)) {
-                const QString shown = v->property("m_strItemPath").toString();
-                if (!shown.isEmpty() && match(shown) && !out.contains(v)) out << v;
-            }
+            if (auto* v = dynamic_cast<View*>(dv); v && match(v) && !out.contains(v)) out << v;
     return out;
 }
 
@@ -85,11 +89,14 @@ QStringList OpenAlbumPhotoRoots() {
 }
 
 QList<View*> RecordViewsShowing(const QString& path) {
-    return recordViews([&](const QString& shown) { return shown.compare(path, Qt::CaseInsensitive) == 0; });
+    return recordViews([&](const View* v) { return showsRecord(v, path); });
 }
 
 QList<View*> RecordViewsInside(const QString& folder) {
-    return recordViews([&](const QString& shown) { return isSameOrInside(shown, folder); });
+    return recordViews([&](const View* v) {
+        const QString shown = shownRecord(v);
+        return !shown.isEmpty() && isSameOrInside(shown, folder);
+    });
 }
 
 bool CloseRecordWindows(const QString& path) {
@@ -124,8 +131,7 @@ bool OpenRecordWindow(CRuvo11Doc* album, const QString& path) {
     // A photo window publishes the record it shows as its "m_strItemPath" property.
     for (DocView* dv : album->views()) {
         auto* v = dynamic_cast<View*>(dv);
-        if (!v || path.isEmpty() || v->property("m_strItemPath").toString().compare(path, Qt::CaseInsensitive) != 0)
-            continue;
+        if (!v || !showsRecord(v, path)) continue;
         if (ChildFrameBase* f = v->GetParentFrame()) {
             if (QMdiArea* area = DocTemplate::mdiArea()) area->setActiveSubWindow(f);
             f->show();

@@ -63,7 +63,7 @@ int CXmlImpCreateAlbum::OnWizardNext() {
         return -1;
     }
     AlbumInfoFields::SaveHistories(m_controls);
-    return CreateAlbum(AppShell()) ? 0 : -1;
+    return AppShell().CreateAlbumForXmlImport(this) ? 0 : -1;
 }
 
 bool CXmlImpCreateAlbum::CreateAlbum(CAppShell& app) {

@@ -129,7 +129,7 @@ bool CXmlImpProgress::OnWizardFinish() {
     finish->setEnabled(false);
     repaintNow();
     m_nRunState = Running;
-    const bool ok = s->ImportMedium(s->m_pNewDoc, s->m_nMedium, AppShell().m_xmlTags);
+    const bool ok = AppShell().ImportPhotoXml(s->m_pNewDoc, s, s->m_nMedium);
     AppendLog(ok ? QStringLiteral("XMLの読み出しは、正常終了しました。") : QStringLiteral("XMLの読み出しは中断されました。"));
     // Back leads to the file page again after a failure, and when pictures of this medium were not
     // found (most often the PHOTO.XML of another medium was named): the medium can be read again.
