@@ -53,6 +53,7 @@ bool PacedListWriter::changedSinceStart() const {
 }
 
 void PacedListWriter::start() {
+    if (beforeWrite) beforeWrite();
     m_everStarted = true;
     m_started = m_list->ChangeCount();
     m_sinceStart.start();

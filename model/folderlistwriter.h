@@ -68,6 +68,9 @@ public:
     // Called on the caller's thread (in Poll or Flush) when a write has ended well, with the change
     // count it held: everything the list held at that count is on disk.
     std::function<void(quint64 changes)> onWritten;
+    // Called on the caller's thread right before a write takes the list's entries: a command that
+    // keeps changes back (entries to drop, dropped in one pass) puts them into the list here.
+    std::function<void()> beforeWrite;
 
     // Milliseconds between the starts of two writes: 250 in the program; 0 writes whenever the last
     // write has ended (tests).

@@ -32,7 +32,12 @@ enum {
     IDS_SAME_FOLDER = 2005,
     IDS_ASK_OVERWRITE = 2007,
     IDS_IMPORT_FAILED = 9605,
+    IDS_SOURCES_GONE = 9606,
+    IDS_SOURCES_GONE_MORE = 9607,
 };
+
+// The most gone sources a message names one by one.
+constexpr int kMaxNamedSources = 10;
 
 bool sameFile(const QString& a, const QString& b) {
     const QFileInfo fa(a), fb(b);
@@ -187,6 +192,7 @@ public:
     ~SourceLists() {
         for (Folder& f : m_folders) {
             f.writer.reset();
+            f.takeOutGone();
             if (f.own && f.list) {
                 f.list->SetModifiedFlag(false);
                 f.list->OnCloseDocument();
@@ -196,14 +202,14 @@ public:
     SourceLists(const SourceLists&) = delete;
     SourceLists& operator=(const SourceLists&) = delete;
 
-    // source (a record of an album folder) has been deleted.
+    // source (a record of an album folder) has been deleted. Its entry leaves the list before the
+    // list is next written: the entries of many deleted records go in one pass over the list.
     void Deleted(const QString& source) {
         Folder* folder = folderOf(source);
         if (!folder || !folder->list) return;
         CRuvoFileInfoDoc* list = folder->list;
-        if (CFileInfoItem2* entry = list->FindItemByPath(source)) {
-            list->m_itemList.removeOne(entry);
-            delete entry;
+        if (CFileInfoItem2* entry = list->FindItemByPath(source); entry && !folder->gone.contains(entry)) {
+            folder->gone.insert(entry);
             list->SetModifiedFlag();
         }
         folder->writer->Poll();
@@ -216,6 +222,7 @@ public:
     void Finish() {
         for (Folder& f : m_folders) {
             if (!f.list) continue;
+            f.takeOutGone();
             if (!f.writer->Flush()) {
                 f.list->SetModifiedFlag();
                 f.list->OnSaveDocument(f.list->GetPathName());
@@ -237,6 +244,13 @@ private:
         CRuvoFileInfoDoc* list = nullptr;
         bool own = false;
         std::unique_ptr<PacedListWriter> writer;
+        // Entries of deleted records, still in the list until it is next written.
+        QSet<const CFileInfoItem2*> gone;
+        void takeOutGone() {
+            if (gone.isEmpty() || !list) return;
+            list->RemoveEntries(gone);
+            gone.clear();
+        }
     };
     Folder* folderOf(const QString& source) {
         const QString path = source.left(source.lastIndexOf(u'/') + 1);
@@ -260,11 +274,13 @@ private:
             f.own = true;
         }
         f.writer = std::make_unique<PacedListWriter>(f.list);
+        f.writer->beforeWrite = [&f] { f.takeOutGone(); };
         return &f;
     }
 
     std::function<CRuvoFileInfoDoc*(const QString&)> m_shown;
-    std::vector<Folder> m_folders;
+    // A deque: a folder's writer refers to its folder, which must stay where it is.
+    std::deque<Folder> m_folders;
 };
 
 } // namespace
@@ -313,6 +329,7 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
     QStringList targetPaths;
     for (const QString& name : std::as_const(storedNames)) targetPaths << folder + name;
     RecordsAhead ahead(sources, targetPaths, target->m_bDpdFolder);
+    QStringList gone;
     for (qsizetype i = 0; i < sources.size(); ++i) {
         const QString& source = sources.at(i);
         ahead.Reach(i);
@@ -322,6 +339,10 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
         const QFileInfo info(source);
         const QString& storedName = storedNames.at(i);
         if (!CRuvoFileInfoDoc::IsImportableFile(info.fileName(), true)) continue;
+        if (!info.exists()) {
+            gone << source;
+            continue;
+        }
 
         const QString& targetPath = targetPaths.at(i);
         CFileInfoItem2* replaced = nullptr;
@@ -345,7 +366,9 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
         const RecordsAhead::Made made = ahead.Take(i);
         const bool added = made.record && target->AddPreparedRecord(storedName, *made.record, made.replacement);
         if (!added && !target->AddFile(source, storedName, made.rows)) {
-            Prompt::warn(FormatText(Strings::get(IDS_IMPORT_FAILED), {source}));
+            // Said only of a file that is still there: one that went meanwhile is named at the end.
+            if (QFileInfo::exists(source)) Prompt::warn(FormatText(Strings::get(IDS_IMPORT_FAILED), {source}));
+            else gone << source;
             continue;
         }
         if (replaced) {
@@ -353,8 +376,11 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
             delete replaced;
             target->SetModifiedFlag();
         }
-        if (moved.mayDelete && moved.mayDelete(source) && recordHoldsSource(*target, source, targetPath))
-            moving.push_back({source, target->ChangeCount()});
+        const bool wanted = moved.took || (moved.mayDelete && moved.mayDelete(source));
+        if (wanted && recordHoldsSource(*target, source, targetPath)) {
+            if (moved.took) moved.took(source);
+            if (moved.mayDelete && moved.mayDelete(source)) moving.push_back({source, target->ChangeCount()});
+        }
         writer.Poll();
     }
     // The rest is written now. A list no write has stored (nothing imported, or a write failed) is
@@ -366,4 +392,10 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
     }
     sourceLists.Finish();
     if (progress) progress->DestroyWindow();
+    if (!gone.isEmpty()) {
+        QStringList named = gone.mid(0, kMaxNamedSources);
+        if (gone.size() > kMaxNamedSources)
+            named << FormatText(Strings::get(IDS_SOURCES_GONE_MORE), {QString::number(gone.size() - kMaxNamedSources)});
+        Prompt::warn(FormatText(Strings::get(IDS_SOURCES_GONE), {named.join(u'\n')}), focus);
+    }
 }

@@ -24,7 +24,13 @@ struct MovedSources {
     // writes; nullptr, or null, when none does: the folder's list on disk is read, changed and
     // written.
     std::function<CRuvoFileInfoDoc*(const QString& folder)> shownList;
+    // Told of each source whose record (new, or replacing one) verifiably holds it whole: what a
+    // folder move may delete afterwards. Null when nobody asks.
+    std::function<void(const QString& source)> took;
 };
+
+// Sources that are gone when the import comes to them (deleted, or moved away, since they were
+// chosen) are no failure of the import: they are named once, in one message at its end.
 
 void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWidget* focus,
                       bool bDeleteSources);

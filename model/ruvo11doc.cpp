@@ -218,7 +218,10 @@ bool CRuvo11Doc::OnOpenDocument(const QString& path) {
     m_strCloseUpFolder = QFileInfo(path).absolutePath();
     CloseUpRecordLoader::addAlbumFolder(m_strCloseUpFolder);
 
-    return ConvertOldAlbum();
+    if (!ConvertOldAlbum()) return false;
+    // Every folder list agrees with its folder before any command reads one.
+    MendFolderLists();
+    return true;
 }
 
 bool CRuvo11Doc::OnSaveDocument(const QString& path) {

@@ -17,6 +17,7 @@
 #include <functional>
 
 class CRuvoFileInfoDoc;
+struct FolderContents;
 class QIODevice;
 class QPainter;
 class QWidget;
@@ -97,24 +98,46 @@ public:
     bool CheckCategoryName(quint32 id, const QString& newName) const;
     // Renames the category's folder and then the category; messages 2002 (empty) and 2003 (taken).
     bool RenameCategory(quint32 id, const QString& newName);
+    // The kinds of record a folder copy takes from its source folders: .dpx (ordinary folders),
+    // .dpd (the XML folder and below it), or both (a folder whose album is unknown).
+    enum RecordKinds { DpxRecords, DpdRecords, BothKinds };
+    RecordKinds RecordKindOf(quint32 id) const;
     // Copies the source category's folder tree as a new category of the same name under newParentId.
     // Refused (false) when the new parent is the source itself or lies below it.
     // The copy (as the import below) is made in a temporary beside its target and put in place once
-    // whole and once the album file names it, so a copy cut off never shows in the tree.
-    bool CopyCategory(quint32 sourceId, quint32 newParentId);
-    // Imports an outside folder tree as a new category 'name' under parentId.
+    // whole and once the album file names it, so a copy cut off never shows in the tree. taken:
+    // receives the source records that the copy's records verifiably hold.
+    bool CopyCategory(quint32 sourceId, quint32 newParentId, QStringList* taken = nullptr);
+    // Imports an outside folder tree as a new category 'name' under parentId; its folders' records
+    // of sourceKinds (listed or not) become records of the new folders, the XML folder's kind when
+    // xmlFolder. taken as above.
     bool AddCategoryFromFolder(const QString& sourceFolder, const QString& name, quint32 parentId,
-                               QWidget* focus, bool xmlFolder);
+                               QWidget* focus, bool xmlFolder, RecordKinds sourceKinds = BothKinds,
+                               QStringList* taken = nullptr);
     // The recursive worker of the two above: creates destination, its folder list and categories for
-    // the sub-folders, and imports the listed (or .DPX/.DPD) files of source.
+    // the sub-folders, and imports the records of source (RecordsToCopy).
     bool ImportFolderTree(const QString& destination, quint32 destinationId, const QString& source,
-                          QWidget* focus, bool xmlFolder);
+                          QWidget* focus, bool xmlFolder, RecordKinds sourceKinds = BothKinds,
+                          QStringList* taken = nullptr);
+    // The record files of folder that a copy of it takes, in the order its list gives them: the
+    // entries whose record is there in list order, then every record of kinds that the list does not
+    // name, in name order (the list as its open would mend it; nothing is written).
+    static QStringList RecordsToCopy(const QString& folder, RecordKinds kinds);
     // Deletes the category's folder with everything in it, and the category with every category
     // below it, in one step as the album sees it: the folder is moved into a temporary beside it,
     // the album file is written (when the album has one) and the temporary is removed. False, with
     // nothing changed, for the root and when the folder cannot be moved or the album file cannot be
     // written. What cannot be removed stays in the temporary for the next open (SettleTemporaries).
     bool DeleteCategory(quint32 id);
+    // The second half of a folder move: the category's folder tree has been copied from movedPath
+    // (the category's folder as the copy named it), and taken names the record files whose copies
+    // verifiably hold them. What the copy took is deleted; when nothing else of the user's is in
+    // the tree (only its lists, its sub-categories' folders and what ended runs left), the category
+    // goes whole as DeleteCategory takes it. Otherwise every folder that holds something the copy
+    // did not take stays with its category and its list mended, and left receives those paths.
+    enum MovedAwayResult { MovedAwayWhole, MovedAwayPartly, MovedAwayFailed };
+    MovedAwayResult DeleteMovedCategory(quint32 id, const QString& movedPath, const QStringList& taken,
+                                        QStringList* left = nullptr);
     // Deletes everything in folder (and the categories of the sub-folders it removed); a folder's
     // list goes last, only when nothing else is left beside it. False, with nothing deleted, when
     // folder does not lie inside the album's own photo root.
@@ -125,8 +148,17 @@ public:
     // written gets its photo tree. Temporaries of live runs (another window, another program) stay.
     void SettleTemporaries();
     // Removes from folder (inside the photo root) the write temporaries ("~ruvo*.tmp") of runs that
-    // have ended, when this album holds its lock; how many. The folder lists' open calls it.
+    // have ended, when this album holds its lock; how many. The folder lists' open does it too.
     int RemoveEndedTemporaryFiles(const QString& folder) const;
+    // Mends every folder list of the album against its folder, as opening the list does (entries of
+    // gone records dropped, records of the folder's kind the list does not name added, an ended
+    // run's write temporaries removed), and writes each list it changed at once: what a command cut
+    // off by a crash or a kill left, so that every command after the open reads lists that agree
+    // with their folders. Only the album that holds its lock does so; the open runs it. A list that
+    // cannot be read is left for a rebuild (it says so when its folder is shown). Linear in the
+    // album's records (one listing of each folder); shows its progress when it takes longer than
+    // half a second. Returns how many lists it wrote.
+    int MendFolderLists();
     // Index of path's extension among .BMP .DIB .JPG .JPEG, or -1 (with message 2008 when asked).
     static qint16 GetImageFileType(const QString& path, bool showMessage, QWidget* owner = nullptr);
 
@@ -164,9 +196,14 @@ public:
     // The category id and every category below it, depth first, sub-categories in list order, each
     // id once (a damaged list whose parents loop ends the walk).
     QList<quint32> CategoriesDepthFirst(quint32 id) const;
-    // The record paths of a category's folder list in list order: the shown list when the category
-    // is the current one, else the first "*.fid" of its folder (none: no paths). Nothing is written.
+    // The record paths of a category's folder list in list order, as ReadCategoryList gives them.
     QStringList RecordPathsOf(quint32 id) const;
+    // The entries of a category's folder list as the album holds them now, for a command that reads
+    // the album (search, CSV, slide show, print, XML check and export, a folder copy): copies of the
+    // shown list's when the category is the current one, else the folder's list opened as
+    // OpenCategoryList opens it (mended against its folder). Sets list's m_bDpdFolder. False for
+    // an unknown category and a list file that cannot be read (its message has been shown).
+    bool ReadCategoryList(quint32 id, CRuvoFileInfoDoc* list) const;
     // A new folder list of category id, opened as the album's panes open it
     // (CRuvoFileInfoDoc::OpenFolder, of .dpd records in the XML folder and below it); the caller
     // ends it with OnCloseDocument. nullptr for an unknown category; a list whose file could not be
@@ -300,6 +337,11 @@ private:
     // with the new ids is written: the list's final path and where it waits.
     QList<QPair<QString, QString>> m_stagedLists;
     bool isBelowXmlFolder(quint32 id) const;
+    // The folder listed once, the ended runs' write temporaries in it removed (by the album that
+    // holds its lock, inside its photo root) and left out of the listing.
+    FolderContents contentsWithoutEndedTemporaries(const QString& folder) const;
+    // The list the right-hand pane shows when it is category id's; nullptr otherwise.
+    const CRuvoFileInfoDoc* shownListOf(quint32 id) const;
     bool importAsCategory(const QString& source, const QString& name, quint32 parentId, QWidget* focus,
-                          bool xmlFolder);
+                          bool xmlFolder, RecordKinds sourceKinds, QStringList* taken);
 };

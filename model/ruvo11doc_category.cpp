@@ -3,6 +3,7 @@
 #include "ruvo11doc.h"
 
 #include "fileinfoitem2.h"
+#include "foldercontents.h"
 #include "importimagefiles.h"
 #include "ruvofileinfodoc.h"
 #include "waitprogressdlg.h"
@@ -286,23 +287,28 @@ bool CRuvo11Doc::RenameCategory(quint32 id, const QString& newName) {
 // ---------------------------------------------------------------------------------------------
 // Copy and import
 
-bool CRuvo11Doc::CopyCategory(quint32 sourceId, quint32 newParentId) {
+bool CRuvo11Doc::CopyCategory(quint32 sourceId, quint32 newParentId, QStringList* taken) {
     const CCategoryItem* source = FindCategory(sourceId);
     if (!source) return false;
     // Into itself or below itself the copy would copy its own copy without end.
     if (isInSubtree(newParentId, sourceId)) return false;
     const QString sourcePath = GetCategoryPath(sourceId);
     if (sourcePath.isEmpty()) return false;
-    return importAsCategory(sourcePath, source->m_strName, newParentId, nullptr, false);
+    const bool xml = isBelowXmlFolder(newParentId) || isXmlName(source->m_strName);
+    return importAsCategory(sourcePath, source->m_strName, newParentId, nullptr, xml, RecordKindOf(sourceId), taken);
 }
 
 bool CRuvo11Doc::AddCategoryFromFolder(const QString& sourceFolder, const QString& name, quint32 parentId,
-                                       QWidget* focus, bool xmlFolder) {
-    return importAsCategory(sourceFolder, name, parentId, focus, xmlFolder);
+                                       QWidget* focus, bool xmlFolder, RecordKinds sourceKinds, QStringList* taken) {
+    return importAsCategory(sourceFolder, name, parentId, focus, xmlFolder, sourceKinds, taken);
+}
+
+CRuvo11Doc::RecordKinds CRuvo11Doc::RecordKindOf(quint32 id) const {
+    return isBelowXmlFolder(id) ? DpdRecords : DpxRecords;
 }
 
 bool CRuvo11Doc::importAsCategory(const QString& source, const QString& name, quint32 parentId, QWidget* focus,
-                                  bool xmlFolder) {
+                                  bool xmlFolder, RecordKinds sourceKinds, QStringList* taken) {
     const QString parentPath = GetCategoryPath(parentId);
     if (parentPath.isEmpty()) return false;
     const QString destination = withSlash(parentPath) + name;
@@ -320,6 +326,7 @@ bool CRuvo11Doc::importAsCategory(const QString& source, const QString& name, qu
     CCategoryItem* item = appendCategory(parentId, name);
     const quint32 id = item->m_nId;
     SetModifiedFlag();
+    QStringList took;
     auto undo = [&] {
         // No folder, no category: the list stays in step with the disk.
         for (quint32 sub : subtreeIds(id))
@@ -327,7 +334,7 @@ bool CRuvo11Doc::importAsCategory(const QString& source, const QString& name, qu
         FileUtil::removeTree(staging);
         return false;
     };
-    if (!ImportFolderTree(staged, id, source, focus, xmlFolder)) return undo();
+    if (!ImportFolderTree(staged, id, source, focus, xmlFolder, sourceKinds, &took)) return undo();
     if (!commitAlbumFile()) return undo();
     if (!QDir().rename(staged, destination)) {
         undo();
@@ -336,11 +343,42 @@ bool CRuvo11Doc::importAsCategory(const QString& source, const QString& name, qu
     }
     FileUtil::stepDone(FileUtil::FolderStep);
     QDir().rmdir(staging);
+    if (taken) *taken += took;
     return true;
 }
 
+QStringList CRuvo11Doc::RecordsToCopy(const QString& folder, RecordKinds kinds) {
+    const QString dir = withSlash(folder);
+    const FolderContents contents = FolderContents::Read(dir);
+    // The folder's list as its open mends it (in memory only: the source is not this command's to
+    // write): its entries whose record is there, in list order, then the records of the folder's
+    // kind that it does not name, in name order. A list that cannot be read names nothing, and
+    // every record of the kind comes in name order.
+    CRuvoFileInfoDoc list;
+    list.m_bDpdFolder = kinds == DpdRecords;
+    list.ReadFolder(dir, 0, contents, true);
+    QStringList files;
+    QSet<QString> named;
+    for (const CFileInfoItem2* entry : std::as_const(list.m_itemList)) {
+        if (entry->m_nFlag != 0 || named.contains(entry->m_strName)) continue;
+        named.insert(entry->m_strName);
+        files << dir + entry->m_strName;
+    }
+    QStringList unlisted;
+    auto take = [&](const QStringList& records) {
+        for (const QString& name : records)
+            if (!named.contains(name)) unlisted << name;
+    };
+    if (kinds != DpdRecords) take(contents.dpx);
+    if (kinds != DpxRecords) take(contents.dpd);
+    FolderContents::SortNames(unlisted);
+    for (const QString& name : std::as_const(unlisted)) files << dir + name;
+    return files;
+}
+
 bool CRuvo11Doc::ImportFolderTree(const QString& destination, quint32 destinationId, const QString& source,
-                                  QWidget* focus, bool xmlFolder) {
+                                  QWidget* focus, bool xmlFolder, RecordKinds sourceKinds, QStringList* taken) {
+    if (!QFileInfo(source).isDir()) return false;
     if (!QDir().mkdir(destination)) return false;
     FileUtil::stepDone(FileUtil::FolderStep);
 
@@ -348,44 +386,24 @@ bool CRuvo11Doc::ImportFolderTree(const QString& destination, quint32 destinatio
     list->SetFolder(destination, destinationId);
     list->m_bDpdFolder = xmlFolder;
 
-    // A folder with a list brings exactly its listed records, in list order.
+    // Every record of the folder, listed or not: a list that a command cut off left behind may lack
+    // records on disk or name records that are gone, and a move deletes what its copy took.
     const QString sourceFolder = withSlash(source);
-    QStringList files;
-    const QStringList lists = FileUtil::listFolder(sourceFolder, QStringLiteral("*.fid"), FileUtil::Files);
-    const bool listed = !lists.isEmpty();
-    if (listed) {
-        auto* sourceList = new CRuvoFileInfoDoc;
-        const QString listPath = sourceFolder + lists.first();
-        if (sourceList->OnOpenDocument(listPath)) {
-            sourceList->SetPathName(listPath);
-            for (const CFileInfoItem2* entry : std::as_const(sourceList->m_itemList))
-                if (entry->m_nFlag == 0) files.append(sourceList->GetFolder() + entry->m_strName);
-        }
-        discardList(sourceList);
-    }
+    const QStringList files = RecordsToCopy(sourceFolder, sourceKinds);
 
-    if (!QFileInfo(source).isDir()) {
-        discardList(list);
-        QDir().rmdir(destination);  // made above; nothing is in it
-        return false;
-    }
-
-    for (const QString& name : FileUtil::listFolder(sourceFolder)) {
+    for (const QString& name : FileUtil::listFolder(sourceFolder, QStringLiteral("*"), FileUtil::Folders)) {
         const QString path = sourceFolder + name;
         // A command under way there (or cut off) is no part of the folder.
-        if (FileUtil::isTemporaryName(name)) continue;
-        if (isFolder(path)) {
-            CCategoryItem* sub = appendCategory(destinationId, name);
-            SetModifiedFlag();
-            if (!ImportFolderTree(withSlash(destination) + name, sub->m_nId, path, focus, xmlFolder))
-                removeCategory(sub);
-        } else if (!listed && (name.endsWith(QStringLiteral(".DPX"), Qt::CaseInsensitive) ||
-                               name.endsWith(QStringLiteral(".DPD"), Qt::CaseInsensitive))) {
-            files.append(path);
-        }
+        if (FileUtil::isTemporaryName(name) || !isFolder(path)) continue;
+        CCategoryItem* sub = appendCategory(destinationId, name);
+        SetModifiedFlag();
+        if (!ImportFolderTree(withSlash(destination) + name, sub->m_nId, path, focus, xmlFolder, sourceKinds, taken))
+            removeCategory(sub);
     }
 
-    ImportImageFiles(files, list, focus, false);
+    MovedSources copy;
+    if (taken) copy.took = [taken](const QString& source) { taken->append(source); };
+    ImportImageFiles(files, list, focus, copy);
     list->OnCloseDocument();
     return true;
 }
@@ -437,6 +455,91 @@ bool CRuvo11Doc::DeleteCategory(quint32 id) {
         if (QDir().rmdir(staging)) FileUtil::stepDone(FileUtil::FolderStep);
     }
     return true;
+}
+
+CRuvo11Doc::MovedAwayResult CRuvo11Doc::DeleteMovedCategory(quint32 id, const QString& movedPath,
+                                                            const QStringList& taken, QStringList* left) {
+    const QString top = GetCategoryPath(id);
+    const CCategoryItem* item = FindCategory(id);
+    if (top.isEmpty() || !item || item->m_nParentId == kNoParent) return MovedAwayFailed;
+    const QSet<QString> took(taken.cbegin(), taken.cend());
+    const QString copiedTop = withSlash(movedPath);
+
+    // What each folder of the moved tree holds besides what the copy took: the folders' lists, the
+    // folders of their sub-categories and what ended runs left are the album's own; anything else
+    // (a record the copy did not take or could not make, a file of the user's, a command under way
+    // there) stays, and so does its folder.
+    struct Folder {
+        quint32 id;
+        QString path;         // as the album gives it, with a trailing '/'
+        QStringList delivered;  // what the copy took, to delete
+        bool keeps = false;     // holds something the copy did not take
+        bool subtreeKeeps = false;
+    };
+    auto endedTemporary = [](const QString& name) {
+        for (FileUtil::TempKind kind : {FileUtil::TempWrite, FileUtil::TempFolder, FileUtil::TempRebuild})
+            if (FileUtil::isEndedRunTemporary(name, kind)) return true;
+        return false;
+    };
+    const QList<quint32> ids = subtreeIds(id);
+    QList<Folder> folders;
+    QStringList kept;
+    for (quint32 c : ids) {
+        Folder f{c, withSlash(GetCategoryPath(c)), {}};
+        const QString copied = copiedTop + f.path.mid(withSlash(top).size());
+        QSet<QString> subFolders;
+        for (const CCategoryItem* sub : std::as_const(m_categoryList))
+            if (sub->m_nParentId == c && sub->m_nId != c) subFolders.insert(sub->m_strName);
+        const FolderContents contents = FolderContents::Read(f.path);
+        QStringList names(contents.names.cbegin(), contents.names.cend());
+        FolderContents::SortNames(names);
+        for (const QString& name : std::as_const(names)) {
+            const QString path = f.path + name;
+            if (took.contains(copied + name) && QFileInfo(path).isFile()) {
+                f.delivered << path;
+            } else if (subFolders.contains(name) && isFolder(path)) {
+                continue;
+            } else if ((name.endsWith(QStringLiteral(".fid"), Qt::CaseInsensitive) ||
+                        name.endsWith(QStringLiteral(".fif"), Qt::CaseInsensitive)) && QFileInfo(path).isFile()) {
+                continue;
+            } else if (!endedTemporary(name)) {
+                f.keeps = true;
+                kept << path;
+            }
+        }
+        folders << f;
+    }
+    // A folder keeps its category while anything below it stays.
+    for (qsizetype i = folders.size() - 1; i >= 0; --i) {
+        Folder& f = folders[i];
+        f.subtreeKeeps = f.subtreeKeeps || f.keeps;
+        if (!f.subtreeKeeps || i == 0) continue;
+        const quint32 parent = FindCategory(f.id)->m_nParentId;
+        for (Folder& p : folders)
+            if (p.id == parent) p.subtreeKeeps = true;
+    }
+    if (left) *left = kept;
+    if (!folders.first().subtreeKeeps) return DeleteCategory(id) ? MovedAwayWhole : MovedAwayFailed;
+
+    // Some of it stays: what the copy took goes file by file, a sub-tree that keeps nothing goes
+    // whole with its categories, and every folder that stays gets its list mended.
+    for (const Folder& f : std::as_const(folders)) {
+        const CCategoryItem* category = FindCategory(f.id);
+        if (!category) continue;  // went with a sub-tree above
+        const Folder* parent = nullptr;
+        for (const Folder& p : std::as_const(folders))
+            if (p.id == category->m_nParentId) parent = &p;
+        if (!f.subtreeKeeps) {
+            if (parent && parent->subtreeKeeps) DeleteCategory(f.id);
+            continue;
+        }
+        for (const QString& path : f.delivered) {
+            FileUtil::clearReadOnly(path);
+            if (QFile::remove(path)) FileUtil::stepDone(FileUtil::FileStep);
+        }
+        if (CRuvoFileInfoDoc* list = OpenCategoryList(f.id)) list->OnCloseDocument();
+    }
+    return MovedAwayPartly;
 }
 
 bool CRuvo11Doc::DeleteFolderTree(const QString& folder) {
@@ -525,15 +628,6 @@ void CRuvo11Doc::SettleTemporaries() {
             FileUtil::removeTree(folder + temp);
         }
     }
-}
-
-int CRuvo11Doc::RemoveEndedTemporaryFiles(const QString& folder) const {
-    if (m_szLockFile.isEmpty() || !HasOwnPhotoRoot() || !isSameOrInside(folder, m_strPhotoRoot)) return 0;
-    int removed = 0;
-    const QString base = withSlash(folder);
-    for (const QString& name : FileUtil::endedRunTemporaries(base, FileUtil::TempWrite, FileUtil::Files))
-        if (QFile::remove(base + name)) ++removed;
-    return removed;
 }
 
 qint16 CRuvo11Doc::GetImageFileType(const QString& path, bool showMessage, QWidget* owner) {

@@ -70,22 +70,6 @@ QList<quint32> CRuvo11Doc::CategoriesDepthFirst(quint32 id) const {
     return out;
 }
 
-QStringList CRuvo11Doc::RecordPathsOf(quint32 id) const {
-    QString folder = GetCategoryPath(id);
-    if (folder.isEmpty()) return {};
-    folder = withSlash(folder);
-    // The shown list is what the user sees, sorted or not yet saved.
-    if (id == m_nCurCategory && m_pCurFileInfoDoc && !m_pCurFileInfoDoc->GetPathName().isEmpty() &&
-        m_pCurFileInfoDoc->GetFolder() == folder)
-        return m_pCurFileInfoDoc->ItemPaths();
-    const QStringList fids = FileUtil::listFolder(folder, QStringLiteral("*.fid"), FileUtil::Files);
-    if (fids.isEmpty()) return {};
-    CRuvoFileInfoDoc list;  // only read: it is never saved
-    list.OnOpenDocument(folder + fids.first());
-    list.SetPathName(folder + fids.first());
-    return list.ItemPaths();
-}
-
 quint32 CRuvo11Doc::CurrentOrRootCategory() const {
     if (m_nCurCategory != kNoCategory && FindCategory(m_nCurCategory)) return m_nCurCategory;
     for (const CCategoryItem* c : m_categoryList)

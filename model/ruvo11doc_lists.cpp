@@ -1,8 +1,24 @@
-// The album's folder lists opened as its panes open them.
+// The album's folder lists: every one opened the one way, mended against its folder, and all of
+// them mended when the album opens.
 #include "ruvo11doc.h"
 
+#include "fileinfoitem2.h"
 #include "filehelpers.h"
+#include "foldercontents.h"
 #include "ruvofileinfodoc.h"
+#include "waitprogressdlg.h"
+
+#include "framework/fileutil.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+namespace {
+
+// How long the album's open works on its lists before it shows its progress.
+constexpr qint64 kQuietOpenMs = 500;
+
+} // namespace
 
 CRuvoFileInfoDoc* CRuvo11Doc::OpenCategoryList(quint32 id) const {
     if (GetCategoryPath(id).isEmpty()) return nullptr;
@@ -17,6 +33,95 @@ bool CRuvo11Doc::OpenCategoryList(quint32 id, CRuvoFileInfoDoc* list) const {
     if (!list || path.isEmpty()) return false;
     const QString folder = withSlash(path);
     // What an ended run left there goes first: its records' temporaries are no records.
-    RemoveEndedTemporaryFiles(folder);
-    return list->OpenFolder(folder, id);
+    const FolderContents contents = contentsWithoutEndedTemporaries(folder);
+    return list->OpenFolder(folder, id, contents);
+}
+
+const CRuvoFileInfoDoc* CRuvo11Doc::shownListOf(quint32 id) const {
+    // The shown list is what the user sees, sorted or not yet saved.
+    if (id != m_nCurCategory || !m_pCurFileInfoDoc || m_pCurFileInfoDoc->GetPathName().isEmpty()) return nullptr;
+    const QString path = GetCategoryPath(id);
+    return !path.isEmpty() && m_pCurFileInfoDoc->GetFolder() == withSlash(path) ? m_pCurFileInfoDoc : nullptr;
+}
+
+QStringList CRuvo11Doc::RecordPathsOf(quint32 id) const {
+    if (const CRuvoFileInfoDoc* shown = shownListOf(id)) return shown->ItemPaths();
+    CRuvoFileInfoDoc list;
+    if (!ReadCategoryList(id, &list)) return {};
+    return list.ItemPaths();
+}
+
+bool CRuvo11Doc::ReadCategoryList(quint32 id, CRuvoFileInfoDoc* list) const {
+    if (!list || GetCategoryPath(id).isEmpty()) return false;
+    if (const CRuvoFileInfoDoc* shown = shownListOf(id)) {
+        list->DeleteContents();
+        list->SetPathName(shown->GetPathName());
+        list->m_bDpdFolder = shown->m_bDpdFolder;
+        list->m_nItemCounter = shown->m_nItemCounter;
+        list->m_itemList.reserve(shown->m_itemList.size());
+        for (const CFileInfoItem2* item : shown->m_itemList) {
+            auto* copy = new CFileInfoItem2;
+            copy->CopyFrom(*item);
+            list->m_itemList.append(copy);
+        }
+        list->SetModifiedFlag(false);
+        return true;
+    }
+    list->m_bDpdFolder = isBelowXmlFolder(id);
+    return OpenCategoryList(id, list);
+}
+
+FolderContents CRuvo11Doc::contentsWithoutEndedTemporaries(const QString& folder) const {
+    FolderContents contents = FolderContents::Read(folder);
+    if (contents.temporaries.isEmpty() || m_szLockFile.isEmpty() || !HasOwnPhotoRoot() ||
+        !isSameOrInside(folder, m_strPhotoRoot))
+        return contents;
+    const QString base = withSlash(folder);
+    contents.temporaries.removeIf([&](const QString& name) {
+        if (!FileUtil::isEndedRunTemporary(name, FileUtil::TempWrite) || !QFile::remove(base + name)) return false;
+        contents.names.remove(name);
+        return true;
+    });
+    return contents;
+}
+
+int CRuvo11Doc::RemoveEndedTemporaryFiles(const QString& folder) const {
+    const qsizetype before = FolderContents::Read(folder).temporaries.size();
+    return int(before - contentsWithoutEndedTemporaries(folder).temporaries.size());
+}
+
+int CRuvo11Doc::MendFolderLists() {
+    // Only the album that holds the lock changes what is on disk; the shared "Photo" folder is no
+    // album's own.
+    if (m_szLockFile.isEmpty() || !HasOwnPhotoRoot()) return 0;
+    const QList<quint32> ids = CategoriesDepthFirst(m_nRootCategory);
+    QElapsedTimer clock;
+    clock.start();
+    CWaitProgressDlg* progress = nullptr;
+    int mended = 0;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (!progress && clock.elapsed() > kQuietOpenMs) {
+            progress = new CWaitProgressDlg(nullptr);  // deletes itself after DestroyWindow
+            progress->m_progress.SetRange(0, int(ids.size()));
+            progress->m_progress.SetStep(1);
+            progress->m_progress.SetPos(int(i));
+        }
+        const quint32 id = ids.at(i);
+        const QString path = GetCategoryPath(id);
+        if (!path.isEmpty()) {
+            const QString folder = withSlash(path);
+            CRuvoFileInfoDoc list;
+            list.m_bDpdFolder = isBelowXmlFolder(id);
+            // A list that cannot be read says so when its folder is shown, and waits for a rebuild.
+            if (list.ReadFolder(folder, id, contentsWithoutEndedTemporaries(folder), true) && list.IsModified()) {
+                QByteArray bytes;
+                if (list.SavedBytes(list.GetPathName(), &bytes) && FileUtil::writeFileSafely(list.GetPathName(), bytes))
+                    ++mended;
+                list.SetModifiedFlag(false);
+            }
+        }
+        if (progress) progress->m_progress.StepIt();
+    }
+    if (progress) progress->DestroyWindow();
+    return mended;
 }

@@ -5,6 +5,7 @@
 #include "fileinfoitem.h"
 #include "fileinfoitem2.h"
 #include "filehelpers.h"
+#include "foldercontents.h"
 #include "recordfileio.h"
 
 #include "framework/archive.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <dirent.h>
 
 #include <algorithm>
 #include <functional>
@@ -67,24 +67,6 @@ void sortByKey(FileInfoItemList& list, KeyOf keyOf, Before before) {
     list.reorder(order);
 }
 
-// The names of the files in folder whose names end in ext in any letter case: regular files and
-// links to them, in no particular order. Read straight from the directory: listed through QDir,
-// a folder of 50,000 records costs several times as much per name as one of 1,000.
-QStringList recordFileNames(const QString& folder, const QString& ext) {
-    QStringList names;
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir) return names;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (!name.endsWith(ext, Qt::CaseInsensitive)) continue;
-        const bool file = entry->d_type == DT_REG ||
-                          ((entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) && QFileInfo(folder + name).isFile());
-        if (file) names << name;
-    }
-    ::closedir(dir);
-    return names;
-}
-
 // The decimal number at the start of text (blanks and a sign allowed before it), 0 when there is
 // none: how the old lists' page-break texts are read.
 int leadingNumber(const QString& text) {
@@ -115,9 +97,13 @@ void CRuvoFileInfoDoc::SetFolder(const QString& folder, quint32 categoryId) {
 }
 
 bool CRuvoFileInfoDoc::OnOpenDocument(const QString& path) {
+    return readFile(path, false);
+}
+
+bool CRuvoFileInfoDoc::readFile(const QString& path, bool quiet) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Prompt::warn(FormatText(Strings::get(IDS_OPEN_FAILED), {path}));
+        if (!quiet) Prompt::warn(FormatText(Strings::get(IDS_OPEN_FAILED), {path}));
         return false;
     }
     DeleteContents();
@@ -132,7 +118,7 @@ bool CRuvoFileInfoDoc::OnOpenDocument(const QString& path) {
             // Saving this (now empty) list over the file would destroy what a rebuild could still
             // recover from the records; OnSaveDocument refuses that path.
             m_strDamagedPath = QFileInfo(path).absoluteFilePath();
-            Prompt::warn(FormatText(Strings::get(IDS_READ_FAILED), {path}));
+            if (!quiet) Prompt::warn(FormatText(Strings::get(IDS_READ_FAILED), {path}));
             return false;
         }
     }
@@ -355,15 +341,31 @@ bool CRuvoFileInfoDoc::RenameItem(quint32 id, const QString& newName) {
 bool CRuvoFileInfoDoc::RemoveItem(quint32 id, RecordFile file) {
     CFileInfoItem2* item = FindItemById(id);
     if (!item) return false;
-    const QString path = GetFolder() + item->m_strName;
-    if (file == DeleteFile && QFileInfo::exists(path)) {
-        FileUtil::clearReadOnly(path);
-        if (!QFile::remove(path)) return false;
-    }
+    if (file == DeleteFile && !DeleteRecordFile(id)) return false;
     m_itemList.removeOne(item);
     delete item;
     SetModifiedFlag();
     return true;
+}
+
+bool CRuvoFileInfoDoc::DeleteRecordFile(quint32 id) {
+    const CFileInfoItem2* item = FindItemById(id);
+    if (!item) return false;
+    const QString path = GetFolder() + item->m_strName;
+    if (!QFileInfo::exists(path)) return true;
+    FileUtil::clearReadOnly(path);
+    return QFile::remove(path);
+}
+
+int CRuvoFileInfoDoc::RemoveEntries(const QSet<const CFileInfoItem2*>& entries) {
+    if (entries.isEmpty()) return 0;
+    const qsizetype removed = m_itemList.removeIf([&entries](CFileInfoItem2* item) {
+        if (!entries.contains(item)) return false;
+        delete item;
+        return true;
+    });
+    if (removed) SetModifiedFlag();
+    return int(removed);
 }
 
 bool CRuvoFileInfoDoc::IsImportableFile(const QString& path, bool bShowMsg, QWidget* owner) {
@@ -419,30 +421,34 @@ void CRuvoFileInfoDoc::RebuildFromDisk(const CRuvoFileInfoDoc* old, int flags) {
             ++m_nItemCounter;
         }
     }
-    addUnlistedRecords(rebuildThumbnails);
+    addUnlistedRecords(FolderContents::Read(folder), rebuildThumbnails);
     SetModifiedFlag();
 }
 
 int CRuvoFileInfoDoc::AddUnlistedRecords() {
-    return addUnlistedRecords(false);
-}
-
-int CRuvoFileInfoDoc::addUnlistedRecords(bool rebuildThumbnails) {
     const QString folder = GetFolder();
     if (folder.isEmpty()) return 0;
-    const QString ext = m_bDpdFolder ? QStringLiteral(".DPD") : QStringLiteral(".DPX");
-    // Names compare as the file system does: case-insensitively, as FindItemByPath; the entries
-    // already there decide, not those this walk adds.
+    return addUnlistedRecords(FolderContents::Read(folder), false);
+}
+
+int CRuvoFileInfoDoc::AddUnlistedRecords(const FolderContents& contents) {
+    return addUnlistedRecords(contents, false);
+}
+
+int CRuvoFileInfoDoc::addUnlistedRecords(const FolderContents& contents, bool rebuildThumbnails) {
+    if (GetFolder().isEmpty()) return 0;
+    // Names compare exactly, as the entries kept by RemoveMissingEntries do (an entry in another
+    // letter case has taken its file's name there): a record is listed when an entry opens it.
+    QSet<QString> listed;
+    listed.reserve(m_itemList.size());
+    for (const CFileInfoItem2* item : m_itemList) listed.insert(item->m_strName);
     QStringList unlisted;
-    for (const QString& name : recordFileNames(folder, ext)) {
-        if (m_itemList.findByName(name)) continue;
+    for (const QString& name : contents.records(m_bDpdFolder)) {
+        if (listed.contains(name)) continue;
         if (Cp932::canEncode(name)) unlisted << name;  // else a name the list could not store (as AddFile)
     }
     // In name order, as the folder is listed everywhere (FileUtil::listFolder).
-    std::sort(unlisted.begin(), unlisted.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
+    FolderContents::SortNames(unlisted);
     int added = 0;
     for (const QString& name : std::as_const(unlisted)) {
         CFileInfoItem2* item = newEntryFromRecord(name, rebuildThumbnails);

@@ -9,6 +9,7 @@
 #include "fileinfoitemlist.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,7 @@
 class Archive;
 class CAlbumItemFile;
 class CFileInfoItem2;
+struct FolderContents;
 class QIODevice;
 class QWidget;
 
@@ -116,6 +118,13 @@ public:
     // record that has already been replaced on disk.
     enum RecordFile { DeleteFile, KeepFile };
     bool RemoveItem(quint32 id, RecordFile file = DeleteFile);
+    // The file half of RemoveItem: deletes the entry's record file (its read-only mark cleared
+    // first) and leaves the entry; true when the file is gone afterwards, false when the id is
+    // unknown or the file could not be deleted.
+    bool DeleteRecordFile(quint32 id);
+    // Drops and deletes the given entries of this list in one pass over it (a command that removes
+    // many entries of a large list); how many went. The list is marked modified when any did.
+    int RemoveEntries(const QSet<const CFileInfoItem2*>& entries);
     // Whether path's extension is one a list can import (.BMP .DIB .JPG .JPEG .DPX .DPD); otherwise,
     // with bShowMsg, message 2008 with the path.
     static bool IsImportableFile(const QString& path, bool bShowMsg, QWidget* owner = nullptr);
@@ -124,19 +133,29 @@ public:
     // their order, then records no entry names (folder listing order).
     void RebuildFromDisk(const CRuvoFileInfoDoc* old, int flags);
     // Appends an entry, as the rebuild makes it, for every record of the folder's own kind (.dpx,
-    // or .dpd in the XML folder) that no entry names, in name order: a record written by an
+    // or .dpd in the XML folder) that no entry names exactly, in name order: a record written by an
     // import or move that was cut off before the list named it. Returns how many were appended.
     int AddUnlistedRecords();
-    // Opens the list of a category folder as the album's panes do: the folder's first "*.fid"
-    // (without one, a new list named after categoryId, not yet on disk). A list that reads then
-    // drops the entries whose record is gone (RemoveMissingEntries) and adds the records of its
-    // kind it does not name (AddUnlistedRecords), and a list so changed is written at once, quietly:
-    // a folder that cannot take it still shows what is there. A list file that cannot be read is
-    // left as it is, for a rebuild (its message has been shown; false). Set m_bDpdFolder first.
+    int AddUnlistedRecords(const FolderContents& contents);
+    // Opens the list of a category folder as the album opens every folder's list: the folder's
+    // first "*.fid" (without one, a new list named after categoryId, not yet on disk). A list that
+    // reads is then mended against the folder (RemoveMissingEntries, AddUnlistedRecords), and a
+    // list so changed is written at once, quietly: a folder that cannot take it still shows what is
+    // there. A list file that cannot be read is left as it is, for a rebuild (its message has been
+    // shown; false). Set m_bDpdFolder first. contents: the folder as listed once (read here
+    // without it).
     bool OpenFolder(const QString& folder, quint32 categoryId);
+    bool OpenFolder(const QString& folder, quint32 categoryId, const FolderContents& contents);
+    // The same without writing anything: the list as its folder holds it, in memory only (for a
+    // command that reads a folder it must not write, or that writes the list itself). quiet: a list
+    // file that cannot be read says nothing (false all the same).
+    bool ReadFolder(const QString& folder, quint32 categoryId, const FolderContents& contents, bool quiet = false);
     // Drops the entries whose record is not in the folder (a record deleted, or moved away, before
-    // the list was written again); how many. A folder that cannot be read drops nothing.
+    // the list was written again), and a second entry of a name; how many went. Names compare
+    // exactly; an entry whose file differs only in letter case takes the file's name and keeps its
+    // place, mark and id. A folder that cannot be read drops nothing.
     int RemoveMissingEntries();
+    int RemoveMissingEntries(const FolderContents& contents);
     // Reads an older .fif list into this list (false when it cannot be opened or is damaged; what
     // was read stays).
     bool ConvertOldList(const QString& fifPath);
@@ -154,7 +173,9 @@ private:
     // An entry for storedName with a new id and the record's size, type and time.
     CFileInfoItem2* newEntry(const QString& storedName, const CAlbumItemFile& record) const;
     void appendEntry(CFileInfoItem2* item);
-    int addUnlistedRecords(bool rebuildThumbnails);
+    int addUnlistedRecords(const FolderContents& contents, bool rebuildThumbnails);
+    // Reads path into the list as OnOpenDocument does; quiet: without a message on failure.
+    bool readFile(const QString& path, bool quiet);
 
     QString m_strPathName;
     QString m_strDamagedPath;  // a file whose load failed: never saved over

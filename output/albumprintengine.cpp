@@ -39,15 +39,6 @@ bool passesFilter(const QString& path, int nFilter)
     }
 }
 
-// The first folder list ("*.fid") of folder, or empty.
-QString folderListOf(QString folder)
-{
-    if (folder.isEmpty()) return QString();
-    if (!folder.endsWith(u'/')) folder += u'/';
-    const QStringList lists = FileUtil::listFolder(folder, QStringLiteral("*.fid"), FileUtil::Files);
-    return lists.isEmpty() ? QString() : folder + lists.first();
-}
-
 } // namespace
 
 CAlbumPrintEngine::CAlbumPrintEngine(CRuvo11Doc* doc, PrintSettings& settings) : m_pDoc(doc), m_settings(settings) {}
@@ -166,23 +157,14 @@ bool CAlbumPrintEngine::collectInTree(quint32 id, int nFilter, QList<quint32>* v
     if (!m_pDoc || visited->contains(id)) return true;
     visited->append(id);
 
-    const QString file = folderListOf(m_pDoc->GetCategoryPath(id));
-    if (!file.isEmpty()) {
-        auto* list = new CRuvoFileInfoDoc;
-        bool ok = true;
-        if (list->OnOpenDocument(file)) {
-            list->SetPathName(file);
-            for (const CFileInfoItem2* e : list->m_itemList) {
-                const QString path = list->GetItemPath(e->m_nId);
-                if (!passesFilter(path, nFilter)) continue;
-                if (!appendItem(path, e->m_bPageBreak)) {
-                    ok = false;
-                    break;
-                }
-            }
+    // The list as the album holds it: the shown one, or the folder's own mended against the folder.
+    CRuvoFileInfoDoc list;
+    if (m_pDoc->ReadCategoryList(id, &list)) {
+        for (const CFileInfoItem2* e : std::as_const(list.m_itemList)) {
+            const QString path = list.GetItemPath(e->m_nId);
+            if (!passesFilter(path, nFilter)) continue;
+            if (!appendItem(path, e->m_bPageBreak)) return false;
         }
-        list->OnCloseDocument();
-        if (!ok) return false;
     }
 
     const QList<CCategoryItem*> categories = m_pDoc->m_categoryList;

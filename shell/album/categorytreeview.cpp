@@ -385,6 +385,13 @@ void CCategoryTreeView::OnFolderCommand(int id) {
 }
 
 void CCategoryTreeView::DeleteCategoryItem(QTreeWidgetItem* item) {
+    deleteCategoryItemWith(item, [](CRuvo11Doc* doc, quint32 id) {
+        return doc->DeleteCategory(id) ? QString() : Strings::get(IDS_DELETE_FAILED);
+    });
+}
+
+void CCategoryTreeView::deleteCategoryItemWith(QTreeWidgetItem* item,
+                                               const std::function<QString(CRuvo11Doc* doc, quint32 id)>& remove) {
     CRuvo11Doc* doc = GetDocument();
     if (!doc || !item) return;
     const bool wasXml = !item->parent() && IsXmlItem(item);
@@ -398,7 +405,7 @@ void CCategoryTreeView::DeleteCategoryItem(QTreeWidgetItem* item) {
     // list is written into a deleted folder; the pane beside is rebuilt below in every case.
     SaveShownListsInside(path, true);
 
-    const bool deleted = doc->DeleteCategory(id);
+    const QString said = remove(doc, id);
     if (wasXml && !doc->FindCategory(id)) doc->m_bHasXmlFolder = false;
     // The tree shows what the album now holds: the items of the categories that went (a folder
     // that could not be removed keeps its category, and its parents theirs).
@@ -414,7 +421,8 @@ void CCategoryTreeView::DeleteCategoryItem(QTreeWidgetItem* item) {
     // The album file says so already: the delete wrote it before it removed the files.
     // A new selection builds its own pane; otherwise the pane is rebuilt for the same folder.
     if (!OnSelChanged(now)) ReplaceRightPane(now);
-    if (!deleted) Prompt::warn(Strings::get(IDS_DELETE_FAILED), this);
+    // Told once the tree shows what is left.
+    if (!said.isEmpty()) Prompt::warn(said, this);
 }
 
 void CCategoryTreeView::removeGoneItems(QTreeWidgetItem* item) {

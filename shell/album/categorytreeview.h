@@ -130,9 +130,10 @@ public:
     // Records and pictures dropped at point (client coordinates) on a folder.
     void ImportFilesAtCursor(const QStringList& files, bool deleteSources, const QPoint& point,
                              bool sameProcess = true);
-    // The second half of a folder move, on the source pane: deletes the category when it still
-    // lies at path.
-    Q_INVOKABLE void CompleteFolderMove(quint32 categoryId, const QString& path);
+    // The second half of a folder move, on the source pane: when the category still lies at path,
+    // deletes what the copy took of it (taken: the record files its copies verifiably hold). A
+    // folder that holds anything else stays in the tree with it, and the user is told.
+    Q_INVOKABLE void CompleteFolderMove(quint32 categoryId, const QString& path, const QStringList& taken);
     // Menu 136 for the stored drop (the caller owns it).
     QMenu* CreateDropMenu();
     void OnDropCommand(int id);
@@ -152,6 +153,7 @@ public:
     quint32 m_nSourceItem = 0xFFFFFFFFu;  // dragged category's id (payload string 5)
     quint32 m_nDropItemId = 0xFFFFFFFFu;  // category the folder was dropped on
     QString m_szSourceFolder;             // dropped folder's path (payload string 3)
+    QStringList m_takenByCopy;            // the records the last folder copy verifiably took
     bool m_bOwnDrag = false;
     // Shows menu 136 at a global point and answers the chosen command (0: none); a test seam.
     static std::function<int(QMenu* menu, const QPoint& globalPos)> s_trackDropMenu;
@@ -179,6 +181,9 @@ private:
     void buildTree(QTreeWidgetItem* parent, quint32 parentId, QSet<quint32>& shown);
     // Deletes item, or the items below it, whose categories the album no longer holds.
     void removeGoneItems(QTreeWidgetItem* item);
+    // DeleteCategoryItem with the delete given, which returns what to tell the user once the tree
+    // shows the result (empty: nothing).
+    void deleteCategoryItemWith(QTreeWidgetItem* item, const std::function<QString(CRuvo11Doc* doc, quint32 id)>& remove);
     QTreeWidgetItem* contextItem() const;
     void closeOtherWindows();
 

@@ -28,8 +28,13 @@ namespace {
 enum {
     IDS_DROP_ON_ITSELF = 2005,
     IDS_DROP_NAME_TAKEN = 2010,
+    IDS_DELETE_FAILED = 2006,
+    IDS_MOVE_LEFT = 9660,
+    IDS_MOVE_LEFT_MORE = 9661,
 };
 constexpr quint32 kNoCategory = 0xFFFFFFFFu;
+// The most files a message names one by one.
+constexpr int kMaxNamedFiles = 10;
 
 // A folder drag with the right button is running in this process.
 bool g_bRightDragRunning = false;
@@ -234,10 +239,12 @@ bool CCategoryTreeView::CopyOrMoveFolder(bool copy) {
     if (!CopyFolderInto()) return false;
     m_tree->viewport()->update();
     if (copy || m_bDropForeign) return true;
-    // The source pane completes the move after the drag, when it still shows the folder there.
+    // The source pane completes the move after the drag, when it still shows the folder there; it
+    // deletes only what the copy took.
     if (CCategoryTreeView* sourcePane = FromPaneNumber(m_nSourceTree))
         QMetaObject::invokeMethod(sourcePane, "CompleteFolderMove", Qt::QueuedConnection,
-                                  Q_ARG(quint32, m_nSourceItem), Q_ARG(QString, source));
+                                  Q_ARG(quint32, m_nSourceItem), Q_ARG(QString, source),
+                                  Q_ARG(QStringList, m_takenByCopy));
     return true;
 }
 
@@ -254,21 +261,42 @@ bool CCategoryTreeView::CopyFolderInto() {
         return false;
     }
     if (name.isEmpty() || !QFileInfo(m_szSourceFolder).isDir()) return false;
+    // The records of the source's kind, listed or not; a folder of another program's album may
+    // hold either kind.
+    CRuvo11Doc::RecordKinds kinds = CRuvo11Doc::BothKinds;
+    const CCategoryTreeView* sourcePane = m_bDropForeign ? nullptr : FromPaneNumber(m_nSourceTree);
+    if (const CRuvo11Doc* sourceDoc = sourcePane ? sourcePane->GetDocument() : nullptr;
+        sourceDoc && sourceDoc->FindCategory(m_nSourceItem))
+        kinds = sourceDoc->RecordKindOf(m_nSourceItem);
     // The copy is in the album file once it is in place.
-    if (!doc->AddCategoryFromFolder(m_szSourceFolder, name, m_nDropItemId, this, IsXmlItem(dropItem))) return false;
+    m_takenByCopy.clear();
+    if (!doc->AddCategoryFromFolder(m_szSourceFolder, name, m_nDropItemId, this, IsXmlItem(dropItem), kinds,
+                                    &m_takenByCopy))
+        return false;
     BuildTree(dropItem, m_nDropItemId);
     dropItem->setExpanded(true);
     return true;
 }
 
-void CCategoryTreeView::CompleteFolderMove(quint32 categoryId, const QString& path) {
+void CCategoryTreeView::CompleteFolderMove(quint32 categoryId, const QString& path, const QStringList& taken) {
     CRuvo11Doc* doc = GetDocument();
     if (!doc || !doc->FindCategory(categoryId)) return;
     // Only the folder that was dragged: the category may have been renamed or deleted since.
     if (!samePath(doc->GetCategoryPath(categoryId), path)) return;
     QTreeWidgetItem* item = FindItem(categoryId);
     if (!item || !item->parent()) return;
-    DeleteCategoryItem(item);
+    deleteCategoryItemWith(item, [&](CRuvo11Doc* album, quint32 id) {
+        QStringList left;
+        switch (album->DeleteMovedCategory(id, path, taken, &left)) {
+        case CRuvo11Doc::MovedAwayWhole: return QString();
+        case CRuvo11Doc::MovedAwayFailed: return Strings::get(IDS_DELETE_FAILED);
+        case CRuvo11Doc::MovedAwayPartly: break;
+        }
+        QStringList named = left.mid(0, kMaxNamedFiles);
+        if (left.size() > kMaxNamedFiles)
+            named << FormatText(Strings::get(IDS_MOVE_LEFT_MORE), {QString::number(left.size() - kMaxNamedFiles)});
+        return FormatText(Strings::get(IDS_MOVE_LEFT), {named.join(u'\n')});
+    });
 }
 
 void CCategoryTreeView::ImportFilesAtCursor(const QStringList& files, bool deleteSources, const QPoint& point,

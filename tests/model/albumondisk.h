@@ -34,7 +34,10 @@ struct Reader {
         locked = QFileInfo::exists(lock);
         oldHook = CLockFileErrorDlg::s_askHook;
         CLockFileErrorDlg::s_askHook = [] { return Prompt::IdOk; };
-        return doc.OnOpenDocument(albumPath);
+        // As the program's document template opens an album: the open, then the path.
+        if (!doc.OnOpenDocument(albumPath)) return false;
+        doc.SetPathName(albumPath);
+        return true;
     }
     ~Reader() {
         doc.OnCloseDocument();

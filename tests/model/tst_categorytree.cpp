@@ -403,18 +403,24 @@ private slots:
         QCOMPARE(a.doc.m_categoryList.size(), before);
     }
 
-    void importTakesListedRecordsOrOnlyRecords() {
+    // A folder copy takes every record of the folder, listed or not: a list a cut-off command left
+    // behind may lack records on disk or name records that are gone, and a move deletes what its
+    // copy took.
+    void importTakesEveryRecordListedOrNot() {
         NewAlbum a;
         QVERIFY(a.init());
         const quint32 k1 = a.idOf(QStringLiteral("工程1"));
-        // A folder with a list: records b and a, listed in that order, and an unlisted record c.
+        // A folder with a list: records b and a, listed in that order with a record that is gone,
+        // and an unlisted record c.
         const QString listed = a.env.path(QStringLiteral("listed/"));
         QVERIFY(QDir().mkpath(listed));
         auto* list = new CRuvoFileInfoDoc;
         list->SetFolder(listed, 7);
-        ImportImageFiles({makeJpeg(a.env.path(QStringLiteral("b.jpg"))), makeJpeg(a.env.path(QStringLiteral("a.jpg")))},
+        ImportImageFiles({makeJpeg(a.env.path(QStringLiteral("b.jpg"))), makeJpeg(a.env.path(QStringLiteral("a.jpg"))),
+                          makeJpeg(a.env.path(QStringLiteral("gone.jpg")))},
                          list, nullptr, false);
         list->OnCloseDocument();
+        QVERIFY(QFile::remove(listed + QStringLiteral("gone.dpx")));
         QVERIFY(QFile::copy(listed + QStringLiteral("a.dpx"), listed + QStringLiteral("c.dpx")));
         // A folder without one: two records and a picture.
         const QString bare = a.env.path(QStringLiteral("bare/"));
@@ -422,15 +428,26 @@ private slots:
         QVERIFY(QFile::copy(listed + QStringLiteral("a.dpx"), bare + QStringLiteral("z.DPX")));
         QVERIFY(QFile::copy(listed + QStringLiteral("b.dpx"), bare + QStringLiteral("m.dpx")));
         makeJpeg(bare + QStringLiteral("p.jpg"));
+        // A folder whose list cannot be read: its records in name order.
+        const QString damaged = a.env.path(QStringLiteral("damaged/"));
+        QVERIFY(QDir().mkpath(damaged));
+        QVERIFY(writeAll(damaged + QStringLiteral("9.fid"), "damaged"));
+        QVERIFY(QFile::copy(listed + QStringLiteral("b.dpx"), damaged + QStringLiteral("q.dpx")));
+        QVERIFY(QFile::copy(listed + QStringLiteral("a.dpx"), damaged + QStringLiteral("p.dpx")));
 
-        QVERIFY(a.doc.AddCategoryFromFolder(listed, QStringLiteral("L"), k1, nullptr, false));
+        QStringList taken;
+        QVERIFY(a.doc.AddCategoryFromFolder(listed, QStringLiteral("L"), k1, nullptr, false, CRuvo11Doc::DpxRecords, &taken));
         QVERIFY(a.doc.AddCategoryFromFolder(bare, QStringLiteral("B"), k1, nullptr, false));
+        QVERIFY(a.doc.AddCategoryFromFolder(damaged, QStringLiteral("D"), k1, nullptr, false, CRuvo11Doc::DpxRecords));
         QCOMPARE(entryNames(a.root + QStringLiteral("工程1/L/") + fid(a.idOf(QStringLiteral("L")))),
-                 (QStringList{"b.dpx", "a.dpx"}));
+                 (QStringList{"b.dpx", "a.dpx", "c.dpx"}));
+        QCOMPARE(taken, (QStringList{listed + "b.dpx", listed + "a.dpx", listed + "c.dpx"}));
         QCOMPARE(entryNames(a.root + QStringLiteral("工程1/B/") + fid(a.idOf(QStringLiteral("B")))),
                  (QStringList{"m.dpx", "z.dpx"}));
-        QVERIFY(!QFileInfo::exists(a.root + QStringLiteral("工程1/L/c.dpx")));
+        QCOMPARE(entryNames(a.root + QStringLiteral("工程1/D/") + fid(a.idOf(QStringLiteral("D")))),
+                 (QStringList{"p.dpx", "q.dpx"}));
         QVERIFY(!QFileInfo::exists(a.root + QStringLiteral("工程1/B/p.dpx")));
+        QVERIFY(a.env.prompt.entries.isEmpty());
     }
 
     void rebuildRenumbersDepthFirst() {

@@ -76,6 +76,7 @@ private slots:
     void existingRecordAsksFirst_data();
     void existingRecordAsksFirst();
     void moveDeletesOnlyImportedSources();
+    void goneSourcesAreNamedOnceAtTheEnd();
     void refusedReplacementAddsNothing_data();
     void refusedReplacementAddsNothing();
     void moveOfRecordsOfTheOtherKind_data();
@@ -138,6 +139,22 @@ void TstImportImageFiles::moveDeletesOnlyImportedSources() {
     QVERIFY(QFile::exists(empty));  // its record could not be made: the original stays
     QCOMPARE(env.prompt.lastText(), FormatText(Strings::get(9605), {empty}));
     QVERIFY(!QFile::exists(env.work() + "/empty.dpx"));
+}
+
+// Sources gone since they were chosen (deleted, or moved away by a command cut off) are not "left
+// in place": no warning says so of each; one message at the end names them all.
+void TstImportImageFiles::goneSourcesAreNamedOnceAtTheEnd() {
+    TestEnv env;
+    CRuvoFileInfoDoc doc;
+    doc.SetFolder(env.work(), 5);
+    const QString good = makeJpeg(env.root() + "/good.jpg");
+    QStringList gone;
+    for (int i = 0; i < 12; ++i) gone << env.root() + QString("/gone%1.dpx").arg(i, 2, 10, QChar('0'));
+    ImportImageFiles(QStringList{good} + gone, &doc, nullptr, true);
+    QCOMPARE(names(doc), QStringList({"good.dpx"}));
+    QStringList named = gone.mid(0, 10);
+    named << FormatText(Strings::get(9607), {"2"});
+    QCOMPARE(env.prompt.texts(), QStringList({FormatText(Strings::get(9606), {named.join('\n')})}));
 }
 
 void TstImportImageFiles::refusedReplacementAddsNothing_data() {

@@ -9,7 +9,8 @@
 #include "model/ruvo11doc.h"
 #include "model/ruvofileinfodoc.h"
 
-#include "model/cutoff.h"
+#include "support/cutoff.h"
+#include "support/otherrun.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -75,6 +76,7 @@ private slots:
     void importCutOff_data();
     void importCutOff();
     void deleteCutOff();
+    void albumOpenMendsEveryFolderList();
 };
 
 void TstRecordCrash::importCutOff_data() {
@@ -101,11 +103,13 @@ void TstRecordCrash::importCutOff() {
     for (int cutAt = 1; !whole && cutAt < CutOff::kMaxSteps; ++cutAt) {
         saved.Restore();
         for (int i = 0; i < 2 && replacing; ++i) w.env.prompt.answer(Prompt::IdYes);
-        whole = CutOff::RunEndingAt(cutAt, w.env.path(QStringLiteral("done")), [&] {
+        const CutOff::Result result = CutOff::AfterStep(cutAt, [&] {
             CRuvoFileInfoDoc* list = w.list(folder);
             ImportImageFiles(sources, list, nullptr, false);
             list->OnCloseDocument();
         });
+        QVERIFY2(result != CutOff::Broken, "the child broke down");
+        whole = result == CutOff::Whole;
         w.env.prompt.clear();
         const QStringList faults = CutOff::FaultsAfterReopening(cutAt, {w.albumPath}, kept);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
@@ -124,19 +128,53 @@ void TstRecordCrash::deleteCutOff() {
     bool whole = false;
     for (int cutAt = 1; !whole && cutAt < CutOff::kMaxSteps; ++cutAt) {
         saved.Restore();
-        whole = CutOff::RunEndingAt(cutAt, w.env.path(QStringLiteral("done")), [&] {
+        const CutOff::Result result = CutOff::AfterStep(cutAt, [&] {
             CRuvoFileInfoDoc* list = w.list(QStringLiteral("基層工1"));
             QList<quint32> ids;
             for (int i : {0, 2, 3, 5}) ids << list->m_itemList.at(i)->m_nId;
             DeleteListedRecords(list, ids);
             list->OnCloseDocument();
         });
+        QVERIFY2(result != CutOff::Broken, "the child broke down");
+        whole = result == CutOff::Whole;
         const QStringList faults = CutOff::FaultsAfterReopening(cutAt, {w.albumPath}, {w.photos.at(1), w.photos.at(4)});
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
     QVERIFY(whole);
     QCOMPARE(DiskAlbum::Listed(w.doc.GetCategoryPath(w.idOf(QStringLiteral("基層工1")))),
              (QStringList{"r1.dpx", "r4.dpx"}));
+}
+
+// What cut-off commands left in folders nobody shows: the next start's open of the album mends
+// every folder's list on disk before any command can read one, an ended run's write temporaries
+// go, and a live run's stay.
+void TstRecordCrash::albumOpenMendsEveryFolderList() {
+    CrashAlbum w(3);
+    const quint32 xml = w.doc.AddCategory(w.doc.m_nRootCategory, QStringLiteral("XML"))->m_nId;
+    w.doc.SaveAlbumFile();
+    {
+        CRuvoFileInfoDoc* list = w.doc.OpenCategoryList(xml);
+        ImportImageFiles({w.picture(QStringLiteral("x"), 100)}, list, nullptr, false);
+        list->OnCloseDocument();
+    }
+    const QString plain = w.doc.GetCategoryPath(w.idOf(QStringLiteral("基層工1"))) + u'/';
+    const QString dpd = w.doc.GetCategoryPath(xml) + u'/';
+    // r0 deleted and r3 written before the list was; in the XML folder y written, not listed.
+    QVERIFY(QFile::remove(plain + QStringLiteral("r0.dpx")));
+    QVERIFY(QFile::copy(plain + QStringLiteral("r1.dpx"), plain + QStringLiteral("r3.dpx")));
+    QVERIFY(QFile::copy(dpd + QStringLiteral("x.dpd"), dpd + QStringLiteral("y.dpd")));
+    OtherRun ended(FileUtil::TempWrite), live(FileUtil::TempWrite);
+    ended.end();
+    QVERIFY(writeAll(plain + ended.name, "half"));
+    QVERIFY(writeAll(plain + live.name, "half"));
+
+    AlbumOnDisk::Reader reader;
+    QVERIFY(reader.open(w.albumPath));
+    QCOMPARE(DiskAlbum::Listed(plain), (QStringList{"r1.dpx", "r2.dpx", "r3.dpx"}));
+    QCOMPARE(DiskAlbum::Listed(dpd), (QStringList{"x.dpd", "y.dpd"}));
+    QVERIFY(!QFileInfo::exists(plain + ended.name));
+    QVERIFY(QFileInfo::exists(plain + live.name));
+    QVERIFY(w.env.prompt.entries.isEmpty());
 }
 
 QTEST_MAIN(TstRecordCrash)

@@ -78,6 +78,8 @@ private slots:
     void unlistedRecordsOfTheFolderKindAreAppended();
     void openFolderMendsWhatACutOffLeft_data();
     void openFolderMendsWhatACutOffLeft();
+    void entryInAnotherLetterCaseKeepsItsPlace_data();
+    void entryInAnotherLetterCaseKeepsItsPlace();
 };
 
 void TstRuvoFileInfoDoc::emptyListIsSixBytes() {
@@ -580,6 +582,45 @@ void TstRuvoFileInfoDoc::openFolderMendsWhatACutOffLeft() {
     // The sub-folder gone, its entry goes too.
     QVERIFY(QDir(folder + "sub").removeRecursively());
     QCOMPARE(doc.RemoveMissingEntries(), list == "written" ? 1 : 0);
+}
+
+void TstRuvoFileInfoDoc::entryInAnotherLetterCaseKeepsItsPlace_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("opened");
+    // A list written where the file system ignores case: the entry takes its file's own name, in
+    // its place, with its mark and id.
+    QTest::newRow("the file in another case") << QStringList{"a.dpx", "b.dpx"} << QStringList{"a.dpx", "b.dpx"};
+    // Both names are files: the entry keeps its own, and the other file is a record of its own.
+    QTest::newRow("both cases on disk") << QStringList{"A.dpx", "a.dpx", "b.dpx"}
+                                        << QStringList{"A.dpx", "b.dpx", "a.dpx"};
+}
+
+void TstRuvoFileInfoDoc::entryInAnotherLetterCaseKeepsItsPlace() {
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, opened);
+    TestEnv env;
+    const QString folder = env.work() + '/';
+    CRuvoFileInfoDoc record;
+    record.SetFolder(folder, 3);
+    QVERIFY(record.AddFile(makeJpeg(env.root() + "/p.jpg"), "p.dpx"));
+    for (const QString& f : files) QVERIFY(QFile::copy(folder + "p.dpx", folder + f));
+    QVERIFY(QFile::remove(folder + "p.dpx"));
+    {
+        CRuvoFileInfoDoc old;
+        old.SetFolder(folder, 3);
+        old.m_itemList << entryWithId("A.dpx", 42) << entryWithId("b.dpx", 43);
+        old.m_itemList[0]->m_bPageBreak = 1;
+        QVERIFY(old.OnSaveDocument(folder + "3.fid"));
+    }
+    CRuvoFileInfoDoc doc;
+    QVERIFY(doc.OpenFolder(folder, 3));
+    QCOMPARE(names(doc), opened);
+    QCOMPARE(doc.m_itemList[0]->m_nId, 42u);
+    QCOMPARE(doc.m_itemList[0]->m_bPageBreak, 1);
+    QCOMPARE(doc.m_itemList[1]->m_nId, 43u);
+    CRuvoFileInfoDoc stored;
+    QVERIFY(stored.OnOpenDocument(folder + "3.fid"));
+    QCOMPARE(names(stored), opened);
 }
 
 QTEST_MAIN(TstRuvoFileInfoDoc)

@@ -84,8 +84,12 @@ void printOne(PrintSettings& s, int layout, const QString& path)
 }
 
 // Adds an entry for a file that need not exist to the list of a folder.
+// An entry, and its record on disk (empty: the walks list records, they do not read them).
 void addEntryIn(const QString& folder, const QString& name, quint32 id)
 {
+    QFile record(folder + u'/' + name);
+    record.open(QIODevice::WriteOnly);
+    record.close();
     auto* list = new CRuvoFileInfoDoc;
     const QString fid = FolderListIn(folder);
     list->OnOpenDocument(fid);

@@ -222,7 +222,8 @@ private slots:
         PrintAlbum a;
         const quint32 first = a.idOf(QStringLiteral("工程1"));
         const quint32 child = a.doc->AddCategory(first, QStringLiteral("下"))->m_nId;
-        // 300 entries in the folder and 201 below it (no files are needed to list them), one XML record.
+        // 300 entries in the folder and 201 below it, one XML record; the records on disk are empty
+        // (the collection lists them, it does not read them).
         auto fill = [&](quint32 id, int n, const QString& prefix) {
             auto* list = new CRuvoFileInfoDoc;
             const QString fid = FolderListIn(a.doc->GetCategoryPath(id));
@@ -233,6 +234,8 @@ private slots:
                 e->m_nId = quint32(i + 1);
                 e->m_strName = prefix + QString::number(i) + (i == 5 ? QStringLiteral(".dpd") : QStringLiteral(".dpx"));
                 list->m_itemList.append(e);
+                QFile record(list->GetFolder() + e->m_strName);
+                record.open(QIODevice::WriteOnly);
             }
             list->SetModifiedFlag();
             list->OnCloseDocument();

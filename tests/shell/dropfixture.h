@@ -49,6 +49,8 @@ struct DropAlbum : AlbumWindow {
     // Records made from pictures named names (".jpg" added) in folder name's list.
     QStringList addRecords(const QString& name, const QStringList& names) {
         const quint32 id = idOf(name);
+        // A name that is no category would put the records at the top of the file system.
+        if (folder(name).isEmpty()) qFatal("no category %s", qPrintable(name));
         CRuvoFileInfoDoc* list = doc->m_nCurCategory == id ? doc->m_pCurFileInfoDoc : nullptr;
         std::unique_ptr<CRuvoFileInfoDoc> own;
         if (!list) {

@@ -1,20 +1,19 @@
 // Folder commands cut off anywhere: each command runs in a child process that ends abruptly (as
 // after a kill -9) after its Nth step on disk (a file put in place, copied or removed; a folder
 // made, renamed or removed), for every N until a child runs the command to its end. The album is
-// then opened again as the program opens it (the album file, then every category's list as the
-// pane opens it) and read from its bytes alone (DiskAlbum): every folder a category, every category
+// then opened again as the next start opens it (the album file, and nothing else) and read from its
+// bytes alone (DiskAlbum): every folder a category, every category
 // a folder, every entry a record and every record an entry, every photo whole in some record, and
 // nothing of the program's temporaries left. The tree is either as before the command or as after.
 #include "shell/dropfixture.h"
 #include "model/albumondisk.h"
 #include "support/diskalbum.h"
-#include "support/crashchild.h"
+#include "support/cutoff.h"
 #include "support/otherrun.h"
 #include "support/testfiles.h"
 
 #include "shell/album/albumcommands.h"
 #include "shell/album/createalbumdlg.h"
-#include "shell/album/panefolderlist.h"
 #include "shell/common/resourceids.h"
 #include "shell/controls/folderdialog.h"
 
@@ -23,102 +22,17 @@
 
 #include <QDirIterator>
 #include <QtTest>
-#include <atomic>
 #include <memory>
-#include <sys/mman.h>
+#include <optional>
 
 namespace {
 
-// Runs command in a child process that ends with _exit right after its nth step on disk. Cut
-// when it was cut off there, Whole when the command came to its end first (it takes fewer steps),
-// Broken when the child ended otherwise. The child's own queued work (the second half of a folder
-// move) belongs to the command.
-enum CutOff { Cut, Whole, Broken };
-CutOff CutOffAfterStep(int n, const std::function<void()>& command) {
-    void* shared = mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED) return Broken;
-    auto* whole = static_cast<volatile int*>(shared);
-    *whole = 0;
-    const bool ended = RunThenDie([&] {
-        auto steps = std::make_shared<std::atomic<int>>(0);
-        FileUtil::stepHook() = [steps, n](int) {
-            if (++*steps == n) _exit(0);
-        };
-        command();
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        *whole = 1;
-    });
-    const CutOff result = !ended ? Broken : *whole == 1 ? Whole : Cut;
-    munmap(shared, sizeof(int));
-    return result;
-}
-
-// The album at albumPath opened again as the program opens it: the album file (which settles what
-// cut-off commands left), then every category's list as the pane opens it.
-void reopen(const QString& albumPath) {
-    AlbumOnDisk::Reader reader;
-    if (!reader.open(albumPath)) return;
-    CRuvo11Doc& doc = reader.doc;
-    for (quint32 id : doc.CategoriesDepthFirst(doc.m_nRootCategory)) {
-        doc.m_nCurCategory = id;
-        PaneFolderList pane;
-        pane.Open(&doc);
-        pane.Release(&doc);
-    }
-}
-
-// The album at albumPath opened again as the program opens it, then checked by the reader of its
-// bytes alone.
+// The album at albumPath opened again as the next start opens it, then checked by the reader of
+// its bytes alone.
 QStringList faultsAfterReopen(const QString& albumPath, const QList<QByteArray>& photos = {}) {
-    reopen(albumPath);
+    CutOff::ReopenAsTheProgramDoes(albumPath);
     return DiskAlbum::Faults(albumPath, photos);
 }
-
-// The photos not found whole in any record file below the folders.
-int photosInNoRecord(const QStringList& folders, const QList<QByteArray>& photos) {
-    QList<QByteArray> missing = photos;
-    for (const QString& folder : folders) {
-        QDirIterator it(folder, {QStringLiteral("*.dpx"), QStringLiteral("*.dpd")}, QDir::Files | QDir::Hidden,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QByteArray bytes = readAll(it.next());
-            missing.removeIf([&](const QByteArray& p) { return bytes.contains(p); });
-        }
-    }
-    return int(missing.size());
-}
-
-// A folder's files as they are, put back whole by restore(): what is there then and was not
-// before goes.
-class DiskSnapshot {
-public:
-    explicit DiskSnapshot(const QString& folder) : m_folder(folder) {
-        if (!folder.isEmpty()) copyTree(folder, m_copy.path());
-    }
-    void restore() const {
-        if (m_folder.isEmpty()) return;
-        for (const QFileInfo& fi : QDir(m_folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-            if (fi.isDir() && !fi.isSymLink()) QDir(fi.filePath()).removeRecursively();
-            else QFile::remove(fi.filePath());
-        }
-        copyTree(m_copy.path(), m_folder);
-    }
-
-private:
-    static void copyTree(const QString& from, const QString& to) {
-        for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-            const QString target = to + u'/' + fi.fileName();
-            if (fi.isDir()) {
-                QDir().mkdir(target);
-                copyTree(fi.filePath(), target);
-            } else {
-                QFile::copy(fi.filePath(), target);
-            }
-        }
-    }
-    QString m_folder;
-    QTemporaryDir m_copy;
-};
 
 // Album X: 工程1/基層工1 holds the records a to d and the sub-folders 上1 (record e) and 下1
 // (record f), each picture of its own colour, so that each photo is known by its bytes.
@@ -214,13 +128,15 @@ private slots:
             return int(CCreateAlbumDlg::IDOK);
         };
         CFolderDialog::setHook([backups](const CFolderDialog&) { return backups; });
-        const DiskSnapshot before(w.env.work()), otherBefore(other ? other->env.work() : QString());
+        const CutOff::Snapshot before(w.env.work());
+        std::optional<CutOff::Snapshot> otherBefore;
+        if (other) otherBefore.emplace(other->env.work());
 
-        for (int n = 1, result = Cut; result != Whole; ++n) {
-            QVERIFY2(n < 200, "the command never came to its end");
-            before.restore();
-            otherBefore.restore();
-            result = CutOffAfterStep(n, [&] {
+        for (int n = 1, result = CutOff::Cut; result != CutOff::Whole; ++n) {
+            QVERIFY2(n < CutOff::kMaxSteps, "the command never came to its end");
+            before.Restore();
+            if (otherBefore) otherBefore->Restore();
+            result = CutOff::AfterStep(n, [&] {
                 if (command == u"copy") w.dragFolderOnto(w.tree(), w.pointOf(QStringLiteral("工程2")), true);
                 else if (command == u"move") w.dragFolderOnto(w.tree(), w.pointOf(QStringLiteral("工程2")), false);
                 else if (command == u"move away") w.dragFolderOnto(other->tree(), other->pointOf(QStringLiteral("工程2")), false);
@@ -233,20 +149,20 @@ private slots:
                 }
             });
             const QString at = QStringLiteral("cut off after step %1").arg(n);
-            QVERIFY2(result != Broken, qPrintable(at + ": the child broke down"));
+            QVERIFY2(result != CutOff::Broken, qPrintable(at + ": the child broke down"));
 
             if (command == u"move away") {
                 // Each album agrees with its disk, and every photo is whole in one of them. The other
                 // album is a new one: it gets the folder as the source loses it in a move at home.
                 QCOMPARE(faultsAfterReopen(w.albumPath), QStringList());
                 QCOMPARE(faultsAfterReopen(other->albumPath), QStringList());
-                QCOMPARE(photosInNoRecord({w.doc->m_strPhotoRoot, other->doc->m_strPhotoRoot}, w.photos), 0);
+                QCOMPARE(CutOff::PhotosInNoRecord({w.albumPath, other->albumPath}, w.photos), QStringList());
                 const QStringList source = DiskAlbum::Categories(w.albumPath);
                 const QStringList target = DiskAlbum::Categories(other->albumPath);
                 QVERIFY2(source == kBefore || source == kWithout, qPrintable(at + ": " + describe(source)));
                 QVERIFY2(target == kWithout || target == kMoved, qPrintable(at + ": " + describe(target)));
                 QVERIFY2(source == kBefore || target == kMoved, qPrintable(at + ": the folder went from both"));
-                if (result == Whole) QVERIFY(source == kWithout && target == kMoved);
+                if (result == CutOff::Whole) QVERIFY(source == kWithout && target == kMoved);
                 continue;
             }
 
@@ -260,11 +176,11 @@ private slots:
             else if (command == u"move") allowed << kCopied << kMoved;
             else if (command == u"delete") allowed << kWithout;
             QVERIFY2(allowed.contains(tree), qPrintable(at + ": " + describe(tree)));
-            if (result == Whole) QCOMPARE(tree, allowed.last());
+            if (result == CutOff::Whole) QCOMPARE(tree, allowed.last());
             if (command == u"save as") {
                 // The new album is whole or absent; a copy cut off short of it is removed by the next.
                 const QString y = w.env.path(QStringLiteral("Y.dpa"));
-                if (result == Whole) QVERIFY(QFileInfo::exists(y));
+                if (result == CutOff::Whole) QVERIFY(QFileInfo::exists(y));
                 if (QFileInfo::exists(y)) {
                     QCOMPARE(faultsAfterReopen(y, w.photos), QStringList());
                     QCOMPARE(DiskAlbum::Categories(y), kBefore);
@@ -276,7 +192,7 @@ private slots:
             }
             if (command == u"backup") {
                 const QString copy = backups + QStringLiteral("/X/X.dpa");
-                if (result == Whole) QVERIFY(QFileInfo::exists(copy));
+                if (result == CutOff::Whole) QVERIFY(QFileInfo::exists(copy));
                 for (const QString& name : FileUtil::listFolder(backups))
                     QVERIFY2(name == u"X" || FileUtil::isEndedRunTemporary(name, FileUtil::TempBackup),
                              qPrintable(at + ": " + name));

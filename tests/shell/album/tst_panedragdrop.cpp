@@ -5,6 +5,8 @@
 #include "shell/dropfixture.h"
 
 #include "framework/strings.h"
+#include "support/diskalbum.h"
+#include "support/testfiles.h"
 
 #include <QDragEnterEvent>
 #include <QMenu>
@@ -90,6 +92,43 @@ private slots:
         QCOMPARE(again.FindCategory(moved)->m_nParentId, target);
         QCOMPARE(subCategories(&again, moved), QStringList{"詳細"});
         again.OnCloseDocument();
+    }
+
+    // A folder move takes every record of the folder, listed or not, and deletes only what its copy
+    // holds: a folder that keeps anything else (a file of the user's) stays in the tree, and the user
+    // is told which files stayed; a sub-folder that keeps nothing goes.
+    void folderMoveDeletesOnlyWhatItsCopyHolds() {
+        DropAlbum w;
+        const quint32 kept = w.doc->AddCategory(w.idOf("工程1"), "詳細")->m_nId;  // 詳細1
+        w.doc->AddCategory(w.idOf("工程1"), "別");                                 // 別1
+        w.addRecords("工程1", {"p1", "p2"});
+        w.addRecords("詳細1", {"d1"});
+        w.addRecords("別1", {"e1"});
+        // p3 was written by an import cut off before its list named it.
+        QVERIFY(QFile::copy(w.folder("工程1") + "/p1.dpx", w.folder("工程1") + "/p3.dpx"));
+        const QString notes = w.folder("詳細1") + "/notes.txt";
+        QVERIFY(writeAll(notes, "the user's"));
+        w.tree()->RebuildTree();
+        const QString source = w.folder("工程1");
+        QByteArray payload;
+        QVERIFY(BuildFolderDragPayload(false, source, w.tree()->PaneNumber(), w.idOf("工程1"), &payload));
+        std::unique_ptr<QMimeData> data(CreateDragData(payload));
+        QCOMPARE(dropOn(w.tree(), data.get(), w.pointOf("工程2"), true), int(DROPEFFECT_MOVE));
+        QTRY_VERIFY(!w.env.prompt.entries.isEmpty());
+        QCOMPARE(w.env.prompt.texts(), QStringList{FormatText(Strings::get(9660), {notes})});
+
+        // The copy holds every record; of the source, 工程1 and 詳細 stay with only the user's file.
+        QCOMPARE(DiskAlbum::Listed(w.folder("工程2") + "/工程1"), (QStringList{"p1.dpx", "p2.dpx", "p3.dpx"}));
+        QCOMPARE(DiskAlbum::Listed(w.folder("工程2") + "/工程1/詳細1"), QStringList{"d1.dpx"});
+        QCOMPARE(DiskAlbum::Listed(w.folder("工程2") + "/工程1/別1"), QStringList{"e1.dpx"});
+        QCOMPARE(w.doc->GetCategoryPath(kept), source + "/詳細1");
+        QCOMPARE(subCategories(w.doc, w.idOf("工程1")), QStringList{"詳細1"});
+        QCOMPARE(DiskAlbum::Listed(source), QStringList{});
+        QCOMPARE(DiskAlbum::Listed(source + "/詳細1"), QStringList{});
+        QVERIFY(QFileInfo::exists(notes));
+        QVERIFY(!QFileInfo::exists(source + "/別1"));
+        QCOMPARE(w.childNames(w.item("工程1")), QStringList{"詳細1"});
+        QCOMPARE(DiskAlbum::Faults(w.albumPath), QStringList());
     }
 
     void folderMovesBetweenAlbumWindowsAndCopiesWithCtrl() {

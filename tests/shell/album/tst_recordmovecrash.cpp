@@ -4,7 +4,7 @@
 // opened again as the program opens them, then agree with their disks, and every photo is whole in
 // its old folder, its new one or both.
 #include "shell/dropfixture.h"
-#include "model/cutoff.h"
+#include "support/cutoff.h"
 
 #include <QtTest>
 
@@ -68,11 +68,13 @@ private slots:
         for (int cutAt = 1; !whole && cutAt < CutOff::kMaxSteps; ++cutAt) {
             savedA.Restore();
             if (savedB) savedB->Restore();
-            whole = CutOff::RunEndingAt(cutAt, a.env.path(QStringLiteral("done")), [&] {
+            const CutOff::Result result = CutOff::AfterStep(cutAt, [&] {
                 const int effect = otherAlbum ? dropOn(b->list(), data.get(), QPoint(5, 5), true)
                                               : dropOn(a.tree(), data.get(), a.pointOf(QStringLiteral("工程2")), true);
                 if (effect != DROPEFFECT_MOVE) ::_exit(5);
             });
+            QVERIFY2(result != CutOff::Broken, "the child broke down");
+            whole = result == CutOff::Whole;
             const QStringList faults = CutOff::FaultsAfterReopening(cutAt, albums, a.photos);
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
             if (!whole) continue;

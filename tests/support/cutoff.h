@@ -1,9 +1,12 @@
 #pragma once
 // Commands cut off in the middle, for the crash tests: a child process runs the command and ends
 // abruptly (_exit, as a kill -9 would) at the command's Nth step on disk (FileUtil::stepHook: a
-// record put in place, a file deleted, a list written, on whichever thread took the step); the album is then opened again as the program opens it (the
-// album file read anew, every category's list opened as a pane opens it, which writes what it
-// mends), and what the disk holds is judged by a reader that shares no code with the program.
+// record put in place, a file deleted, a list written, a folder made, renamed or removed, on
+// whichever thread took the step), for every N until a child runs the command whole. The album is
+// then opened again EXACTLY as the next start opens it: the application opens the album file, and
+// nothing else (no pane shows a folder that the program would not show by itself); what the disk
+// holds, and what the album-wide commands read from it, is judged by a reader that shares no code
+// with the program (support/diskalbum.h).
 #include "model/albumondisk.h"
 #include "framework/fileutil.h"
 #include "model/folderlistwriter.h"
@@ -18,6 +21,7 @@
 
 #include <atomic>
 #include <memory>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace CutOff {
@@ -25,19 +29,29 @@ namespace CutOff {
 // The most steps a command of a crash test's small fixture takes.
 constexpr int kMaxSteps = 200;
 
-// Runs command in a child that ends at its step cutAt; true when the command ran whole there
-// (it then leaves the file doneMark).
-inline bool RunEndingAt(int cutAt, const QString& doneMark, const std::function<void()>& command) {
+// How a child that was to be cut off ended: cut at its step, Whole when the command came to its end
+// first (it takes fewer steps), Broken when the child ended otherwise (a crash of its own, a hang).
+// The child's own queued work (the second half of a folder move) belongs to the command.
+enum Result { Cut, Whole, Broken };
+
+inline Result AfterStep(int cutAt, const std::function<void()>& command) {
+    void* shared = mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) return Broken;
+    auto* whole = static_cast<volatile int*>(shared);
+    *whole = 0;
     const bool ended = RunThenDie([&] {
         auto steps = std::make_shared<std::atomic<int>>(0);
         FileUtil::stepHook() = [steps, cutAt](int) {
             if (++*steps == cutAt) ::_exit(0);
         };
         command();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         FileUtil::stepHook() = {};
-        writeAll(doneMark, "done");
+        *whole = 1;
     });
-    return ended && QFileInfo::exists(doneMark);
+    const Result result = !ended ? Broken : *whole == 1 ? Whole : Cut;
+    munmap(shared, sizeof(int));
+    return result;
 }
 
 // A list write whenever the last has ended, not at the program's pace, so that the cuts fall
@@ -84,13 +98,11 @@ private:
     QString m_saved;
 };
 
-// The album opened again as the program opens it; false when its file does not open.
+// The album opened again as the next start opens it: the album file, and nothing else (its open
+// settles what cut-off commands left and mends every folder list); false when it does not open.
 inline bool ReopenAsTheProgramDoes(const QString& albumPath) {
     AlbumOnDisk::Reader reader;
-    if (!reader.open(albumPath)) return false;
-    for (quint32 id : reader.doc.CategoriesDepthFirst(reader.doc.m_nRootCategory))
-        if (CRuvoFileInfoDoc* list = reader.doc.OpenCategoryList(id)) list->OnCloseDocument();
-    return true;
+    return reader.open(albumPath);
 }
 
 // Each photo (a picture's bytes) found whole in no record file (.dpx, .dpd) of the albums: a photo
