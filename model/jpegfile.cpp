@@ -134,6 +134,13 @@ bool runDecode(DecodeJob* job)
                 && int(cinfo->output_height) >= job->fitted.height())
                 break;
         }
+        // Sizes are rounded up, so a scale below 1 can give the picture's own size (7/8 for sides
+        // under 8 pixels), and its output is then the picture shrunk by that scale, not the picture.
+        // A decode that reduces nothing runs at full scale.
+        if (int(cinfo->output_width) >= job->image.width() && int(cinfo->output_height) >= job->image.height()) {
+            cinfo->scale_num = 1;
+            cinfo->scale_denom = 1;
+        }
     }
 
     jpeg_start_decompress(cinfo);

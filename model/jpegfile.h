@@ -22,7 +22,8 @@ public:
     bool Load(const QString& pszPath);
     // Decodes for a picture that the caller reduces into cxMax x cyMax: libjpeg's scaled decoding
     // at the smallest factor n/8 whose size still reaches the fitted size (FitRect), so that no more
-    // pixels are decoded than needed. The decoded size is then at least GetFittedSize().
+    // pixels are decoded than needed; at full size when that factor would reduce nothing. The
+    // decoded size is then at least GetFittedSize().
     bool Load(const QString& pszPath, int cxMax, int cyMax);
     // Decodes JPEG bytes held in memory (same rules as Load).
     bool LoadFromMemory(const uchar* data, size_t size, int cxMax = 0, int cyMax = 0);

@@ -106,6 +106,7 @@ CCategoryTreeView* firstTreePane(CRuvo11Doc& album) {
 QString chooseCsvFile() {
     CFileDialogEx dlg(false, QStringLiteral(".csv"), QString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                       QStringLiteral("CSV ﾌｧｲﾙ (*.csv)|*.csv|All Files (*.*)|*.*||"), mainWindow());
+    dlg.m_purpose = DialogPurpose::Outputs;
     return dlg.DoModal() == CFileDialogEx::IDOK ? dlg.GetPathName() : QString();
 }
 
@@ -310,6 +311,7 @@ void CAlbumCommands::OnFileBackup(CRuvo11Doc& album) {
     CFolderDialog dlg(mainWindow());
     dlg.SetCaption(QStringLiteral("バックアップ"));
     dlg.SetPrompt(QStringLiteral("バックアップ先のフォルダを選択してください。"));
+    dlg.m_purpose = DialogPurpose::Outputs;
     // What is backed up is what the user sees: the album and its shown list are written first.
     if (!album.SaveAlbum()) {
         Prompt::warn(Strings::get(IDS_BACKUP_SAVE_FAILED), mainWindow());

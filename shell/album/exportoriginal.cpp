@@ -39,6 +39,7 @@ QString ChooseOriginalExportFolder() {
     CFolderDialog dlg(AppShell().MainWindow());
     dlg.SetCaption(QStringLiteral("オリジナル画像ファイルのエクスポート"));
     dlg.SetPrompt(QStringLiteral("オリジナル画像ファイルを出力するフォルダを選択してください。"));
+    dlg.m_purpose = DialogPurpose::Outputs;
     return dlg.DoModal() == 1 ? dlg.GetPathName() : QString();
 }
 

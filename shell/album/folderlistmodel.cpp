@@ -70,7 +70,8 @@ QString FolderListModel::text(const CFileInfoItem2* entry, int column) const {
     switch (column) {
     case DateColumn: return CCategoryListView::FormatDate(entry->m_wDate, entry->m_wTime);
     case SizeColumn: return CCategoryListView::FormatSize(entry->m_dwSize);
-    case TypeColumn: return entry->m_strType;
+    // The upper-case extension in every folder: records of the XML folder store theirs as "jpg".
+    case TypeColumn: return entry->m_strType.toUpper();
     case PageBreakColumn: return entry->m_bPageBreak ? QStringLiteral("●") : QString();
     default: return QString();
     }

@@ -10,6 +10,7 @@
 #include "shell/album/childframe.h"
 #include "shell/app/colordepthdlg.h"
 #include "shell/controls/dialogstart.h"
+#include "shell/controls/filedialogex.h"
 #include "shell/app/desktopregistration.h"
 #include "shell/app/mainframe.h"
 #include "shell/album/samnaleiconview.h"
@@ -49,7 +50,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -434,15 +434,12 @@ void CRuvo11App::WinHelp(quint32, unsigned command) {
 // Commands
 
 QString CRuvo11App::ChooseAlbumFile(QWidget* owner, const QString& title) {
-    QString folder = m_strBaseFolder;
-    if (!folder.isEmpty() && !folder.endsWith(u'/')) folder += u'/';
-    QFileDialog dlg(owner, title, folder, QStringLiteral("ｱﾙﾊﾞﾑ ﾌｧｲﾙ (*.dpa)"));
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setDefaultSuffix(QStringLiteral("dpa"));
-    if (dlg.exec() != QDialog::Accepted) return QString();
-    const QStringList chosen = dlg.selectedFiles();
-    return chosen.isEmpty() ? QString() : chosen.first();
+    // Over the albums of the folder an album was last chosen in, else of the base folder.
+    CFileDialogEx dlg(true, QStringLiteral(".dpa"), QString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                      QStringLiteral("ｱﾙﾊﾞﾑ ﾌｧｲﾙ (*.dpa)|*.dpa||"), owner);
+    dlg.m_strTitle = title;
+    dlg.m_purpose = DialogPurpose::Albums;
+    return dlg.DoModal() == CFileDialogEx::IDOK ? dlg.GetPathName() : QString();
 }
 
 void CRuvo11App::OnFileOpen() {

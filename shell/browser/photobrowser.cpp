@@ -163,6 +163,7 @@ void CPhotoBrowser::OnSelectFolder() {
                        QString(), window());
     const QString start = LoadBrowseFolder();
     if (!start.isEmpty()) dlg.SetInitialFolder(start);
+    dlg.m_purpose = DialogPurpose::Pictures;
     if (dlg.DoModal() != CDirFileDialog::IDOK) return;
     const QString folder = dlg.GetFolderPath();
     const QString withSlash = folder.endsWith(u'/') ? folder : folder + u'/';

@@ -17,6 +17,7 @@ void OnFileImportImages(CRuvo11Doc* album, QWidget* mainWindow) {
     CFileDialogEx dlg(true, QStringLiteral(".jpg"), QString(),
                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST,
                       ImportPicturesFilter(), mainWindow);
+    dlg.m_purpose = DialogPurpose::Pictures;
     if (dlg.DoModal() != CFileDialogEx::IDOK) return;
     QStringList files;
     int pos = dlg.GetStartPosition();

@@ -3,7 +3,6 @@
 #include "shell/controls/dialogstart.h"
 #include "shell/controls/folderdialog.h"
 
-
 namespace {
 CDirFileDialog::Hook& hook()
 {
@@ -24,12 +23,13 @@ void CDirFileDialog::setHook(Hook h)
 
 int CDirFileDialog::DoModal()
 {
-    m_strInitialFolder = DialogStartFolder(m_strInitialFolder);
+    m_strInitialFolder = DialogStartFolder(m_strInitialFolder, m_purpose);
     const QString chosen =
         ChosenFolder(hook() ? hook()(*this) : ShowFolderWindow(m_pParent, m_strTitle, m_strInitialFolder, QString()));
     if (chosen.isEmpty())
         return IDCANCEL;
     m_strFolder = chosen;
+    SetLastDialogFolder(m_purpose, chosen);
     return IDOK;
 }
 

@@ -3,7 +3,8 @@
 // folder). GetFolderPath() gives the chosen folder without a trailing '/'; GetPathName() gives, as
 // callers of the old file-dialog form expect, a file "Junk" in that folder, which they cut before
 // its file-name part (GetFileOffset()). It opens at the initial folder, or its nearest existing
-// parent, else at the base folder (DialogStartFolder).
+// parent, else at the last folder chosen for the same purpose, else at the base folder
+// (DialogStartFolder); the chosen folder becomes the purpose's last folder.
 //
 // Tests and scripted runs set a hook that answers in place of the window: it returns the chosen
 // folder, or an empty string for Cancel.
@@ -39,6 +40,7 @@ public:
     QString m_strTitle = QStringLiteral("ﾌｫﾙﾀﾞの選択");
     quint32 m_dwFlags;
     QWidget* m_pParent;
+    DialogPurpose m_purpose = DialogPurpose::None;  // whose last folder it opens at and keeps
 
 private:
     QString m_strFolder;

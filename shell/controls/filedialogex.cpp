@@ -1,6 +1,7 @@
 #include "shell/controls/filedialogex.h"
 
 #include "shell/controls/dialogstart.h"
+#include "shell/controls/filewindow.h"
 
 #include "framework/fileutil.h"
 #include "framework/prompt.h"
@@ -16,36 +17,6 @@ CFileDialogEx::Hook& hook()
     static CFileDialogEx::Hook h;
     return h;
 }
-
-// The folder of the last choice of the run: a dialog without a path of its own opens there.
-QString& lastFolder()
-{
-    static QString folder;
-    return folder;
-}
-
-// The first of paths whose names the file system cannot keep; empty when every one fits.
-QString firstTooLong(const QStringList& paths)
-{
-    for (const QString& p : paths)
-        if (!FileUtil::pathNamesFit(QDir::fromNativeSeparators(p))) return p;
-    return QString();
-}
-
-// Qt's file dialog that, saving, refuses a name the file system cannot keep with the program's own
-// message before anything is written; the dialog stays open with the text.
-class FileWindow : public QFileDialog {
-public:
-    using QFileDialog::QFileDialog;
-    void accept() override
-    {
-        if (acceptMode() == QFileDialog::AcceptSave && !firstTooLong(selectedFiles()).isEmpty()) {
-            Prompt::warn(FileUtil::longNameMessage(), this);
-            return;
-        }
-        QFileDialog::accept();
-    }
-};
 } // namespace
 
 CFileDialogEx::CFileDialogEx(bool bOpenFileDialog, const QString& defExt, const QString& fileName, quint32 flags,
@@ -97,7 +68,8 @@ int CFileDialogEx::DoModal()
     m_paths.clear();
     QStringList chosen;
     // Where the window opens: the folder of the caller's path (the initial folder, or a file name
-    // that carries one) or its nearest existing parent; without one, where the last choice was made.
+    // that carries one) or its nearest existing parent; without one, where the last choice of the
+    // same purpose was made.
     QString name = m_strFileName;
     QString field = m_strInitialFolder;
     if (name.contains(u'/')) {
@@ -108,21 +80,18 @@ int CFileDialogEx::DoModal()
     }
     if (name.contains(u'*') || name.contains(u'?'))
         name.clear();
-    if (field.isEmpty())
-        field = lastFolder();
-    m_strInitialFolder = DialogStartFolder(field);
+    m_strInitialFolder = DialogStartFolder(field, m_purpose);
     if (hook()) {
         chosen = hook()(*this);
         // A name the file system cannot keep is refused and asked for again with the text kept, as
         // the window does.
-        for (QString tooLong; !m_bOpenFileDialog && !(tooLong = firstTooLong(chosen)).isEmpty();) {
+        for (QString tooLong; !m_bOpenFileDialog && !(tooLong = FirstNameTooLong(chosen)).isEmpty();) {
             Prompt::warn(FileUtil::longNameMessage(), m_pParent);
             m_strFileName = tooLong;
             chosen = hook()(*this);
         }
     } else {
         FileWindow dlg(m_pParent, m_strTitle, m_strInitialFolder);
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
         dlg.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         if (m_bOpenFileDialog)
             dlg.setFileMode((m_dwFlags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
@@ -143,12 +112,13 @@ int CFileDialogEx::DoModal()
             dlg.selectFile(name);
         if (dlg.exec() == QDialog::Accepted)
             chosen = dlg.selectedFiles();
-        if (!chosen.isEmpty())
-            lastFolder() = QFileInfo(QDir::fromNativeSeparators(chosen.constFirst())).path();
     }
     for (const QString& p : chosen) {
         if (!p.isEmpty())
             m_paths << QDir::fromNativeSeparators(p);
     }
-    return m_paths.isEmpty() ? IDCANCEL : IDOK;
+    if (m_paths.isEmpty())
+        return IDCANCEL;
+    SetLastDialogFolder(m_purpose, QFileInfo(m_paths.constFirst()).path());
+    return IDOK;
 }

@@ -3,12 +3,14 @@
 // the arguments the program's callers give (open/save, default extension, file name, OFN_* flags,
 // a filter "Text (*.a)|*.a;*.b|...||") and returns every chosen path, however many there are.
 // It opens at the folder of the caller's path or its nearest existing parent; without one where the
-// run's last choice was made, else at the base folder (DialogStartFolder). Saving, a name the file
-// system cannot keep is refused with "ファイル名が長すぎるため、処理できません。" and the dialog stays
-// open with the text.
+// last choice of its purpose was made, else at the base folder (DialogStartFolder); a choice keeps
+// its folder for the purpose. Saving, a name the file system cannot keep is refused with
+// "ファイル名が長すぎるため、処理できません。" and the dialog stays open with the text.
 //
 // Tests and scripted runs set a hook that answers in place of the window: it returns the chosen
 // paths, or an empty list for Cancel. A refused name brings the hook back, m_strFileName holding it.
+#include "shell/controls/dialogstart.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -63,6 +65,7 @@ public:
     quint32 m_dwFlags;
     QString m_strFilter;
     QWidget* m_pParent;
+    DialogPurpose m_purpose = DialogPurpose::None;  // whose last folder it opens at and keeps
 
 private:
     QStringList m_paths;

@@ -1,6 +1,7 @@
 #include "shell/controls/folderdialog.h"
 
 #include "shell/controls/dialogstart.h"
+#include "shell/controls/filewindow.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -28,9 +29,9 @@ void CFolderDialog::setHook(Hook h)
 
 QString ShowFolderWindow(QWidget* parent, const QString& caption, const QString& start, const QString& prompt)
 {
-    QFileDialog dlg(parent, caption, start);
+    FileWindow dlg(parent, caption, start);
     dlg.setFileMode(QFileDialog::Directory);
-    dlg.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    dlg.setOption(QFileDialog::ShowDirsOnly);
     // The instruction goes below the folder view: the dialog has no place of its own for it.
     if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout()); grid && !prompt.isEmpty())
         grid->addWidget(new QLabel(prompt, &dlg), grid->rowCount(), 0, 1, grid->columnCount());
@@ -50,11 +51,12 @@ QString ChosenFolder(const QString& answer)
 
 int CFolderDialog::DoModal()
 {
-    m_szInitialFolder = DialogStartFolder(m_szInitialFolder);
+    m_szInitialFolder = DialogStartFolder(m_szInitialFolder, m_purpose);
     const QString chosen = ChosenFolder(hook() ? hook()(*this)
                                                : ShowFolderWindow(m_hOwner, m_szCaption, m_szInitialFolder, m_szPrompt));
     if (chosen.isEmpty())
         return 2;
     m_szPath = chosen;
+    SetLastDialogFolder(m_purpose, chosen);
     return 1;
 }

@@ -1,11 +1,14 @@
 #pragma once
 // CFolderDialog: asks the user for a folder, with a window title (caption) and an instruction
 // (prompt), starting in an initial folder: the folder the caller's field holds or its nearest
-// existing parent, the base folder when none is set (DialogStartFolder). The chosen folder comes
-// back without a trailing '/'.
+// existing parent; when none is set, the last folder chosen for the same purpose, else the base
+// folder (DialogStartFolder). The chosen folder comes back without a trailing '/' and becomes the
+// purpose's last folder.
 //
 // Tests and scripted runs set a hook that answers in place of the window: it returns the chosen
 // folder, or an empty string for Cancel.
+#include "shell/controls/dialogstart.h"
+
 #include <QString>
 #include <functional>
 
@@ -44,4 +47,5 @@ public:
     int m_nMode;
     QString m_szInitialFolder;
     QString m_szCaption;
+    DialogPurpose m_purpose = DialogPurpose::None;  // whose last folder it opens at and keeps
 };

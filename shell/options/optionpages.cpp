@@ -161,6 +161,7 @@ void CIppan::OnBrowse() {
     CDirFileDialog dlg(false, QString(), QString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLETEMPLATE,
                        QString(), this);
     dlg.SetInitialFolder(m_editBaseFolder->text());
+    dlg.m_purpose = DialogPurpose::Albums;
     if (dlg.DoModal() != CDirFileDialog::IDOK) return;
     m_strBaseFolder = dlg.GetPathName().left(dlg.GetFileOffset() - 1);
     m_editBaseFolder->setText(m_strBaseFolder);

@@ -55,6 +55,7 @@ CPhotoView::CPhotoView(QWidget* parent)
                           QStringLiteral("JPEG ﾌｧｲﾙ (*.jpg,*.jpeg)|*.jpg;*.jpeg|BMP ﾌｧｲﾙ (*.bmp,*.dib)|*.bmp;*.dib|"
                                          "DPX ﾌｧｲﾙ (*.dpx)|*.dpx|All Files (*.*)|*.*||"),
                           AppShell().MainWindow() ? static_cast<QWidget*>(AppShell().MainWindow()) : window());
+        dlg.m_purpose = DialogPurpose::Outputs;
         return dlg.DoModal() == CFileDialogEx::IDOK ? dlg.GetPathName() : QString();
     };
     registerCommands();

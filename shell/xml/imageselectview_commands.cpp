@@ -233,6 +233,7 @@ void CImageSelectView::ImportImage(int n)
     if (!isReference(n)) return;
     CFileDialogEx dlg(true, QStringLiteral(".jpg"), QString(), OFN_FILEMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
                       Strings::get(IDS_IMPORT_FILTER), AppShell().MainWindow() ? static_cast<QWidget*>(AppShell().MainWindow()) : window());
+    dlg.m_purpose = DialogPurpose::Pictures;
     if (HasContents(n) && !askYesNo(FormatText(Strings::get(IDS_ASK_REPLACE), {SlotCaption(n)}))) return;
     if (dlg.DoModal() != CFileDialogEx::IDOK) return;
     const QString path = dlg.GetPathName();

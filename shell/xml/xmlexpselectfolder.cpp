@@ -140,6 +140,7 @@ void CXmlExpSelectFolder::OnBrowse() {
     dlg.SetCaption(QStringLiteral("XML情報のエクスポート"));
     dlg.SetPrompt(QStringLiteral("XML情報をエクスポートするフォルダを選択してください。"));
     dlg.SetInitialFolder(m_folder->text());  // or its nearest existing parent
+    dlg.m_purpose = DialogPurpose::Deliveries;
     if (dlg.DoModal() == 1) m_folder->setText(dlg.GetPathName());
 }
 

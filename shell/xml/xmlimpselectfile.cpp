@@ -96,6 +96,7 @@ void CXmlImpSelectFile::OnChangePath() {
 void CXmlImpSelectFile::OnBrowse() {
     CFileDialogEx dlg(true, QStringLiteral(".XML"), m_path->text().left(260), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                       QStringLiteral("写真情報管理ﾌｧｲﾙ (PHOTO.XML)|PHOTO.XML||"), GetSheet());
+    dlg.m_purpose = DialogPurpose::Deliveries;
     if (dlg.DoModal() == CFileDialogEx::IDOK) m_path->setText(dlg.GetPathName());
 }
 

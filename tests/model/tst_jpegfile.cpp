@@ -1,8 +1,10 @@
 // Tests of the JPEG codec wrapper: colour spaces of the files it reads (grey, RGB, CMYK and YCCK
 // with and without Adobe's inversion), the refusal of channel counts it cannot colour, the DCT
-// scale it chooses for a reduced picture, and failures of the library turned into results.
+// scale it chooses for a reduced picture (none for a picture that needs no reduction), and failures
+// of the library turned into results.
 #include "model/dibimage.h"
 #include "model/jpegfile.h"
+#include "model/thumbnailrows.h"
 #include "picturefixtures.h"
 #include "support/testenv.h"
 
@@ -18,6 +20,14 @@ QColor bgrAt(const CJpegFile& jpeg, int x, int y)
     return QColor(p[2], p[1], p[0]);
 }
 
+// The decoded rows as a picture.
+QImage decodedImage(const CJpegFile& jpeg)
+{
+    const QSize size = jpeg.GetSize();
+    return QImage(jpeg.GetRows(), size.width(), size.height(), jpeg.GetStride(), QImage::Format_BGR888)
+        .convertToFormat(QImage::Format_RGB888);
+}
+
 } // namespace
 
 class TstJpegFile : public QObject {
@@ -30,6 +40,8 @@ private slots:
     void unsupportedChannelCount();
     void scaledDecodeCoversTheFittedSize_data();
     void scaledDecodeCoversTheFittedSize();
+    void tinyPictureDecodesWhole_data();
+    void tinyPictureDecodesWhole();
     void libraryErrorsBecomeResults();
 };
 
@@ -132,6 +144,51 @@ void TstJpegFile::scaledDecodeCoversTheFittedSize()
     QCOMPARE(jpeg.GetChannels(), 3);
     QVERIFY(jpeg.MakeDib());
     QVERIFY(colourDistance(bgrAt(jpeg, 0, 0), QColor(200, 120, 40)) <= 3);
+}
+
+void TstJpegFile::tinyPictureDecodesWhole_data()
+{
+    QTest::addColumn<QSize>("file");
+    // 7/8 of a side under 8 pixels rounds up to the side itself.
+    QTest::newRow("7x3") << QSize(7, 3);
+    QTest::newRow("3x7") << QSize(3, 7);
+    QTest::newRow("7x7") << QSize(7, 7);
+    QTest::newRow("1x5") << QSize(1, 5);
+}
+
+// A picture smaller than its box needs no reduction: shown, fitted or made a thumbnail, it is
+// decoded at full scale, pixel for pixel what the whole picture decodes to, never a 7/8 decode of
+// the same size.
+void TstJpegFile::tinyPictureDecodesWhole()
+{
+    QFETCH(QSize, file);
+    TestEnv env;
+    const QString path = env.path("tiny.jpg");
+    // Sharp columns and rows, which a reduced decode blurs.
+    QVERIFY(writeJpeg(path, file.width(), file.height(), 3, JCS_RGB, JCS_YCbCr, [](int x, int y, uchar* p) {
+        p[0] = x % 2 ? 250 : 10;
+        p[1] = y % 2 ? 230 : 30;
+        p[2] = uchar(x * 36);
+    }));
+    CJpegFile whole;
+    QVERIFY(whole.Load(path));
+    const QImage expected = decodedImage(whole);
+    QCOMPARE(expected.size(), file);
+
+    for (const QSize box : {QSize(1600, 1200), QSize(160, 120)}) {
+        CJpegFile fitted;
+        QVERIFY(fitted.Load(path, box.width(), box.height()));
+        QCOMPARE(decodedImage(fitted), expected);
+    }
+    // Opened as a picture.
+    CDibImage picture;
+    QCOMPARE(picture.Load(path), short(0));
+    QCOMPARE(picture.ToImage().convertToFormat(QImage::Format_RGB888), expected);
+    // Its thumbnail: the picture at its own size, centred on black.
+    QByteArray rows;
+    QVERIFY(ThumbnailRows::Render(path, &rows, true));
+    const QPoint at((ThumbnailRows::kWidth - file.width()) / 2, (ThumbnailRows::kHeight - file.height()) / 2);
+    QCOMPARE(ThumbnailRows::ToImage(rows).copy(QRect(at, file)), expected);
 }
 
 void TstJpegFile::libraryErrorsBecomeResults()

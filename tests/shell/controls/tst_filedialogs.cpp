@@ -1,9 +1,12 @@
 // The file and folder dialogs as their callers see them: filter strings turned into name filters,
-// every chosen path returned, folders without a trailing '/', Cancel leaving values alone; and Qt's
-// file dialogs as the user sees them under a non-Japanese system locale: Japanese to the last column,
-// every column whole, the size the user gives kept for the run.
+// every chosen path returned, folders without a trailing '/', Cancel leaving values alone, each
+// purpose opening where its own last choice was made; a path typed into the window opening (or
+// choosing) what it names; and Qt's file dialogs as the user sees them under a non-Japanese system
+// locale: Japanese to the last column, every column whole, the size the user gives kept for the run.
 #include "framework/qttranslations.h"
+#include "framework/registrystore.h"
 #include "framework/standarddialogs.h"
+#include "shell/common/importpictures.h"
 #include "shell/controls/dialogstart.h"
 #include "shell/controls/dirfiledialog.h"
 #include "shell/controls/filedialogex.h"
@@ -13,8 +16,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -35,6 +41,10 @@ private slots:
     void dirFileDialog();
     void dialogsOpenWhereTheirFieldPoints_data();
     void dialogsOpenWhereTheirFieldPoints();
+    void eachPurposeKeepsItsLastFolder_data();
+    void eachPurposeKeepsItsLastFolder();
+    void typedPathOpensWhatItNames_data();
+    void typedPathOpensWhatItNames();
     void saveDialogRefusesNamesTooLong();
     void qtFileDialogSpeaksJapanese();
     void qtFileDialogShowsColumnsWhole_data();
@@ -61,9 +71,18 @@ QTreeView* shownDetails(QFileDialog& dlg, int rows) {
     auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!view) return nullptr;
     // The file model reads the folder on its own thread.
-    for (int i = 0; i < 200 && view->model()->rowCount(view->rootIndex()) < rows; ++i) QTest::qWait(20);
-    QTest::qWait(50);
+    if (!QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= rows; })) return nullptr;
     return view;
+}
+
+// Types text into widget key by key, as a keyboard does (the text of each key included).
+void typeInto(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &release);
+    }
 }
 
 // The text the detail view shows in a cell.
@@ -250,6 +269,190 @@ void TestFileDialogs::dialogsOpenWhereTheirFieldPoints()
         QCOMPARE(fileStart, start);
 }
 
+void TestFileDialogs::eachPurposeKeepsItsLastFolder_data()
+{
+    QTest::addColumn<int>("kind");  // 0 CFileDialogEx, 1 CFolderDialog, 2 CDirFileDialog
+    QTest::newRow("file dialog") << 0;
+    QTest::newRow("folder dialog") << 1;
+    QTest::newRow("folder picker") << 2;
+}
+
+// A dialog opens where the last choice of its own purpose was made, in this run or an earlier one
+// (the settings keep it), never where a choice of another purpose went; a folder of the caller's
+// own still comes first, a last folder since removed gives way to its nearest parent, and a dialog
+// of no purpose keeps nothing.
+void TestFileDialogs::eachPurposeKeepsItsLastFolder()
+{
+    QFETCH(int, kind);
+    TestEnv env;
+    SetDialogBaseFolder([&] { return env.home() + u'/'; });
+    const QString pictures = env.path(QStringLiteral("カメラ/DCIM")), outputs = env.path(QStringLiteral("提出"));
+    const QString later = outputs + QStringLiteral("/2024");
+    for (const QString& folder : {pictures, later}) QVERIFY(QDir().mkpath(folder));
+
+    // One run of a dialog of this kind: the folder it opened at. It chooses answer (a folder; a
+    // file in it for the file dialog), or cancels when answer is empty.
+    auto run = [&](DialogPurpose purpose, const QString& answer, const QString& field = QString()) {
+        QString start;
+        switch (kind) {
+        case 0: {
+            CFileDialogEx::setHook([&](const CFileDialogEx& d) {
+                start = d.m_strInitialFolder;
+                return answer.isEmpty() ? QStringList() : QStringList{answer + QStringLiteral("/写真.jpg")};
+            });
+            CFileDialogEx dlg(true, QStringLiteral(".jpg"));
+            dlg.m_strInitialFolder = field;
+            dlg.m_purpose = purpose;
+            dlg.DoModal();
+            break;
+        }
+        case 1: {
+            CFolderDialog::setHook([&](const CFolderDialog& d) {
+                start = d.m_szInitialFolder;
+                return answer;
+            });
+            CFolderDialog dlg(nullptr);
+            dlg.SetInitialFolder(field);
+            dlg.m_purpose = purpose;
+            dlg.DoModal();
+            break;
+        }
+        default: {
+            CDirFileDialog::setHook([&](const CDirFileDialog& d) {
+                start = d.m_strInitialFolder;
+                return answer;
+            });
+            CDirFileDialog dlg;
+            dlg.SetInitialFolder(field);
+            dlg.m_purpose = purpose;
+            dlg.DoModal();
+            break;
+        }
+        }
+        return start;
+    };
+
+    QCOMPARE(run(DialogPurpose::Pictures, pictures), env.home());  // nothing chosen yet: the base folder
+    QCOMPARE(run(DialogPurpose::Outputs, outputs), env.home());
+    QCOMPARE(run(DialogPurpose::None, later), env.home());
+    QCOMPARE(run(DialogPurpose::Pictures, QString()), pictures);   // not where the output went
+    QCOMPARE(run(DialogPurpose::Outputs, QString()), outputs);
+    QCOMPARE(run(DialogPurpose::Albums, QString()), env.home());
+    QCOMPARE(run(DialogPurpose::None, QString()), env.home());
+    // Kept in the settings, for the next start of the program.
+    QCOMPARE(RegistryStore::instance().string(QString(), QStringLiteral("LastPictureFolder")).value_or(QString()),
+             pictures);
+    QCOMPARE(RegistryStore::instance().string(QString(), QStringLiteral("LastOutputFolder")).value_or(QString()),
+             outputs);
+    QCOMPARE(run(DialogPurpose::Pictures, QString(), outputs), outputs);  // the caller's own folder first
+    run(DialogPurpose::Outputs, later);
+    QVERIFY(QDir(later).removeRecursively());
+    QCOMPARE(run(DialogPurpose::Outputs, QString()), outputs);
+
+    CFileDialogEx::setHook({});
+    CFolderDialog::setHook({});
+    CDirFileDialog::setHook({});
+    SetDialogBaseFolder({});
+}
+
+void TestFileDialogs::typedPathOpensWhatItNames_data()
+{
+    QTest::addColumn<bool>("folders");   // the folder window, else the picture import's file window
+    QTest::addColumn<QString>("typed");  // "<root>" stands for the folder holding A, A1 and A2
+    QTest::addColumn<QString>("opens");  // the folder the window then shows; empty: it closed
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("a folder's full path") << false << "<root>/A2" << "A2" << "A2/p0.jpg";
+    QTest::newRow("with a trailing slash") << false << "<root>/A2/" << "A2" << "A2/p0.jpg";
+    QTest::newRow("a folder beside the one shown") << false << "A2" << "A2" << "A2/p0.jpg";
+    QTest::newRow("a file's full path") << false << "<root>/A2/p1.jpg" << "" << "A2/p1.jpg";
+    QTest::newRow("the folder window") << true << "<root>/A2" << "" << "A2";
+}
+
+// A path typed into the file-name field opens what it names: with folders A (empty), A1 and A2 side
+// by side, the full path of A2 and Enter show A2, not A whose name is a prefix of it, even when the
+// keys come before the window has the focus (Qt then keeps every folder the typing passed through
+// selected); the field is emptied for the next name and the file types stay in sight and whole.
+// The folder window takes a typed folder as its choice.
+void TestFileDialogs::typedPathOpensWhatItNames()
+{
+    QFETCH(bool, folders);
+    QFETCH(QString, typed);
+    QFETCH(QString, opens);
+    QFETCH(QString, chosen);
+    TestEnv env;
+    StandardDialogs::install();
+    const QString root = env.path(QStringLiteral("画像"));
+    for (const QString& name : {QStringLiteral("A"), QStringLiteral("A1"), QStringLiteral("A2")})
+        QVERIFY(QDir().mkpath(root + u'/' + name));
+    for (const QString& name : {QStringLiteral("A1/p0.jpg"), QStringLiteral("A2/p0.jpg"), QStringLiteral("A2/p1.jpg")})
+        QVERIFY(QImage(8, 6, QImage::Format_RGB32).save(root + u'/' + name, "JPEG"));
+    typed.replace(QStringLiteral("<root>"), root);
+    const QStringList filters = CFileDialogEx::ToNameFilters(ImportPicturesFilter());
+
+    // Qt's own messages ("file not found") would wait for an answer: they are closed and counted.
+    int messages = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++messages;
+            box->reject();
+        }
+    });
+    closer.start(20);
+
+    QString shown, fieldText, typeText;
+    QStringList shownFilters;
+    int types = 0;
+    bool completing = true;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* field = dlg ? dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!field) {
+            if (dlg) dlg->reject();
+            return;
+        }
+        // The keys reach the field before the window manager has made the window active.
+        field->clearFocus();
+        typeInto(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        if (!dlg->isVisible()) return;
+        shown = dlg->directory().absolutePath();
+        fieldText = field->text();
+        shownFilters = dlg->nameFilters();
+        if (auto* combo = dlg->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+            types = combo->count();
+            typeText = combo->currentText();
+        }
+        completing = field->completer() && field->completer()->popup()->isVisible();
+        // Then a picture of the folder shown is chosen by its name.
+        typeInto(field, QStringLiteral("p0.jpg"));
+        QTest::keyClick(field, Qt::Key_Return);
+        if (dlg->isVisible()) dlg->reject();
+    });
+
+    QStringList result;
+    if (folders) {
+        const QString answer = ShowFolderWindow(nullptr, QStringLiteral("フォルダの選択"), root, QString());
+        if (!answer.isEmpty()) result << answer;
+    } else {
+        CFileDialogEx dlg(true, QStringLiteral(".jpg"), QString(),
+                          OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST,
+                          ImportPicturesFilter());
+        dlg.m_strInitialFolder = root;
+        if (dlg.DoModal() == CFileDialogEx::IDOK) result = dlg.GetPathNames();
+    }
+    closer.stop();
+    QCOMPARE(messages, 0);
+    QCOMPARE(result, QStringList{root + u'/' + chosen});
+    if (opens.isEmpty()) return;
+    QCOMPARE(shown, root + u'/' + opens);
+    QCOMPARE(fieldText, QString());
+    QCOMPARE(shownFilters, filters);
+    QCOMPARE(types, filters.size());
+    QCOMPARE(typeText, filters.first());
+    QVERIFY2(!completing, "the completion list covers the file types");
+}
+
 // Saving, a name the file system cannot keep (the default extension counted) is refused with the
 // program's message, and the window stays open with the text; a name that fits is taken.
 void TestFileDialogs::saveDialogRefusesNamesTooLong()
@@ -296,9 +499,10 @@ void TestFileDialogs::qtFileDialogSpeaksJapanese()
     QFileDialog dlg(nullptr, QStringLiteral("開く"), env.work());
     QTreeView* view = shownDetails(dlg, 3);
     QVERIFY(view);
-    QCOMPARE(cell(view, QStringLiteral("現場写真"), 2), QStringLiteral("フォルダ"));
+    // The details of a row may follow it from the file model's thread.
+    QTRY_COMPARE(cell(view, QStringLiteral("現場写真"), 2), QStringLiteral("フォルダ"));
     QCOMPARE(cell(view, QStringLiteral("現場写真"), 1), QString());
-    QCOMPARE(cell(view, QStringLiteral("工程1の写真.jpg"), 2).trimmed(), QStringLiteral("JPEG 画像"));
+    QTRY_COMPARE(cell(view, QStringLiteral("工程1の写真.jpg"), 2).trimmed(), QStringLiteral("JPEG 画像"));
     QCOMPARE(cell(view, QStringLiteral("現場.dpa"), 1), QStringLiteral("1 KB"));
     const QDateTime modified = QFileInfo(env.path(QStringLiteral("現場.dpa"))).lastModified();
     // Japanese short form: the hour without a leading zero, so "0:11" just after midnight.
@@ -392,12 +596,7 @@ void TestFileDialogs::qtFileDialogTakesSeveralTypedNames()
     QVERIFY(name);
     name->setFocus();
     // Typed key by key, as the dialog completes and selects on every key.
-    for (QChar c : QStringLiteral("\"現場.dpa\" \"工程1の写真.jpg\"")) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(name, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(name, &release);
-    }
+    typeInto(name, QStringLiteral("\"現場.dpa\" \"工程1の写真.jpg\""));
     QCoreApplication::processEvents();
     QCOMPARE(dlg.selectedFiles().size(), 2);
     dlg.reject();

@@ -540,7 +540,11 @@ void TstBitmapView::opensWholeOverAMaximisedAlbumWindow()
     const QString record = makeRecord(album.env);
     album.doc->m_szItemPath = record;
     QVERIFY(OpenRecordWindow(album.doc, record));
-    QTest::qWait(50);  // the window's own first adjustments run
+    // The window queues its own first adjustments as it opens: they have run once a call queued
+    // after them has.
+    bool adjusted = false;
+    QMetaObject::invokeMethod(qApp, [&adjusted] { adjusted = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(adjusted);
     auto* photo = qobject_cast<ChildFrameBase*>(area->activeSubWindow());
     QVERIFY(photo && photo != album.frame);
     QVERIFY(qobject_cast<CBitmapView*>(photo->GetActiveView()));
