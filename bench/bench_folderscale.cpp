@@ -1,7 +1,10 @@
 // One folder of 1,000, 10,000 and 50,000 records in an album window (offscreen), each command of
 // the folder timed at each size: opening the folder in the list pane, the four sorts, the refresh
-// after a record has gone, the search, deleting 1,000 selected rows, and an import of 100
-// camera-like photos (4000 x 3000, 4:2:0, every other one progressive) through the import command.
+// after a record has gone, the search, deleting 1,000 selected rows, an import of 100 camera-like
+// photos (4000 x 3000, 4:2:0, every other one progressive) through the import command, and a move
+// of 1,000 records by a drop on another folder of the tree. Beside them, an album of as many records
+// in 100 folders with 1% of its entries naming records that are gone, opened as the program opens it
+// (every folder's list mended and written), against plain listings of the same folders (the limit).
 // Folders and lists are written by the program's own writers; the records of a folder are hard
 // links of one record of a small photo-like picture, so 61,000 of them fit on a small disk.
 // Prints the medians of 5 runs (3 for the imports), the growth per tenfold records (linear = 10;
@@ -14,6 +17,7 @@
 #include "benchpictures.h"
 
 #include "shell/album/categorylistview.h"
+#include "shell/album/panedragdrop.h"
 #include "shell/album/categorytreeview.h"
 #include "shell/album/childframe.h"
 #include "shell/common/importpictures.h"
@@ -29,12 +33,16 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <dirent.h>
 #include <functional>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +53,8 @@ constexpr int kRuns = 5;         // medians of 5 runs; of 3 for the imports
 constexpr int kImportRuns = 3;
 constexpr int kDeleted = 1000;
 constexpr int kImported = 100;
+constexpr int kMoved = 1000;
+constexpr int kAlbumFolders = 100;
 
 // Answers every question with Yes (the delete's question) and shows nothing.
 class YesPrompt : public Prompt {
@@ -141,6 +151,61 @@ struct Row {
     double ms[3];
 };
 
+// The names in folder by a plain listing of the directory, as the limit of any walk over it.
+int plainListing(const QString& folder) {
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return -1;
+    int n = 0;
+    while (::readdir(dir)) ++n;
+    ::closedir(dir);
+    return n;
+}
+
+// An album of records in kAlbumFolders folders, 1% of whose entries name records that are gone, as a
+// command cut off by a kill leaves it; the lists' bytes are kept to be put back before each open.
+struct StaleAlbum {
+    QString path;
+    QStringList folders;
+    QList<QByteArray> lists;
+    QStringList listPaths;
+    int gone = 0;
+    bool make(const QString& base, int records, const QString& master, const CFileInfoItem2& masterEntry) {
+        QDir().mkpath(base + "/Photo/O");
+        path = base + "/O.dpa";
+        CRuvo11Doc doc;
+        doc.m_bAutoDelete = false;
+        doc.SetPathName(path);
+        doc.m_strKoujiInfo[3] = doc.m_strAlbumFolder = QStringLiteral("O");
+        if (!doc.InitNewAlbum()) return false;
+        const int each = records / kAlbumFolders;
+        for (int f = 0; f < kAlbumFolders; ++f) {
+            const quint32 id = doc.AddCategory(doc.m_nRootCategory, QStringLiteral("工区"))->m_nId;
+            auto* list = new CRuvoFileInfoDoc;
+            list->SetFolder(doc.GetCategoryPath(id), id);
+            QStringList names;
+            for (int i = 0; i < each; ++i) names << recordName(i, each);
+            if (!addRecords(list, master, masterEntry, names, 1)) return false;
+            // Every hundredth record of the album is gone since its list was written.
+            for (int i = 0; i < each; ++i)
+                if ((f * each + i) % 100 == 0 && QFile::remove(list->GetFolder() + names.at(i))) ++gone;
+            folders << list->GetFolder();
+            listPaths << list->GetPathName();
+            QFile fid(list->GetPathName());
+            if (!fid.open(QIODevice::ReadOnly)) return false;
+            lists << fid.readAll();
+            list->OnCloseDocument();
+        }
+        return doc.OnSaveDocument(path);
+    }
+    void putListsBack() const {
+        for (qsizetype i = 0; i < lists.size(); ++i) {
+            QFile fid(listPaths.at(i));
+            if (fid.open(QIODevice::WriteOnly | QIODevice::Truncate)) fid.write(lists.at(i));
+        }
+        QFile::remove(CRuvo11Doc::LockFilePath(path));
+    }
+};
+
 double perTenfold(double from, double to, double factor) {
     if (from <= 0) return 0;
     return std::pow(to / from, 1.0 / std::log10(factor));
@@ -183,6 +248,7 @@ int main(int argc, char** argv) {
     w.doc->m_strKoujiInfo[3] = w.doc->m_strAlbumFolder = QStringLiteral("S");
     if (!w.doc->InitNewAlbum()) return 2;
     const quint32 empty = w.doc->AddCategory(w.doc->m_nRootCategory, QStringLiteral("空"))->m_nId;
+    const quint32 moveTarget = w.doc->AddCategory(w.doc->m_nRootCategory, QStringLiteral("移動先"))->m_nId;
     quint32 folders[3];
     for (int s = 0; s < 3; ++s)
         folders[s] = w.doc->AddCategory(w.doc->m_nRootCategory, QStringLiteral("工程%1件").arg(sizes[s]))->m_nId;
@@ -251,7 +317,9 @@ int main(int argc, char** argv) {
 
     Row rows[] = {{"open the folder", {}},  {"sort by name", {}},   {"sort by date", {}},
                   {"sort by size", {}},     {"sort by type", {}},   {"refresh, one record gone", {}},
-                  {"search", {}},           {"select 1,000 + delete", {}}, {"import 100 photos", {}}};
+                  {"search", {}},           {"select 1,000 + delete", {}}, {"import 100 photos", {}},
+                  {"move 1,000 by a drop", {}}, {"album open, 1% stale", {}},
+                  {"  plain listings (the limit)", {}}};
     const quint16 sortKinds[] = {0, 1, 2, 6};
     bool countsRight = true;
     for (int s = 0; s < 3; ++s) {
@@ -294,6 +362,49 @@ int main(int argc, char** argv) {
         rows[8].ms[s] = importMs(folder);
         countsRight = countsRight && w.list()->GetListCtrl()->rowCount() == sizes[s] - kRuns + kImported;
         dropImported();
+
+        // The first 1,000 records (all of the smallest folder) moved by a drop on another folder of
+        // the tree; put back after, and the other folder emptied.
+        QStringList moved;
+        auto putBack = [&] {
+            CRuvoFileInfoDoc* list = w.doc->m_pCurFileInfoDoc;
+            if (moved.isEmpty()) return;
+            addRecords(list, master, masterEntry, moved, 0x60000000u + quint32(list->m_nItemCounter));
+            list->m_nItemCounter += quint32(moved.size());
+            w.list()->OnUpdate(nullptr, 0, nullptr);
+            const QString target = w.doc->GetCategoryPath(moveTarget) + u'/';
+            for (const QString& name : std::as_const(moved)) QFile::remove(target + name);
+            auto* other = new CRuvoFileInfoDoc;
+            other->SetFolder(target, moveTarget);
+            other->SetModifiedFlag();
+            other->OnCloseDocument();
+            moved.clear();
+        };
+        std::unique_ptr<QMimeData> drag;
+        CCategoryTreeView* tree = w.frame->GetTreePane();
+        rows[9].ms[s] = medianMs(
+            [&] {
+                putBack();
+                CRuvoFileInfoDoc* list = w.doc->m_pCurFileInfoDoc;
+                QStringList paths;
+                for (int i = 0; i < std::min<int>(kMoved, int(list->m_itemList.size())); ++i) {
+                    moved << list->m_itemList.at(i)->m_strName;
+                    paths << list->GetItemPath(list->m_itemList.at(i)->m_nId);
+                }
+                QByteArray payload;
+                BuildFileDragPayload(false, paths, &payload);
+                drag.reset(CreateDragData(payload));
+            },
+            [&] {
+                PaneDrop drop;
+                drop.data = drag.get();
+                drop.pos = tree->GetTreeCtrl()->visualItemRect(tree->FindItem(moveTarget)).center();
+                drop.sameProcess = true;
+                tree->OnDragEnter(drop);
+                tree->OnDrop(drop, tree->OnDragOver(drop));
+            });
+        putBack();
+        countsRight = countsRight && w.list()->GetListCtrl()->rowCount() == sizes[s] - kRuns;
         std::printf("%d records measured\n", sizes[s]);
     }
 
@@ -314,6 +425,35 @@ int main(int argc, char** argv) {
         rows[6].ms[s] = searchMs[s].at(kRuns / 2);
     }
 
+    // Albums of as many records in 100 folders, 1% of their entries stale: opened as the program
+    // opens an album (its lists mended and written), against plain listings of its folders.
+    for (int s = 0; s < 3; ++s) {
+        StaleAlbum album;
+        if (!album.make(dir.path() + QStringLiteral("/open%1").arg(s), sizes[s], master, masterEntry)) return 2;
+        std::unique_ptr<CRuvo11Doc> opened;
+        rows[10].ms[s] = medianMs(
+            [&] {
+                if (opened) opened->OnCloseDocument();
+                opened.reset();
+                album.putListsBack();
+            },
+            [&] {
+                opened = std::make_unique<CRuvo11Doc>();
+                opened->m_bAutoDelete = false;
+                countsRight = opened->OnOpenDocument(album.path) && countsRight;
+            });
+        if (opened) opened->OnCloseDocument();
+        opened.reset();
+        int names = 0;
+        rows[11].ms[s] = medianMs(nullptr, [&] {
+            names = 0;
+            for (const QString& folder : std::as_const(album.folders)) names += plainListing(folder);
+        });
+        // Each folder lists its records that are there, its list, "." and "..".
+        countsRight = countsRight && names == sizes[s] - album.gone + 3 * kAlbumFolders;
+        std::printf("album of %d records in %d folders measured\n", sizes[s], kAlbumFolders);
+    }
+
     const double factor1 = double(sizes[1]) / sizes[0], factor2 = double(sizes[2]) / sizes[1];
     std::printf("\nmedians of %d runs (imports %d), ms %6d %9d %9d   growth per tenfold records\n", kRuns, kImportRuns,
                 sizes[0], sizes[1], sizes[2]);
@@ -327,6 +467,9 @@ int main(int argc, char** argv) {
         std::printf("%-32s %9.1f %9.1f %9.1f   %13.1f %13.1f  %s\n", r.name, r.ms[0], r.ms[1], r.ms[2], g1, g2,
                     ok ? "ok" : "MISSED");
     }
+    std::printf("\nalbum open with its lists mended / plain listings of its folders:");
+    for (int s = 0; s < 3; ++s) std::printf("  %d records %.1f", sizes[s], rows[10].ms[s] / rows[11].ms[s]);
+    std::printf("  (the listings are the limit; no target)\n");
     const double ratio = rows[8].ms[2] / importEmpty;
     met = met && ratio <= kImportTarget;
     std::printf("\nimport of %d photos into an empty folder: %.1f ms\n", kImported, importEmpty);

@@ -35,7 +35,13 @@ FolderContents FolderContents::Read(const QString& folder) {
         // Only plain files (or links to them) count; the type comes with the listing on most file
         // systems, and is asked for only where it does not.
         bool file = entry->d_type == DT_REG;
-        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) file = QFileInfo(base + name).isFile();
+        bool folder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            const QFileInfo info(base + name);
+            file = info.isFile();
+            folder = info.isDir() && !info.isSymLink();
+        }
+        if (temporary && folder) contents.temporaryFolders << name;
         if (!file) continue;
         if (list) contents.lists << name;
         else if (dpx) contents.dpx << name;
@@ -44,6 +50,7 @@ FolderContents FolderContents::Read(const QString& folder) {
     }
     ::closedir(dir);
     SortNames(contents.lists);
+    SortNames(contents.temporaryFolders);
     return contents;
 }
 

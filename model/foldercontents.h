@@ -19,6 +19,8 @@ struct FolderContents {
     QStringList dpd;
     // Files named as the program's temporaries ("~ruvo*.tmp").
     QStringList temporaries;
+    // Folders so named (not links to folders), in name order.
+    QStringList temporaryFolders;
     // Every name in the folder: files, folders and whatever else.
     QSet<QString> names;
 

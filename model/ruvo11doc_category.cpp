@@ -606,7 +606,16 @@ void CRuvo11Doc::SettleTemporaries() {
         const QString path = GetCategoryPath(id);
         if (path.isEmpty() || !isFolder(path)) continue;
         const QString folder = withSlash(path);
-        for (const QString& temp : FileUtil::endedRunTemporaries(folder, FileUtil::TempFolder, FileUtil::Folders)) {
+        // One listing of the folder: most hold no temporary at all.
+        const QStringList temporaries = FolderContents::Read(folder).temporaryFolders;
+        if (temporaries.isEmpty()) continue;
+        auto ended = [&temporaries](FileUtil::TempKind kind) {
+            QStringList out;
+            for (const QString& name : temporaries)
+                if (FileUtil::isEndedRunTemporary(name, kind)) out << name;
+            return out;
+        };
+        for (const QString& temp : ended(FileUtil::TempFolder)) {
             const QString staging = folder + temp;
             for (const QString& name : FileUtil::listFolder(staging, QStringLiteral("*"), FileUtil::Folders)) {
                 const QString target = folder + name;
@@ -621,7 +630,7 @@ void CRuvo11Doc::SettleTemporaries() {
         // A rebuild cut off: its lists wait beside the folders. Once the album file names the new
         // ids, the folder's own list is put in place and the others go; before, the old one stays.
         const QString own = CRuvoFileInfoDoc::ListFileName(id);
-        for (const QString& temp : FileUtil::endedRunTemporaries(folder, FileUtil::TempRebuild, FileUtil::Folders)) {
+        for (const QString& temp : ended(FileUtil::TempRebuild)) {
             const QString staged = folder + temp + u'/' + own;
             if (QFileInfo(staged).isFile() && !QFileInfo::exists(folder + own)) QFile::rename(staged, folder + own);
             if (QFileInfo(folder + own).isFile()) deleteOldLists(folder, own);

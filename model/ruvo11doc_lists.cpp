@@ -12,11 +12,16 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThreadPool>
+
+#include <atomic>
 
 namespace {
 
 // How long the album's open works on its lists before it shows its progress.
 constexpr qint64 kQuietOpenMs = 500;
+// How many mended lists are written at the same time.
+constexpr int kListWriters = 8;
 
 } // namespace
 
@@ -98,7 +103,12 @@ int CRuvo11Doc::MendFolderLists() {
     QElapsedTimer clock;
     clock.start();
     CWaitProgressDlg* progress = nullptr;
-    int mended = 0;
+    // Each mended list is written whole beside its own and renamed over it, forced out to the disk
+    // first: that wait is the open's largest cost, so the writes run side by side on a few threads
+    // while the next folders are read. Every write is its own file; nothing else is shared.
+    QThreadPool writers;
+    writers.setMaxThreadCount(kListWriters);
+    std::atomic<int> mended{0};
     for (qsizetype i = 0; i < ids.size(); ++i) {
         if (!progress && clock.elapsed() > kQuietOpenMs) {
             progress = new CWaitProgressDlg(nullptr);  // deletes itself after DestroyWindow
@@ -113,15 +123,17 @@ int CRuvo11Doc::MendFolderLists() {
             CRuvoFileInfoDoc list;
             list.m_bDpdFolder = isBelowXmlFolder(id);
             // A list that cannot be read says so when its folder is shown, and waits for a rebuild.
-            if (list.ReadFolder(folder, id, contentsWithoutEndedTemporaries(folder), true) && list.IsModified()) {
-                QByteArray bytes;
-                if (list.SavedBytes(list.GetPathName(), &bytes) && FileUtil::writeFileSafely(list.GetPathName(), bytes))
-                    ++mended;
-                list.SetModifiedFlag(false);
+            QByteArray bytes;
+            if (list.ReadFolder(folder, id, contentsWithoutEndedTemporaries(folder), true) && list.IsModified() &&
+                list.SavedBytes(list.GetPathName(), &bytes)) {
+                writers.start([&mended, target = list.GetPathName(), bytes = std::move(bytes)] {
+                    if (FileUtil::writeFileSafely(target, bytes)) ++mended;
+                });
             }
         }
         if (progress) progress->m_progress.StepIt();
     }
+    writers.waitForDone();
     if (progress) progress->DestroyWindow();
     return mended;
 }
