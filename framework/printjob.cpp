@@ -105,11 +105,16 @@ private:
             const int widest = screen ? screen->availableGeometry().width() - 40 : m_dialog->width() + grow;
             const int width = qMin(m_dialog->width() + grow, qMax(widest, m_dialog->width()));
             if (width > m_dialog->width()) {
+                // It grows to both sides, so it stays centred where it stood, and on the screen.
+                QRect frame = m_dialog->frameGeometry();
+                frame.setLeft(frame.left() - (width - m_dialog->width()) / 2);
+                frame.setWidth(frame.width() + width - m_dialog->width());
+                if (screen) {
+                    const QRect area = screen->availableGeometry();
+                    frame.moveLeft(qMax(area.left(), qMin(frame.left(), area.right() + 1 - frame.width())));
+                }
                 m_dialog->resize(width, m_dialog->height());
-                if (screen && m_dialog->frameGeometry().right() > screen->availableGeometry().right())
-                    m_dialog->move(qMax(screen->availableGeometry().left(),
-                                        screen->availableGeometry().right() - m_dialog->frameGeometry().width()),
-                                   m_dialog->y());
+                m_dialog->move(frame.topLeft());
             }
         }
         m_file->setCursorPosition(int(m_file->text().size()));
