@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -155,7 +156,7 @@ bool runPrintDialog(QWidget* parent, QPrinter* printer, CPrintInfo* info)
 // chose, and takes that name only once its last page is out and the file is whole on the disk. A
 // job that is stopped (中止) or fails, or a run that ends, leaves the chosen file as it was (or
 // absent), never a truncated PDF that reads as a shorter album; an ended run's leftover is known
-// by its name. The rename replaces the chosen name itself: where that is a link, the link goes and
+// by its name, and the next print into that folder removes it. The rename replaces the chosen name itself: where that is a link, the link goes and
 // what it led to is left alone.
 class FileOutput {
 public:
@@ -171,9 +172,13 @@ public:
     QString target() const { return m_target; }
 
     // Makes the temporary file (with the mode the user's new files get) and points the printer
-    // at it. False when it cannot be made.
+    // at it. False when it cannot be made. What a print cut off by the end of its run left in
+    // the folder goes first.
     bool begin()
     {
+        const QString folder = QFileInfo(m_target).absolutePath() + u'/';
+        for (const QString& name : FileUtil::endedRunTemporaries(folder, FileUtil::TempWrite, FileUtil::Files))
+            QFile::remove(folder + name);
         m_temp = FileUtil::writeReplacementFile(m_target, [](QIODevice&) { return true; });
         if (m_temp.isEmpty()) return false;
         m_printer->setOutputFileName(m_temp);

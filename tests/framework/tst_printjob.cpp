@@ -10,6 +10,7 @@
 #include "framework/printjob.h"
 #include "framework/printpreview.h"
 #include "framework/view.h"
+#include "support/otherrun.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -293,6 +294,31 @@ private slots:
         QCOMPARE(added.size(), 1);
         QVERIFY(FileUtil::isTemporaryName(added[0]));
         QCOMPARE(atNameDuringJob, before == u"none" ? QByteArray() : old);
+    }
+
+    // What a print cut off by the end of its run left beside its file goes with the next print into
+    // that folder; a living run's temporary, and everything else there, stays.
+    void endedPrintsLeftoverGoes()
+    {
+        TestEnv env;
+        OtherRun ended(FileUtil::TempWrite), living(FileUtil::TempWrite);
+        ended.end();
+        for (const QString& name : {ended.name, living.name, QStringLiteral("~ruvo-mine.tmp")})
+            QVERIFY(writeBytes(env.path(name), "%PDF-1.4 a few pages"));
+        const QString pdf = env.path(QStringLiteral("album.pdf"));
+        PrintJob::installDialog([&](QWidget*, QPrinter* printer, CPrintInfo*) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            return true;
+        });
+        PagesView view;
+        view.pages = 1;
+        view.OnFilePrint();
+        QStringList expected{QStringLiteral("album.pdf"), living.name, QStringLiteral("~ruvo-mine.tmp")};
+        expected.sort(Qt::CaseInsensitive);
+        QStringList left = FileUtil::listFolder(env.work());
+        left.sort(Qt::CaseInsensitive);
+        QCOMPARE(left, expected);
     }
 
     void cancelledDialogPrintsNothing()
