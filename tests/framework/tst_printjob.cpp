@@ -82,6 +82,16 @@ QByteArray readBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The print dialog is answered with OK and a PDF file of that name.
+void answerPrintDialogWith(const QString& pdf)
+{
+    PrintJob::installDialog([pdf](QWidget*, QPrinter* printer, CPrintInfo*) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return true;
+    });
+}
+
 int pdfPages(const QString& path)
 {
     QProcess p;
@@ -239,11 +249,7 @@ private slots:
             QVERIFY(QFile::link(elsewhere, pdf));
         }
         const QStringList there = FileUtil::listFolder(out);
-        PrintJob::installDialog([&](QWidget*, QPrinter* printer, CPrintInfo*) {
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf);
-            return true;
-        });
+        answerPrintDialogWith(pdf);
         PrintJob::setShowProgress(true);
         auto* view = new PagesView;
         view->pages = 5;
@@ -306,11 +312,7 @@ private slots:
         for (const QString& name : {ended.name, living.name, QStringLiteral("~ruvo-mine.tmp")})
             QVERIFY(writeBytes(env.path(name), "%PDF-1.4 a few pages"));
         const QString pdf = env.path(QStringLiteral("album.pdf"));
-        PrintJob::installDialog([&](QWidget*, QPrinter* printer, CPrintInfo*) {
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf);
-            return true;
-        });
+        answerPrintDialogWith(pdf);
         PagesView view;
         view.pages = 1;
         view.OnFilePrint();
@@ -511,11 +513,7 @@ private slots:
     {
         TestEnv env;
         const QString pdf = env.path(QStringLiteral("preview.pdf"));
-        PrintJob::installDialog([&](QWidget*, QPrinter* printer, CPrintInfo*) {
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf);
-            return true;
-        });
+        answerPrintDialogWith(pdf);
         PagesView view;
         view.pages = 2;
         QTimer::singleShot(0, [] {
