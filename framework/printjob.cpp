@@ -156,8 +156,8 @@ bool runPrintDialog(QWidget* parent, QPrinter* printer, CPrintInfo* info)
 // chose, and takes that name only once its last page is out and the file is whole on the disk. A
 // job that is stopped (中止) or fails, or a run that ends, leaves the chosen file as it was (or
 // absent), never a truncated PDF that reads as a shorter album; an ended run's leftover is known
-// by its name, and the next print into that folder removes it. The rename replaces the chosen name itself: where that is a link, the link goes and
-// what it led to is left alone.
+// by its name, and the next print into that folder removes it. The rename replaces the chosen
+// name itself: where that is a link, the link goes and what it led to is left alone.
 class FileOutput {
 public:
     explicit FileOutput(QPrinter* printer) : m_printer(printer), m_target(printer->outputFileName()) {}
@@ -187,7 +187,8 @@ public:
     // The printer offers the user's name again (the dialog shows it next time).
     void restore()
     {
-        if (!m_printer->paintingActive() && m_printer->outputFileName() != m_target) m_printer->setOutputFileName(m_target);
+        if (!m_printer->paintingActive() && m_printer->outputFileName() != m_target)
+            m_printer->setOutputFileName(m_target);
     }
     // The job is complete and the painter ended: the file, whole and on the disk, takes the name.
     // False, with the chosen file as it was, when it is not whole or the rename fails.

@@ -28,8 +28,6 @@
 #include <QProgressDialog>
 #include <QTimer>
 
-#include <memory>
-
 std::function<void(CRuvo11Doc&, QWidget*)> CAlbumCommands::s_albumOptions;
 std::function<void(CRuvo11Doc&)> CAlbumCommands::s_slideShowSetting;
 std::function<void(CRuvo11Doc&)> CAlbumCommands::s_slideShowStart;
@@ -60,7 +58,7 @@ QWidget* mainWindow() { return AppShell().MainWindow(); }
 // hidden window would come up later, over the message that ends the command, and block it.
 class CopyProgressWindow {
 public:
-    CopyProgressWindow(QWidget* owner, const QString& title) : m_dialog(std::make_unique<QProgressDialog>(owner)) {
+    CopyProgressWindow(QWidget* owner, const QString& title) : m_dialog(new QProgressDialog(owner)) {
         m_dialog->setObjectName(QStringLiteral("copyProgress"));
         m_dialog->setWindowTitle(title);
         m_dialog->setLabelText(QStringLiteral("写真フォルダをコピーしています..."));
@@ -73,8 +71,12 @@ public:
         m_dialog->setValue(0);
         m_clock.start();
     }
+    ~CopyProgressWindow() { finish(); }
+    CopyProgressWindow(const CopyProgressWindow&) = delete;
+    CopyProgressWindow& operator=(const CopyProgressWindow&) = delete;
     // The copy has ended: the window goes before any message about it.
-    void finish() { m_dialog.reset(); }
+    void finish() { delete m_dialog.data(); }
+    // A window gone with its owner (the program closing) stops the copy.
     FolderCopy::Progress callback() {
         return [this](qint64 done, qint64 total) {
             if (!m_dialog) return false;
@@ -84,12 +86,12 @@ public:
                 m_dialog->setValue(total > 0 ? int(done * 1000 / total) : 0);
                 QCoreApplication::processEvents();
             }
-            return !m_dialog->wasCanceled();
+            return m_dialog && !m_dialog->wasCanceled();
         };
     }
 
 private:
-    std::unique_ptr<QProgressDialog> m_dialog;
+    QPointer<QProgressDialog> m_dialog;  // a child of its owner, which may go first
     QElapsedTimer m_clock;
     bool m_first = true;
 };
