@@ -297,9 +297,10 @@ QString createReplacementFile(const QString& target, const QString& prefix) {
 bool replaceWith(const QString& temp, const QString& target) {
     const QByteArray from = QFile::encodeName(temp), to = QFile::encodeName(target);
     // A replaced file keeps its mode; a read-only one becomes writable for its owner: a rewrite
-    // clears the read-only attribute.
+    // clears the read-only attribute. A link at target is replaced itself (rename never follows
+    // it), so the file it led to lends no mode either: the new file keeps the user's usual one.
     struct stat st {};
-    if (::stat(to.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+    if (::lstat(to.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
         ::chmod(from.constData(), (st.st_mode & 07777) | S_IWUSR) != 0)
         return false;
     if (std::rename(from.constData(), to.constData()) != 0) return false;

@@ -27,7 +27,8 @@ QString createTempFile(const QString& prefix, const QString& folder = QString())
 // be replaced. Empty on failure.
 QString createReplacementFile(const QString& target, const QString& prefix);
 // Renames temp over target in one step. When target exists, temp takes its mode first (a
-// replaced file keeps its mode; a read-only one is left writable for its owner). False, with
+// replaced file keeps its mode; a read-only one is left writable for its owner; a link at target
+// is replaced itself, and the file it led to is neither changed nor asked for a mode). False, with
 // target unchanged, when a step fails.
 bool replaceWith(const QString& temp, const QString& target);
 

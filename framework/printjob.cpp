@@ -8,6 +8,10 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPainter>
@@ -15,7 +19,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QScreen>
+#include <QStyle>
 #include <memory>
+
+#include <unistd.h>
 
 namespace PrintJob {
 
@@ -25,6 +33,7 @@ enum {
     IDS_PRINTER_FAILED = 9740,
     IDS_PRINTING = 9741,
     IDS_PRINT_STOP = 9742,
+    IDS_PDF_FAILED = 9752,
 };
 
 std::function<QPrinter*()>& printerProvider()
@@ -61,6 +70,61 @@ void refuseLongOutputNames(QPrintDialog& dlg)
     });
 }
 
+// The print dialog's output file shows its whole path: when the dialog shows (collapsed or not),
+// and whenever the path is set from outside the line (its browse button), the dialog grows until
+// the path fits, as far as the screen allows. A path longer than that shows its end, the file
+// name. The whole path is always the line's tool tip.
+class WholeOutputName : public QObject {
+public:
+    WholeOutputName(QDialog* dialog, QLineEdit* file) : QObject(dialog), m_dialog(dialog), m_file(file)
+    {
+        dialog->installEventFilter(this);
+        connect(file, &QLineEdit::textChanged, this, [this] {
+            m_file->setToolTip(m_file->text());
+            if (!m_file->hasFocus()) fit();
+        });
+        m_file->setToolTip(m_file->text());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_dialog && event->type() == QEvent::Show) fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        if (!m_dialog->isVisible() || !m_file->isVisible()) return;
+        // The room the text has in the line: its contents less the text margins and the cursor.
+        const QMargins margins = m_file->textMargins();
+        const int room = m_file->contentsRect().width() - margins.left() - margins.right() - 8;
+        const int grow = m_file->fontMetrics().horizontalAdvance(m_file->text()) - room;
+        if (grow > 0) {
+            const QScreen* screen = m_dialog->screen();
+            const int widest = screen ? screen->availableGeometry().width() - 40 : m_dialog->width() + grow;
+            const int width = qMin(m_dialog->width() + grow, qMax(widest, m_dialog->width()));
+            if (width > m_dialog->width()) {
+                // It grows to both sides, so it stays centred where it stood, and on the screen.
+                QRect frame = m_dialog->frameGeometry();
+                frame.setLeft(frame.left() - (width - m_dialog->width()) / 2);
+                frame.setWidth(frame.width() + width - m_dialog->width());
+                if (screen) {
+                    const QRect area = screen->availableGeometry();
+                    frame.moveLeft(qMax(area.left(), qMin(frame.left(), area.right() + 1 - frame.width())));
+                }
+                m_dialog->resize(width, m_dialog->height());
+                m_dialog->move(frame.topLeft());
+            }
+        }
+        m_file->setCursorPosition(int(m_file->text().size()));
+    }
+
+    QDialog* m_dialog;
+    QLineEdit* m_file;
+};
+
 bool outputNameFits(const QPrinter* printer)
 {
     return !printsToFile(printer) || FileUtil::pathNamesFit(printer->outputFileName());
@@ -70,6 +134,7 @@ bool runPrintDialog(QWidget* parent, QPrinter* printer, CPrintInfo* info)
 {
     QPrintDialog dlg(printer, parent);
     refuseLongOutputNames(dlg);
+    if (auto* file = dlg.findChild<QLineEdit*>(QStringLiteral("filename"))) new WholeOutputName(&dlg, file);
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile
                                                        | QAbstractPrintDialog::PrintShowPageSize;
     if (!info->m_bNoPageNums) {
@@ -85,6 +150,89 @@ bool runPrintDialog(QWidget* parent, QPrinter* printer, CPrintInfo* info)
     else
         info->SetFromToPages(0, 0);
     return true;
+}
+
+// A print to a PDF file is written under a temporary name of the program beside the file the user
+// chose, and takes that name only once its last page is out and the file is whole on the disk. A
+// job that is stopped (中止) or fails, or a run that ends, leaves the chosen file as it was (or
+// absent), never a truncated PDF that reads as a shorter album; an ended run's leftover is known
+// by its name, and the next print into that folder removes it. The rename replaces the chosen
+// name itself: where that is a link, the link goes and what it led to is left alone.
+class FileOutput {
+public:
+    explicit FileOutput(QPrinter* printer) : m_printer(printer), m_target(printer->outputFileName()) {}
+    ~FileOutput()
+    {
+        discard();
+        restore();
+    }
+    FileOutput(const FileOutput&) = delete;
+    FileOutput& operator=(const FileOutput&) = delete;
+
+    QString target() const { return m_target; }
+
+    // Makes the temporary file (with the mode the user's new files get) and points the printer
+    // at it. False when it cannot be made. What a print cut off by the end of its run left in
+    // the folder goes first.
+    bool begin()
+    {
+        const QString folder = QFileInfo(m_target).absolutePath() + u'/';
+        for (const QString& name : FileUtil::endedRunTemporaries(folder, FileUtil::TempWrite, FileUtil::Files))
+            QFile::remove(folder + name);
+        m_temp = FileUtil::writeReplacementFile(m_target, [](QIODevice&) { return true; });
+        if (m_temp.isEmpty()) return false;
+        m_printer->setOutputFileName(m_temp);
+        return true;
+    }
+    // The printer offers the user's name again (the dialog shows it next time).
+    void restore()
+    {
+        if (!m_printer->paintingActive() && m_printer->outputFileName() != m_target)
+            m_printer->setOutputFileName(m_target);
+    }
+    // The job is complete and the painter ended: the file, whole and on the disk, takes the name.
+    // False, with the chosen file as it was, when it is not whole or the rename fails.
+    bool commit()
+    {
+        restore();
+        if (m_temp.isEmpty() || !isWholePdf(m_temp) || !FileUtil::replaceWith(m_temp, m_target)) return false;
+        m_temp.clear();
+        return true;
+    }
+    void discard()
+    {
+        if (!m_temp.isEmpty()) QFile::remove(m_temp);
+        m_temp.clear();
+    }
+
+private:
+    // On the disk, and ended by the trailer a PDF writer puts last: a write that failed on the way
+    // (a full disk) leaves a file without it.
+    static bool isWholePdf(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || ::fsync(file.handle()) != 0) return false;
+        const qint64 size = file.size();
+        if (size < 16 || !file.seek(size - 16)) return false;
+        return file.read(16).trimmed().endsWith("%%EOF");
+    }
+
+    QPrinter* m_printer;
+    QString m_target;
+    QString m_temp;
+};
+
+// The width a window needs for its title to show whole in the window manager's title bar, beside
+// the window's icon and its buttons: the title in a bold face a little larger than the program's
+// (title bars are usually drawn so), with room of four bar heights for icon and buttons.
+int titledWindowWidth(const QWidget* window)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    if (font.pointSizeF() > 0) font.setPointSizeF(qMax(font.pointSizeF(), window->font().pointSizeF()) * 1.1);
+    const QFontMetrics metrics(font);
+    const int bar = qMax(metrics.height() + 8, window->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    return metrics.horizontalAdvance(window->windowTitle()) + 4 * bar;
 }
 
 int toThousandths(double mm)
@@ -170,26 +318,41 @@ int Print(View* view, QPrinter* printer, CPrintInfo* info, QWidget* owner)
     if (const Document* doc = view->GetDocument()) printer->setDocName(doc->GetTitle());
     info->m_bPreview = false;
     info->m_rectDraw = drawRectFor(printer);
+    const QPointer<QWidget> messageOwner = owner ? owner : view;
 
     QPainter painter;
     if (!outputNameFits(printer)) {
-        Prompt::warn(FileUtil::longNameMessage(), owner ? owner : view);
+        Prompt::warn(FileUtil::longNameMessage(), messageOwner.data());
         view->OnEndPrinting(nullptr, info);
         return -1;
     }
+    std::unique_ptr<FileOutput> file;
+    if (printsToFile(printer)) {
+        file = std::make_unique<FileOutput>(printer);
+        if (!file->begin()) {
+            Prompt::warn(FormatText(Strings::get(IDS_PDF_FAILED), {file->target()}), messageOwner.data());
+            view->OnEndPrinting(nullptr, info);
+            return -1;
+        }
+    }
     if (!painter.begin(printer)) {
-        Prompt::warn(Strings::get(IDS_PRINTER_FAILED), owner ? owner : view);
+        file.reset();
+        Prompt::warn(Strings::get(IDS_PRINTER_FAILED), messageOwner.data());
         // The view still ends its job (it frees what it prepared).
         view->OnEndPrinting(nullptr, info);
         return -1;
     }
 
     // The progress window stays on top of the program while the pages go out; only its 中止 button
-    // takes input, between pages.
-    std::unique_ptr<QProgressDialog> progress;
+    // takes input, between pages. It is as wide as its title, which would otherwise be cut. It is
+    // a child of the window it stands over, which may go while the pages go out (the program
+    // ended by a signal), and it with it.
+    QPointer<QProgressDialog> progress;
     if (g_showProgress && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        progress = std::make_unique<QProgressDialog>(owner ? owner : view->window());
+        progress = new QProgressDialog(owner ? owner : view->window());
+        progress->setObjectName(QStringLiteral("printProgress"));
         progress->setWindowTitle(AppCaption());
+        progress->setMinimumWidth(titledWindowWidth(progress.data()));
         progress->setCancelButtonText(Strings::get(IDS_PRINT_STOP));
         progress->setWindowModality(Qt::ApplicationModal);
         progress->setMinimumDuration(0);
@@ -205,14 +368,24 @@ int Print(View* view, QPrinter* printer, CPrintInfo* info, QWidget* owner)
     QPointer<View> alive(view);
     view->OnBeginPrinting(&painter, info);
     int printed = 0;
+    bool stopped = false;  // 中止
+    bool failed = false;   // the view went, or a page could not start
     const int last = qMin(info->GetToPage(), int(CPrintInfo::kOpenEnded));
     for (int page = info->GetFromPage(); page <= last; ++page) {
         if (progress) {
-            if (progress->wasCanceled()) break;
-            progress->setLabelText(FormatText(Strings::get(IDS_PRINTING), {page}));
-            progress->setValue(printed);
-            QCoreApplication::processEvents();
-            if (progress->wasCanceled() || !alive) break;
+            if (!progress->wasCanceled()) {
+                progress->setLabelText(FormatText(Strings::get(IDS_PRINTING), {page}));
+                progress->setValue(printed);
+                QCoreApplication::processEvents();
+            }
+            if (progress && progress->wasCanceled()) {
+                stopped = true;
+                break;
+            }
+        }
+        if (!alive) {
+            failed = true;
+            break;
         }
         info->m_nCurPage = page;
         info->m_bContinuePrinting = true;
@@ -225,6 +398,7 @@ int Print(View* view, QPrinter* printer, CPrintInfo* info, QWidget* owner)
         // The page is known to exist only now: the sheet of the page before is closed here.
         if (printed > 0 && !printer->newPage()) {
             painter.restore();
+            failed = true;
             break;
         }
         view->OnPrint(&painter, info);
@@ -232,8 +406,17 @@ int Print(View* view, QPrinter* printer, CPrintInfo* info, QWidget* owner)
         ++printed;
     }
     if (alive) view->OnEndPrinting(&painter, info);
-    painter.end();
-    return printed;
+    if (!painter.end()) failed = true;
+    // The window goes before any message about the job.
+    delete progress.data();
+    if (!file) return printed;
+
+    // A print to a file is there whole under its name, or not at all.
+    if (!stopped && !failed && file->commit()) return printed;
+    file.reset();
+    if (stopped) return 0;
+    Prompt::warn(FormatText(Strings::get(IDS_PDF_FAILED), {printer->outputFileName()}), messageOwner.data());
+    return -1;
 }
 
 } // namespace PrintJob

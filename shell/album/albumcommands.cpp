@@ -53,38 +53,45 @@ QWidget* mainWindow() { return AppShell().MainWindow(); }
 
 // The progress window of a folder copy, with its Cancel button. The copy calls back on the user
 // interface thread; pending events are handled there (at most every 50 ms) so that the window
-// stays drawn and Cancel can be pressed.
+// stays drawn and Cancel can be pressed. The window shows itself once the copy has taken a moment
+// (a timer of its own), so a copy that ends sooner must close it for good, not only hide it: a
+// hidden window would come up later, over the message that ends the command, and block it.
 class CopyProgressWindow {
 public:
-    CopyProgressWindow(QWidget* owner, const QString& title) : m_dialog(owner) {
-        m_dialog.setObjectName(QStringLiteral("copyProgress"));
-        m_dialog.setWindowTitle(title);
-        m_dialog.setLabelText(QStringLiteral("写真フォルダをコピーしています..."));
-        m_dialog.setCancelButtonText(QStringLiteral("ｷｬﾝｾﾙ"));
-        m_dialog.setWindowModality(Qt::ApplicationModal);
-        m_dialog.setAutoClose(false);
-        m_dialog.setAutoReset(false);
-        m_dialog.setMinimumDuration(300);
-        m_dialog.setRange(0, 1000);
-        m_dialog.setValue(0);
+    CopyProgressWindow(QWidget* owner, const QString& title) : m_dialog(new QProgressDialog(owner)) {
+        m_dialog->setObjectName(QStringLiteral("copyProgress"));
+        m_dialog->setWindowTitle(title);
+        m_dialog->setLabelText(QStringLiteral("写真フォルダをコピーしています..."));
+        m_dialog->setCancelButtonText(QStringLiteral("ｷｬﾝｾﾙ"));
+        m_dialog->setWindowModality(Qt::ApplicationModal);
+        m_dialog->setAutoClose(false);
+        m_dialog->setAutoReset(false);
+        m_dialog->setMinimumDuration(300);
+        m_dialog->setRange(0, 1000);
+        m_dialog->setValue(0);
         m_clock.start();
     }
+    ~CopyProgressWindow() { finish(); }
+    CopyProgressWindow(const CopyProgressWindow&) = delete;
+    CopyProgressWindow& operator=(const CopyProgressWindow&) = delete;
     // The copy has ended: the window goes before any message about it.
-    void finish() { m_dialog.hide(); }
+    void finish() { delete m_dialog.data(); }
+    // A window gone with its owner (the program closing) stops the copy.
     FolderCopy::Progress callback() {
         return [this](qint64 done, qint64 total) {
+            if (!m_dialog) return false;
             if (m_first || m_clock.elapsed() >= 50 || done == total) {
                 m_first = false;
                 m_clock.restart();
-                m_dialog.setValue(total > 0 ? int(done * 1000 / total) : 0);
+                m_dialog->setValue(total > 0 ? int(done * 1000 / total) : 0);
                 QCoreApplication::processEvents();
             }
-            return !m_dialog.wasCanceled();
+            return m_dialog && !m_dialog->wasCanceled();
         };
     }
 
 private:
-    QProgressDialog m_dialog;
+    QPointer<QProgressDialog> m_dialog;  // a child of its owner, which may go first
     QElapsedTimer m_clock;
     bool m_first = true;
 };

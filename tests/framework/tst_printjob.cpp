@@ -1,12 +1,16 @@
 // The print-job loop and the preview: the hooks in their order, page ranges, jobs of unknown length
-// ended by the continue flag, PDF files with one sheet per page, the drawing rectangle of a sheet,
-// and a preview that renders only the page it shows.
+// ended by the continue flag, PDF files with one sheet per page that are whole under their name or
+// not there at all, the drawing rectangle of a sheet, the print dialog's output line, and a preview
+// that renders only the page it shows.
 #include "framework/document.h"
+#include "framework/fileutil.h"
+#include "framework/strings.h"
 #include "framework/paintmap.h"
 #include "framework/printinfo.h"
 #include "framework/printjob.h"
 #include "framework/printpreview.h"
 #include "framework/view.h"
+#include "support/otherrun.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -17,11 +21,16 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,6 +43,7 @@ public:
     QStringList calls;
     QList<int> printed;
     QList<bool> printing;
+    std::function<void(int page)> onPage;  // called as each page is drawn
 
     bool OnPreparePrinting(CPrintInfo* info) override
     {
@@ -53,11 +63,34 @@ public:
     {
         printed << info->m_nCurPage;
         printing << IsPrinting(dc);
+        if (onPage) onPage(info->m_nCurPage);
         // A black square of one inch at (1 inch, -1 inch) of the drawing rectangle.
         dc->fillRect(QRectF(1000, -2000, 1000, 1000), Qt::black);
     }
     void OnEndPrinting(QPainter*, CPrintInfo*) override { calls << QStringLiteral("end"); }
 };
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The print dialog is answered with OK and a PDF file of that name.
+void answerPrintDialogWith(const QString& pdf)
+{
+    PrintJob::installDialog([pdf](QWidget*, QPrinter* printer, CPrintInfo*) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return true;
+    });
+}
 
 int pdfPages(const QString& path)
 {
@@ -182,6 +215,114 @@ private slots:
         printer->setOutputFileName(QString());
     }
 
+    // A print to a PDF file is written beside it under a temporary name of the program and takes
+    // the name only when its last page is out. 中止 leaves what was there (nothing, a file, a link)
+    // as it was and nothing else; a job that fails does the same and says so. The rename replaces
+    // a link at the name, never the file it leads to, and a new file has the user's usual mode.
+    void pdfFileIsWholeOrAbsent_data()
+    {
+        QTest::addColumn<QString>("before");  // what stands at the chosen name: none, file, link
+        QTest::addColumn<int>("stopAt");      // the page during which the job is stopped; 0: never
+        QTest::addColumn<bool>("viewGoes");   // stopped by the view going, not by 中止
+        QTest::newRow("whole, new") << QStringLiteral("none") << 0 << false;
+        QTest::newRow("whole, over a file") << QStringLiteral("file") << 0 << false;
+        QTest::newRow("whole, over a link") << QStringLiteral("link") << 0 << false;
+        QTest::newRow("中止, nothing before") << QStringLiteral("none") << 3 << false;
+        QTest::newRow("中止, over a file") << QStringLiteral("file") << 3 << false;
+        QTest::newRow("中止, over a link") << QStringLiteral("link") << 3 << false;
+        QTest::newRow("failed, over a file") << QStringLiteral("file") << 3 << true;
+    }
+    void pdfFileIsWholeOrAbsent()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, stopAt);
+        QFETCH(bool, viewGoes);
+        TestEnv env;
+        const QString out = env.path(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        const QString pdf = out + QStringLiteral("/アルバム.pdf");
+        const QString elsewhere = env.path(QStringLiteral("elsewhere.pdf"));
+        const QByteArray old = "%PDF-1.4 the album delivered last week\n%%EOF\n";
+        if (before == u"file") QVERIFY(writeBytes(pdf, old));
+        if (before == u"link") {
+            QVERIFY(writeBytes(elsewhere, old));
+            QVERIFY(QFile::link(elsewhere, pdf));
+        }
+        const QStringList there = FileUtil::listFolder(out);
+        answerPrintDialogWith(pdf);
+        PrintJob::setShowProgress(true);
+        auto* view = new PagesView;
+        view->pages = 5;
+        QStringList duringJob;
+        QByteArray atNameDuringJob;
+        QPointer<PagesView> alive(view);
+        view->onPage = [&](int page) {
+            if (page == 2) {
+                duringJob = FileUtil::listFolder(out);
+                atNameDuringJob = readBytes(pdf);
+            }
+            if (page != stopAt) return;
+            if (viewGoes) {
+                // The window is closed while the job runs (the program ended by a signal).
+                QTimer::singleShot(0, qApp, [&alive] { delete alive.data(); });
+                return;
+            }
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<QProgressDialog*>(top)) progress->cancel();
+        };
+        view->OnFilePrint();
+        PrintJob::setShowProgress(false);
+        delete alive.data();
+
+        QCOMPARE(FileUtil::listFolder(out), stopAt == 0 ? QStringList{QStringLiteral("アルバム.pdf")} : there);
+        if (before == u"link") QCOMPARE(readBytes(elsewhere), old);
+        if (stopAt == 0) {
+            QCOMPARE(pdfPages(pdf), 5);
+            QVERIFY(!QFileInfo(pdf).isSymLink());
+            QVERIFY(env.prompt.texts().isEmpty());
+            if (before != u"file") {
+                const mode_t mask = ::umask(0);
+                ::umask(mask);
+                struct stat st {};
+                QCOMPARE(::stat(QFile::encodeName(pdf).constData(), &st), 0);
+                QCOMPARE(int(st.st_mode & 0777), int(0666 & ~mask));
+            }
+        } else {
+            QCOMPARE(QFileInfo(pdf).isSymLink(), before == u"link");
+            if (before != u"none") QCOMPARE(readBytes(pdf), old);
+            QCOMPARE(env.prompt.texts(), viewGoes ? QStringList{FormatText(Strings::get(9752), {pdf})} : QStringList());
+        }
+        // While the pages go out the name is untouched, and the pages go into a temporary beside it
+        // that an ended run's clean-up knows by its name.
+        QCOMPARE(duringJob.size(), there.size() + 1);
+        for (const QString& name : std::as_const(there)) QVERIFY(duringJob.contains(name));
+        const QStringList added = QStringList(duringJob).filter(QStringLiteral("~ruvow"));
+        QCOMPARE(added.size(), 1);
+        QVERIFY(FileUtil::isTemporaryName(added[0]));
+        QCOMPARE(atNameDuringJob, before == u"none" ? QByteArray() : old);
+    }
+
+    // What a print cut off by the end of its run left beside its file goes with the next print into
+    // that folder; a living run's temporary, and everything else there, stays.
+    void endedPrintsLeftoverGoes()
+    {
+        TestEnv env;
+        OtherRun ended(FileUtil::TempWrite), living(FileUtil::TempWrite);
+        ended.end();
+        for (const QString& name : {ended.name, living.name, QStringLiteral("~ruvo-mine.tmp")})
+            QVERIFY(writeBytes(env.path(name), "%PDF-1.4 a few pages"));
+        const QString pdf = env.path(QStringLiteral("album.pdf"));
+        answerPrintDialogWith(pdf);
+        PagesView view;
+        view.pages = 1;
+        view.OnFilePrint();
+        QStringList expected{QStringLiteral("album.pdf"), living.name, QStringLiteral("~ruvo-mine.tmp")};
+        expected.sort(Qt::CaseInsensitive);
+        QStringList left = FileUtil::listFolder(env.work());
+        left.sort(Qt::CaseInsensitive);
+        QCOMPARE(left, expected);
+    }
+
     void cancelledDialogPrintsNothing()
     {
         PrintJob::installDialog([](QWidget*, QPrinter*, CPrintInfo*) { return false; });
@@ -275,6 +416,46 @@ private slots:
         printer->setOutputFileName(QString());
     }
 
+    // The print dialog shows the output file's whole path, file name included, and gives it whole
+    // as the line's tool tip; a path chosen with the browse button is shown whole too.
+    void printDialogShowsTheWholeOutputPath()
+    {
+        TestEnv env;
+        QPrinter* printer = PrintJob::printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        const QString path = env.path(QStringLiteral("令和5年度 県道一二三号線 舗装補修工事 写真帳.pdf"));
+        const QString browsed = env.path(QStringLiteral("令和5年度 県道一二三号線 舗装補修工事 写真帳（完成）.pdf"));
+        printer->setOutputFileName(path);
+        auto shownWhole = [](const QLineEdit* file) {
+            const QMargins m = file->textMargins();
+            return file->fontMetrics().horizontalAdvance(file->text()) <=
+                   file->contentsRect().width() - m.left() - m.right() - 4;
+        };
+        bool whole = false, browsedWhole = false;
+        QString tip, browsedTip;
+        QTimer::singleShot(0, [&] {
+            QWidget* dlg = QApplication::activeModalWidget();
+            auto* file = dlg ? dlg->findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+            if (file) {
+                whole = QTest::qWaitFor([&] { return shownWhole(file); }, 2000);
+                tip = file->toolTip();
+                file->clearFocus();
+                file->setText(browsed);
+                browsedWhole = QTest::qWaitFor([&] { return shownWhole(file); }, 2000);
+                browsedTip = file->toolTip();
+            }
+            if (dlg) dlg->close();
+        });
+        CPrintInfo info;
+        info.SetMaxPage(1);
+        QVERIFY(!PrintJob::runDialog(nullptr, printer, &info));
+        QVERIFY(whole);
+        QCOMPARE(tip, path);
+        QVERIFY(browsedWhole);
+        QCOMPARE(browsedTip, browsed);
+        printer->setOutputFileName(QString());
+    }
+
     void previewRendersOnlyThePageShown()
     {
         PagesView view;
@@ -332,11 +513,7 @@ private slots:
     {
         TestEnv env;
         const QString pdf = env.path(QStringLiteral("preview.pdf"));
-        PrintJob::installDialog([&](QWidget*, QPrinter* printer, CPrintInfo*) {
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf);
-            return true;
-        });
+        answerPrintDialogWith(pdf);
         PagesView view;
         view.pages = 2;
         QTimer::singleShot(0, [] {

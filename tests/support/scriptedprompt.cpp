@@ -3,6 +3,7 @@
 Prompt::Answer ScriptedPrompt::message(QWidget*, const QString& text, const QString& caption, Icon icon,
                                        Buttons buttons, int defaultButton) {
     entries.append({text, caption, icon, buttons});
+    if (onMessage) onMessage(entries.last());
     if (!m_answers.isEmpty()) return m_answers.dequeue();
     static const QList<QList<Answer>> order = {
         {IdOk}, {IdOk, IdCancel}, {IdYes, IdNo}, {IdYes, IdNo, IdCancel}, {IdRetry, IdCancel},

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <functional>
 
 class ScriptedPrompt : public Prompt {
 public:
@@ -32,6 +33,10 @@ public:
     QStringList texts() const;
     QString lastText() const { return entries.isEmpty() ? QString() : entries.last().text; }
     void clear() { entries.clear(); beeps = 0; m_answers.clear(); }
+
+    // Called with each message as it is shown, before it is answered: what stands on the screen
+    // then can be checked there.
+    std::function<void(const Entry&)> onMessage;
 
     QList<Entry> entries;
     int beeps = 0;

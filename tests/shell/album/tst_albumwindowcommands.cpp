@@ -123,6 +123,45 @@ private slots:
         QVERIFY(!QFileInfo::exists(other + QStringLiteral("/X")));
     }
 
+    // The copy's progress window is gone when the message that ends the command shows: a window
+    // left behind (hidden, with its own timer to show itself) comes up over the message at 100 %
+    // and blocks it until its Cancel is pressed.
+    void copyWindowGoesBeforeTheEndingMessage_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("copyFails");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("backup done") << int(ID_FILE_BACKUP) << false << QStringLiteral("バックアップは正常に終了しました。");
+        QTest::newRow("backup failed") << int(ID_FILE_BACKUP) << true << Strings::get(11910).section(u'\n', 0, 0);
+        QTest::newRow("Save As failed") << int(ID_FILE_SAVE_AS) << true << Strings::get(11900).section(u'\n', 0, 0);
+    }
+    void copyWindowGoesBeforeTheEndingMessage() {
+        QFETCH(int, command);
+        QFETCH(bool, copyFails);
+        QFETCH(QString, message);
+        AlbumWindow w;
+        addRecord(*w.doc, w.idOf(QStringLiteral("工程1")), QStringLiteral("r.dpx"));
+        w.open();
+        theApp.m_strBaseFolder = w.env.work() + u'/';
+        const QString to = w.env.path(QStringLiteral("to"));
+        QDir().mkpath(to);
+        answerFolders({to});
+        CAlbumCommands::s_albumDialogSeam = [](CCreateAlbumDlg& dlg) {
+            dlg.m_strKoujiMei = QStringLiteral("Y");
+            return int(CCreateAlbumDlg::IDOK);
+        };
+        if (copyFails) FolderCopy::setFileCopier([](FolderCopy&, const QString&, const QString&) { return false; });
+        QStringList windowsAtMessage;
+        w.env.prompt.onMessage = [&](const ScriptedPrompt::Entry&) {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (qobject_cast<QProgressDialog*>(top)) windowsAtMessage << top->objectName();
+        };
+        w.doc->OnCmdMsg(command);
+        w.env.prompt.onMessage = {};
+        QCOMPARE(w.env.prompt.texts().size(), 1);
+        QVERIFY2(w.env.prompt.lastText().startsWith(message), qPrintable(w.env.prompt.lastText()));
+        QCOMPARE(windowsAtMessage, QStringList());
+    }
+
     void csvFilesAndTheirFailure() {
         AlbumWindow w;
         w.open();
