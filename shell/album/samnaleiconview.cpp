@@ -101,6 +101,22 @@ public:
     QSize fullViewportSize() const { return maximumViewportSize(); }
 };
 
+// list's order with entries (the set moving) standing together from position on, in their order,
+// and every other entry in its own: one pass (position runs from 0 to count - entries).
+FileInfoItemList::Items placedAt(const FileInfoItemList& list, const QList<CFileInfoItem2*>& entries,
+                                 const QSet<const CFileInfoItem2*>& moving, int position) {
+    FileInfoItemList::Items order;
+    order.reserve(list.size());
+    int kept = 0;
+    for (CFileInfoItem2* e : list) {
+        if (moving.contains(e)) continue;
+        if (kept++ == position) order << entries;
+        order << e;
+    }
+    if (order.size() < list.size()) order << entries;  // at the end, or wherever position was off
+    return order;
+}
+
 } // namespace
 
 CSamnaleIconView::CSamnaleIconView(QWidget* parent)
@@ -675,23 +691,31 @@ bool CSamnaleIconView::OnDrop(const PaneDrop& drop, int effect) {
         return false;
     }
 
-    QSet<quint32> before;
-    for (const CFileInfoItem2* e : list->m_itemList) before.insert(e->m_nId);
     int type = PayloadNone;
     const QStringList files = DroppedRecordFiles(drop.data, &type);
     if (!files.isEmpty()) {
+        QSet<quint32> before;
+        before.reserve(list->m_itemList.size());
+        for (const CFileInfoItem2* e : list->m_itemList) before.insert(e->m_nId);
         ImportImageFiles(files, list, this,
                          MovedSourcePolicy(files, effect == DROPEFFECT_MOVE && type == PayloadFiles, drop.sameProcess));
-        // The entries this import added or replaced, in the order dropped, go to the drop position.
+        // The entries this import added or replaced, found by path, go to the drop position in the
+        // order dropped (a file dropped twice once), as far on as lets them all stand there.
+        const QString folder = list->GetFolder();
         const QString extension = list->m_bDpdFolder ? QStringLiteral(".dpd") : QStringLiteral(".dpx");
         QList<CFileInfoItem2*> placed;
+        QSet<const CFileInfoItem2*> moving;
         for (const QString& file : files) {
-            CFileInfoItem2* e = list->FindItemByPath(list->GetFolder() + QFileInfo(file).completeBaseName() + extension);
-            if (e && !before.contains(e->m_nId) && !placed.contains(e)) placed << e;
+            CFileInfoItem2* e = list->FindItemByPath(folder + QFileInfo(file).completeBaseName() + extension);
+            if (e && !before.contains(e->m_nId) && !moving.contains(e)) {
+                moving.insert(e);
+                placed << e;
+            }
         }
         if (!placed.isEmpty()) {
             const int at = qBound(0, m_nDropTo, int(list->m_itemList.size() - placed.size()));
-            for (int i = 0; i < placed.size(); ++i) list->MoveItem(int(list->m_itemList.indexOf(placed.at(i))), at + i);
+            list->m_itemList.reorder(placedAt(list->m_itemList, placed, moving, at));
+            list->SetModifiedFlag();
             list->OnSaveDocument(list->GetPathName());
         }
     }

@@ -278,6 +278,19 @@ private slots:
         QVERIFY(!QFileInfo::exists(others.first()));
     }
 
+    void severalDroppedBelowTheLastRowEndTheList() {
+        ThumbnailAlbum w({"a", "b", "c"});
+        w.setClient(560, 400);
+        const QStringList pictures{makeJpeg(w.env.path("z.jpg")), makeJpeg(w.env.path("a.jpg"), Qt::blue),
+                                   makeJpeg(w.env.path("y.jpg"))};
+        w.env.prompt.answer(Prompt::IdYes);  // a.dpx is replaced
+        std::unique_ptr<QMimeData> data = fileDrag(pictures);
+        dropOn(w.pane(), data.get(), QPoint(10, 395), false);
+        QCOMPARE(w.order(), (QStringList{"b.dpx", "c.dpx", "z.dpx", "a.dpx", "y.dpx"}));
+        QCOMPARE(w.listed("工程1"), w.order());
+        QCOMPARE(w.pane()->m_nItemCount, 5);
+    }
+
     void paintingReadsOnlyTheCellsShownAndNothingTwice() {
         QStringList names;
         for (int i = 0; i < 24; ++i) names << QString("r%1").arg(i, 2, 10, QChar('0'));
