@@ -1,9 +1,10 @@
 // One folder of 1,000, 10,000 and 50,000 records in an album window (offscreen), each command of
 // the folder timed at each size: opening the folder in the list pane, the four sorts, the refresh
 // after a record has gone, the search, deleting 1,000 selected rows, an import of 100 camera-like
-// photos (4000 x 3000, 4:2:0, every other one progressive) through the import command, and a move
-// of 1,000 records by a drop on another folder of the tree. Beside them, an album of as many records
-// in 100 folders with 1% of its entries naming records that are gone, opened as the program opens it
+// photos (4000 x 3000, 4:2:0, every other one progressive) through the import command, a move of
+// 1,000 records by a drop on another folder of the tree, and a drop of 1,000 records moved from
+// another folder of the album into the thumbnail pane. Beside them, an album of as many records in
+// 100 folders with 1% of its entries naming records that are gone, opened as the program opens it
 // (every folder's list mended and written), against plain listings of the same folders (the limit).
 // Folders and lists are written by the program's own writers; the records of a folder are hard
 // links of one record of a small photo-like picture, so 61,000 of them fit on a small disk.
@@ -20,11 +21,13 @@
 #include "shell/album/panedragdrop.h"
 #include "shell/album/categorytreeview.h"
 #include "shell/album/childframe.h"
+#include "shell/album/samnaleiconview.h"
 #include "shell/common/importpictures.h"
 #include "shell/common/splitteclient.h"
 
 #include "framework/doctemplate.h"
 #include "framework/prompt.h"
+#include "model/drophelpers.h"
 #include "model/fileinfoitem2.h"
 #include "model/photosearch.h"
 #include "model/ruvofileinfodoc.h"
@@ -55,6 +58,7 @@ constexpr int kDeleted = 1000;
 constexpr int kImported = 100;
 constexpr int kMoved = 1000;
 constexpr int kAlbumFolders = 100;
+constexpr int kDropped = 1000;
 
 // Answers every question with Yes (the delete's question) and shows nothing.
 class YesPrompt : public Prompt {
@@ -252,6 +256,7 @@ int main(int argc, char** argv) {
     quint32 folders[3];
     for (int s = 0; s < 3; ++s)
         folders[s] = w.doc->AddCategory(w.doc->m_nRootCategory, QStringLiteral("工程%1件").arg(sizes[s]))->m_nId;
+    const quint32 moveFrom = w.doc->AddCategory(w.doc->m_nRootCategory, QStringLiteral("移動元"))->m_nId;
 
     // The folders, written by the program's own list and record writers.
     QString master;
@@ -273,6 +278,22 @@ int main(int argc, char** argv) {
         QStringList names;
         for (int i = 0; i < sizes[s]; ++i) names << recordName(i, sizes[s]);
         if (!addRecords(list, master, masterEntry, names, 1)) return 2;
+        list->OnCloseDocument();
+    }
+    // The records a drop moves into the thumbnail pane, in a folder of their own; its list's bytes
+    // are kept to put it back after each drop.
+    const QString dropFolder = w.doc->GetCategoryPath(moveFrom) + u'/';
+    QStringList droppedNames, droppedPaths;
+    QByteArray dropList;
+    {
+        auto* list = new CRuvoFileInfoDoc;
+        list->SetFolder(dropFolder, moveFrom);
+        for (int i = 0; i < kDropped; ++i) droppedNames << QStringLiteral("移動%1.dpx").arg(i, 4, 10, QChar(u'0'));
+        for (const QString& name : std::as_const(droppedNames)) droppedPaths << dropFolder + name;
+        if (!addRecords(list, master, masterEntry, droppedNames, 1)) return 2;
+        QFile f(list->GetPathName());
+        if (!f.open(QIODevice::ReadOnly)) return 2;
+        dropList = f.readAll();
         list->OnCloseDocument();
     }
     std::printf("folders of %d, %d and %d records made in %.1f s (records of %lld bytes, hard links)\n\n", sizes[0],
@@ -315,11 +336,58 @@ int main(int argc, char** argv) {
     const double importEmpty = importMs(empty);
     dropImported();
 
+    // The 1,000 records dropped, moved, at the top of folder's thumbnail pane; each run from the
+    // folders as they were (the records go back to their folder, not timed). The right-hand pane
+    // is the list again afterwards.
+    auto thumbnailDropMs = [&](quint32 folder, int count, bool* right) {
+        w.doc->m_wViewMode = 1;
+        w.select(empty);
+        w.select(folder);
+        settle();
+        auto* pane = qobject_cast<CSamnaleIconView*>(w.frame->splitter()->GetPane(0, 1));
+        if (!pane) return 0.0;
+        QByteArray payload;
+        BuildFileDragPayload(false, droppedPaths, &payload);
+        const std::unique_ptr<QMimeData> data(CreateDragData(payload));
+        PaneDrop drop;
+        drop.data = data.get();
+        drop.pos = QPoint(10, 10);
+        drop.sameProcess = true;
+        auto putBack = [&] {
+            CRuvoFileInfoDoc* list = w.doc->m_pCurFileInfoDoc;
+            for (const QString& name : std::as_const(droppedNames))
+                if (CFileInfoItem2* e = list->FindItemByPath(list->GetFolder() + name)) list->RemoveItem(e->m_nId);
+            list->OnSaveDocument(list->GetPathName());
+            for (const QString& path : std::as_const(droppedPaths)) linkRecord(master, path);
+            QFile f(dropFolder + CRuvoFileInfoDoc::ListFileName(moveFrom));
+            if (f.open(QIODevice::WriteOnly)) f.write(dropList);
+            pane->OnUpdate(nullptr, 0, nullptr);
+        };
+        bool first = true;
+        const double ms = medianMs(
+            [&] {
+                if (!first) putBack();
+                first = false;
+            },
+            [&] {
+                pane->OnDragEnter(drop);
+                pane->OnDrop(drop, pane->OnDragOver(drop));
+            });
+        const FileInfoItemList& items = w.doc->m_pCurFileInfoDoc->m_itemList;
+        *right = *right && pane->m_nItemCount == count + kDropped && items.first()->m_strName == droppedNames.first() &&
+                 items.at(kDropped - 1)->m_strName == droppedNames.last() && !QFileInfo::exists(droppedPaths.first());
+        putBack();
+        w.doc->m_wViewMode = 0;
+        w.select(empty);
+        settle();
+        return ms;
+    };
+
     Row rows[] = {{"open the folder", {}},  {"sort by name", {}},   {"sort by date", {}},
                   {"sort by size", {}},     {"sort by type", {}},   {"refresh, one record gone", {}},
                   {"search", {}},           {"select 1,000 + delete", {}}, {"import 100 photos", {}},
-                  {"move 1,000 by a drop", {}}, {"album open, 1% stale", {}},
-                  {"  plain listings (the limit)", {}}};
+                  {"move 1,000 by a drop", {}}, {"thumbnails: drop 1,000 moved", {}},
+                  {"album open, 1% stale", {}}, {"  plain listings (the limit)", {}}};
     const quint16 sortKinds[] = {0, 1, 2, 6};
     bool countsRight = true;
     for (int s = 0; s < 3; ++s) {
@@ -405,6 +473,7 @@ int main(int argc, char** argv) {
             });
         putBack();
         countsRight = countsRight && w.list()->GetListCtrl()->rowCount() == sizes[s] - kRuns;
+        rows[10].ms[s] = thumbnailDropMs(folder, sizes[s] - kRuns, &countsRight);
         std::printf("%d records measured\n", sizes[s]);
     }
 
@@ -431,7 +500,7 @@ int main(int argc, char** argv) {
         StaleAlbum album;
         if (!album.make(dir.path() + QStringLiteral("/open%1").arg(s), sizes[s], master, masterEntry)) return 2;
         std::unique_ptr<CRuvo11Doc> opened;
-        rows[10].ms[s] = medianMs(
+        rows[11].ms[s] = medianMs(
             [&] {
                 if (opened) opened->OnCloseDocument();
                 opened.reset();
@@ -445,7 +514,7 @@ int main(int argc, char** argv) {
         if (opened) opened->OnCloseDocument();
         opened.reset();
         int names = 0;
-        rows[11].ms[s] = medianMs(nullptr, [&] {
+        rows[12].ms[s] = medianMs(nullptr, [&] {
             names = 0;
             for (const QString& folder : std::as_const(album.folders)) names += plainListing(folder);
         });
@@ -468,7 +537,7 @@ int main(int argc, char** argv) {
                     ok ? "ok" : "MISSED");
     }
     std::printf("\nalbum open with its lists mended / plain listings of its folders:");
-    for (int s = 0; s < 3; ++s) std::printf("  %d records %.1f", sizes[s], rows[10].ms[s] / rows[11].ms[s]);
+    for (int s = 0; s < 3; ++s) std::printf("  %d records %.1f", sizes[s], rows[11].ms[s] / rows[12].ms[s]);
     std::printf("  (the listings are the limit; no target)\n");
     const double ratio = rows[8].ms[2] / importEmpty;
     met = met && ratio <= kImportTarget;

@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -93,10 +94,33 @@ QImage drawCellPicture(int id) {
     return img;
 }
 
+// The pane's scroll area, which tells the client size it would have without scroll bars.
+class CardArea : public QAbstractScrollArea {
+public:
+    using QAbstractScrollArea::QAbstractScrollArea;
+    QSize fullViewportSize() const { return maximumViewportSize(); }
+};
+
+// list's order with entries (the set moving) standing together from position on, in their order,
+// and every other entry in its own: one pass (position runs from 0 to count - entries).
+FileInfoItemList::Items placedAt(const FileInfoItemList& list, const QList<CFileInfoItem2*>& entries,
+                                 const QSet<const CFileInfoItem2*>& moving, int position) {
+    FileInfoItemList::Items order;
+    order.reserve(list.size());
+    int kept = 0;
+    for (CFileInfoItem2* e : list) {
+        if (moving.contains(e)) continue;
+        if (kept++ == position) order << entries;
+        order << e;
+    }
+    if (order.size() < list.size()) order << entries;  // at the end, or wherever position was off
+    return order;
+}
+
 } // namespace
 
 CSamnaleIconView::CSamnaleIconView(QWidget* parent)
-    : CPrintingPane(ThumbnailPane, parent), m_area(new QAbstractScrollArea(this)) {
+    : CPrintingPane(ThumbnailPane, parent), m_area(new CardArea(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_area);
@@ -153,13 +177,38 @@ ThumbnailCache& CSamnaleIconView::Thumbnails() {
 // Geometry
 
 int CSamnaleIconView::Columns(int clientWidth) {
-    // A column counts when at least 120 of its pixels can be seen.
-    return qMax(1, (clientWidth + 60) / kCell);
+    // Only whole cards: a card cut at the right edge would need a horizontal scroll bar to be seen.
+    return qMax(1, clientWidth / kCell);
+}
+
+CSamnaleIconView::CardLayout CSamnaleIconView::LayOut(int count, QSize full, int barWidth, int barHeight) {
+    // As the scroll area decides: a bar wherever the cards pass the client area, and then perhaps
+    // the other one too, since a vertical bar can narrow the pane to fewer columns (and so more
+    // rows), and a pane narrowed below one card needs the horizontal bar.
+    QSize client = full;
+    bool vertical = false, horizontal = false;
+    for (;;) {
+        const QSize total = ScrollSize(count, Columns(client.width()));
+        const bool addH = barHeight > 0 && !horizontal && total.width() > client.width();
+        const bool addV = barWidth > 0 && !vertical && total.height() > client.height();
+        if (!addH && !addV) break;
+        if (addH) {
+            horizontal = true;
+            client.rheight() -= barHeight;
+        }
+        if (addV) {
+            vertical = true;
+            client.rwidth() -= barWidth;
+        }
+    }
+    client = client.expandedTo(QSize(0, 0));
+    return {client, Columns(client.width())};
 }
 
 QSize CSamnaleIconView::ScrollSize(int count, int columns) {
     columns = qMax(1, columns);
-    return QSize(columns * kCell, (qMax(0, count) + columns - 1) / columns * kCell);
+    // No cards take no room (an empty folder in a narrow pane shows no bar).
+    return QSize(count > 0 ? columns * kCell : 0, (qMax(0, count) + columns - 1) / columns * kCell);
 }
 
 QRect CSamnaleIconView::CellRect(int index, int columns) {
@@ -212,14 +261,25 @@ int CSamnaleIconView::HitTest(const QPoint& client) const {
 }
 
 void CSamnaleIconView::updateScrollSizes() {
-    const QSize view = m_area->viewport()->size();
-    const QSize total = ScrollSize(m_nItemCount, Columns(view.width()));
-    // A page is the visible part; a line a hundredth of the whole, at most a cell.
+    // The bars follow from the pane's whole size, not from the client area the bars shown before
+    // left: a pane that holds its cards without a vertical bar never keeps one it no longer needs.
     QScrollBar* h = m_area->horizontalScrollBar();
+    QScrollBar* v = m_area->verticalScrollBar();
+    // A bar that is always shown is out of the full size already; an overlay bar takes no room.
+    const bool overlay = m_area->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, v);
+    auto room = [overlay](Qt::ScrollBarPolicy policy, int extent) {
+        return policy == Qt::ScrollBarAsNeeded && !overlay ? extent : 0;
+    };
+    const CardLayout layout =
+        LayOut(m_nItemCount, static_cast<const CardArea*>(m_area)->fullViewportSize(),
+               room(m_area->verticalScrollBarPolicy(), v->sizeHint().width()),
+               room(m_area->horizontalScrollBarPolicy(), h->sizeHint().height()));
+    const QSize view = layout.client;
+    const QSize total = ScrollSize(m_nItemCount, layout.columns);
+    // A page is the visible part; a line a hundredth of the whole, at most a cell.
     h->setRange(0, qMax(0, total.width() - view.width()));
     h->setPageStep(qMax(1, view.width()));
     h->setSingleStep(qBound(1, total.width() / 100, int(kCell)));
-    QScrollBar* v = m_area->verticalScrollBar();
     v->setRange(0, qMax(0, total.height() - view.height()));
     v->setPageStep(qMax(1, view.height()));
     v->setSingleStep(qBound(1, total.height() / 100, int(kCell)));
@@ -631,23 +691,31 @@ bool CSamnaleIconView::OnDrop(const PaneDrop& drop, int effect) {
         return false;
     }
 
-    QSet<quint32> before;
-    for (const CFileInfoItem2* e : list->m_itemList) before.insert(e->m_nId);
     int type = PayloadNone;
     const QStringList files = DroppedRecordFiles(drop.data, &type);
     if (!files.isEmpty()) {
+        QSet<quint32> before;
+        before.reserve(list->m_itemList.size());
+        for (const CFileInfoItem2* e : list->m_itemList) before.insert(e->m_nId);
         ImportImageFiles(files, list, this,
                          MovedSourcePolicy(files, effect == DROPEFFECT_MOVE && type == PayloadFiles, drop.sameProcess));
-        // The entries this import added or replaced, in the order dropped, go to the drop position.
+        // The entries this import added or replaced, found by path, go to the drop position in the
+        // order dropped (a file dropped twice once), as far on as lets them all stand there.
+        const QString folder = list->GetFolder();
         const QString extension = list->m_bDpdFolder ? QStringLiteral(".dpd") : QStringLiteral(".dpx");
         QList<CFileInfoItem2*> placed;
+        QSet<const CFileInfoItem2*> moving;
         for (const QString& file : files) {
-            CFileInfoItem2* e = list->FindItemByPath(list->GetFolder() + QFileInfo(file).completeBaseName() + extension);
-            if (e && !before.contains(e->m_nId) && !placed.contains(e)) placed << e;
+            CFileInfoItem2* e = list->FindItemByPath(folder + QFileInfo(file).completeBaseName() + extension);
+            if (e && !before.contains(e->m_nId) && !moving.contains(e)) {
+                moving.insert(e);
+                placed << e;
+            }
         }
         if (!placed.isEmpty()) {
             const int at = qBound(0, m_nDropTo, int(list->m_itemList.size() - placed.size()));
-            for (int i = 0; i < placed.size(); ++i) list->MoveItem(int(list->m_itemList.indexOf(placed.at(i))), at + i);
+            list->m_itemList.reorder(placedAt(list->m_itemList, placed, moving, at));
+            list->SetModifiedFlag();
             list->OnSaveDocument(list->GetPathName());
         }
     }

@@ -51,9 +51,20 @@ public:
     void OnUpdate(DocView* sender, long hint, QObject* hintObject) override;
 
     // ---- geometry (device pixels, logical = client + scroll position) ----
-    // Columns for a client width: (width + 60) / 180, at least one.
+    // Columns for a client width: as many cards as fit whole, at least one.
     static int Columns(int clientWidth);
-    // Scroll size for count entries in columns.
+    // Where count cards go in a pane whose client area would be full without scroll bars: the
+    // client area left beside the scroll bars the cards need (a bar takes barWidth, or barHeight;
+    // 0 where the pane shows no such bar or it lies over the cards), and the columns it holds.
+    // A row holds only cards that fit, so there is a horizontal scroll bar only while the pane
+    // is narrower than one card.
+    struct CardLayout {
+        QSize client;
+        int columns = 1;
+        bool operator==(const CardLayout&) const = default;
+    };
+    static CardLayout LayOut(int count, QSize full, int barWidth, int barHeight);
+    // Scroll size for count entries in columns (nothing for none).
     static QSize ScrollSize(int count, int columns);
     static QRect CellRect(int index, int columns);
     // Whether an offset inside a cell lies on its page-break tab.

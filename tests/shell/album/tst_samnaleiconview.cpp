@@ -43,6 +43,15 @@ struct ThumbnailAlbum : DropAlbum {
         pane()->setFixedSize(w, h);
         QTRY_COMPARE(area->viewport()->size(), QSize(w, h));
     }
+    // Gives the pane the size size, its scroll bars as the program has them, once the scroll area
+    // has shown or hidden its bars by their new ranges (which it does later).
+    void setPaneSize(QSize size) const {
+        QAbstractScrollArea* area = pane()->scrollArea();
+        pane()->setFixedSize(size);
+        QTRY_COMPARE(area->size(), size);
+        for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+            QTRY_COMPARE(bar->isVisible(), bar->maximum() > 0);
+    }
     QStringList order() const {
         QStringList out;
         for (const CFileInfoItem2* e : doc->m_pCurFileInfoDoc->m_itemList) out << e->m_strName;
@@ -59,11 +68,15 @@ class TestSamnaleIconView : public QObject {
     Q_OBJECT
 private slots:
     void geometry() {
+        // Only whole cards, at least one.
         QCOMPARE(CSamnaleIconView::Columns(119), 1);
         QCOMPARE(CSamnaleIconView::Columns(0), 1);
-        QCOMPARE(CSamnaleIconView::Columns(300), 2);
+        QCOMPARE(CSamnaleIconView::Columns(300), 1);
+        QCOMPARE(CSamnaleIconView::Columns(359), 1);
+        QCOMPARE(CSamnaleIconView::Columns(360), 2);
         QCOMPARE(CSamnaleIconView::ScrollSize(3, 2), QSize(360, 360));
         QCOMPARE(CSamnaleIconView::Columns(540), 3);
+        QCOMPARE(CSamnaleIconView::Columns(719), 3);
         QCOMPARE(CSamnaleIconView::CellRect(4, 3), QRect(180, 180, 180, 180));
         QVERIFY(CSamnaleIconView::InPageTab(QPoint(11, 7)));
         QVERIFY(CSamnaleIconView::InPageTab(QPoint(64, 15)));
@@ -111,12 +124,77 @@ private slots:
 
     void columnsFollowTheWidth() {
         ThumbnailAlbum w({"a", "b", "c"});
-        w.setClient(300, 400);
+        w.setClient(360, 400);
         QCOMPARE(w.pane()->columns(), 2);
-        QCOMPARE(w.pane()->scrollArea()->horizontalScrollBar()->maximum(), 60);
+        QCOMPARE(w.pane()->scrollArea()->horizontalScrollBar()->maximum(), 0);
+        w.setClient(300, 400);
+        QCOMPARE(w.pane()->columns(), 1);
+        QCOMPARE(w.pane()->scrollArea()->horizontalScrollBar()->maximum(), 0);
+        // Narrower than a card: the rest of it is scrolled to.
         w.setClient(119, 400);
         QCOMPARE(w.pane()->columns(), 1);
+        QCOMPARE(w.pane()->scrollArea()->horizontalScrollBar()->maximum(), 180 - 119);
         QCOMPARE(w.pane()->scrollArea()->verticalScrollBar()->maximum(), 3 * 180 - 400);
+    }
+
+    // The pane's client area and columns beside the bars the cards need (bars 15 pixels thick).
+    void layOut_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QSize>("full");
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("all in sight") << 4 << QSize(370, 400) << QSize(370, 400) << 2;
+        QTest::newRow("vertical bar") << 30 << QSize(730, 400) << QSize(715, 400) << 3;
+        // Without the bar two columns (of three rows, too high), with it one.
+        QTest::newRow("bar takes a column") << 5 << QSize(370, 400) << QSize(355, 400) << 1;
+        QTest::newRow("no cards, no bars") << 0 << QSize(100, 50) << QSize(100, 50) << 1;
+        // Narrower than a card: the horizontal bar, whose height then wants the vertical one.
+        QTest::newRow("narrower than a card") << 1 << QSize(150, 190) << QSize(135, 175) << 1;
+        QTest::newRow("narrower, one row fits") << 1 << QSize(150, 200) << QSize(150, 185) << 1;
+    }
+    void layOut() {
+        QFETCH(int, count);
+        QFETCH(QSize, full);
+        const CSamnaleIconView::CardLayout layout = CSamnaleIconView::LayOut(count, full, 15, 15);
+        QTEST(layout.client, "client");
+        QTEST(layout.columns, "columns");
+    }
+
+    // A row holds only the cards that fit the pane: none is cut at the right edge and no
+    // horizontal bar shows at any width of a card or more (and, where the cards need a vertical
+    // bar, the bar beside it); a pane that holds its cards without a vertical bar shows none.
+    void cardsFitThePaneWidth_data() {
+        QTest::addColumn<int>("width");  // of the client area without bars, 600 high
+        QTest::addColumn<int>("records");
+        const QList<std::pair<int, int>> rows{{180, 3},  {250, 3},  {250, 40}, {360, 3},  {370, 5},
+                                              {370, 40}, {540, 3},  {550, 7},  {700, 3},  {700, 40},
+                                              {719, 40}, {850, 40}, {1100, 40}};
+        for (const auto& [width, records] : rows)
+            QTest::addRow("%d px, %d records", width, records) << width << records;
+    }
+    void cardsFitThePaneWidth() {
+        QFETCH(int, width);
+        QFETCH(int, records);
+        QStringList names;
+        for (int i = 0; i < records; ++i) names << QString("r%1").arg(i, 2, 10, QChar('0'));
+        ThumbnailAlbum w(names);
+        QAbstractScrollArea* area = w.pane()->scrollArea();
+        const int frame = 2 * area->frameWidth();
+        // From a small pane (one column beside a vertical bar) to the size.
+        w.setPaneSize(QSize(200 + frame, 300 + frame));
+        w.setPaneSize(QSize(width + frame, 600 + frame));
+        const QSize client = area->viewport()->size();
+        const int columns = w.pane()->columns();
+        QVERIFY2(!area->horizontalScrollBar()->isVisible(), qPrintable(QString("client %1").arg(client.width())));
+        QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(columns, client.width() / 180);  // every card that fits, and no other
+        QVERIFY(CSamnaleIconView::CellRect(columns - 1, columns).right() < client.width());
+        const int height = CSamnaleIconView::ScrollSize(records, columns).height();
+        QScrollBar* bar = area->verticalScrollBar();
+        QCOMPARE(bar->isVisible(), height > client.height());
+        if (bar->isVisible())  // needed at the whole width too
+            QVERIFY(CSamnaleIconView::ScrollSize(records, CSamnaleIconView::Columns(width)).height() > 600);
+        QCOMPARE(bar->maximum(), qMax(0, height - client.height()));
     }
 
     void tabTogglesThePageBreakWrittenAtOnce() {
@@ -198,6 +276,19 @@ private slots:
         QCOMPARE(dropOn(w.pane(), moved.get(), QPoint(10, 10), true), int(DROPEFFECT_MOVE));
         QCOMPARE(w.order().first(), QStringLiteral("m.dpx"));
         QVERIFY(!QFileInfo::exists(others.first()));
+    }
+
+    void severalDroppedBelowTheLastRowEndTheList() {
+        ThumbnailAlbum w({"a", "b", "c"});
+        w.setClient(560, 400);
+        const QStringList pictures{makeJpeg(w.env.path("z.jpg")), makeJpeg(w.env.path("a.jpg"), Qt::blue),
+                                   makeJpeg(w.env.path("y.jpg"))};
+        w.env.prompt.answer(Prompt::IdYes);  // a.dpx is replaced
+        std::unique_ptr<QMimeData> data = fileDrag(pictures);
+        dropOn(w.pane(), data.get(), QPoint(10, 395), false);
+        QCOMPARE(w.order(), (QStringList{"b.dpx", "c.dpx", "z.dpx", "a.dpx", "y.dpx"}));
+        QCOMPARE(w.listed("工程1"), w.order());
+        QCOMPARE(w.pane()->m_nItemCount, 5);
     }
 
     void paintingReadsOnlyTheCellsShownAndNothingTwice() {
