@@ -35,6 +35,7 @@
 
 #include "framework/clock.h"
 #include "framework/doctemplate.h"
+#include "framework/fileutil.h"
 #include "framework/printjob.h"
 #include "framework/profile.h"
 #include "framework/programfolder.h"
@@ -119,6 +120,8 @@ bool CRuvo11App::InitInstance(const QStringList& files) {
     if (!CheckDisplay()) return false;
     DocManager::instance().recentFiles().load();
     LoadSettings();
+    // What a power cut left is settled after the restart: this machine's earlier boots are kept.
+    FileUtil::keepBootRecord(ProgramFolder::filePath(QStringLiteral("RunBoots.dat")));
     BuildLayoutTable();
     SetPrinterPaper(g_layoutPaperSize[m_nPaperSize], g_layoutOrientation[m_nPaperSize]);
     LoadXmlTagTables();
