@@ -28,6 +28,11 @@ void SetDialogBaseFolder(std::function<QString()> provider)
     baseFolder() = std::move(provider);
 }
 
+bool HasDialogBaseFolder()
+{
+    return bool(baseFolder());
+}
+
 QString DialogStartFolder(const QString& field)
 {
     QString start = existingFolderAlong(field);

@@ -13,3 +13,4 @@ QString DialogStartFolder(const QString& field);
 // The base folder as the settings hold it now. The application installs it; without it dialogs
 // fall back to the home folder.
 void SetDialogBaseFolder(std::function<QString()> provider);
+bool HasDialogBaseFolder();
