@@ -3,15 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QRandomGenerator>
 #include <QStorageInfo>
-#include <QSysInfo>
 #include <QTimeZone>
 
 #include <cerrno>
-#include <climits>
-#include <csignal>
 #include <cstring>
 #include <cstdio>
 #include <fcntl.h>
@@ -82,104 +78,13 @@ QString createUniqueFile(const QString& prefix, const QString& folder, mode_t mo
     return makeUnique([&] { return dir + u'/' + safePrefix + randomLetters(6) + QStringLiteral(".tmp"); }, mode, false);
 }
 
-// ---- Run identity of the temporaries
+// ---- The program's temporaries
 
-// "~ruvo" k hhhhhhhh - pppppppp - ssssssssssss - rrrrrr ".tmp"
-constexpr int kHostAt = 6, kPidAt = 15, kStartAt = 24, kRandomAt = 37, kTempNameLength = 47;
-constexpr quint64 kStartMask = 0xFFFFFFFFFFFFull;  // 12 hex digits
+// "~ruvo" k <run tag> "-" rrrrrr ".tmp"
+constexpr int kRunAt = 6, kRandomAt = kRunAt + FileUtil::RunTag::kLength + 1;
+constexpr int kTempNameLength = kRandomAt + 6 + 4;
 const QString kTempPrefix = QStringLiteral("~ruvo");
 const QString kTempSuffix = QStringLiteral(".tmp");
-
-// The machine: a stable hash (FNV-1a) of its id, or of its name where it has none.
-quint32 hostTag() {
-    static const quint32 tag = [] {
-        QByteArray id = QSysInfo::machineUniqueId();
-        if (id.isEmpty()) id = QSysInfo::machineHostName().toUtf8();
-        quint32 h = 2166136261u;
-        for (const char c : std::as_const(id)) h = (h ^ quint8(c)) * 16777619u;
-        return h;
-    }();
-    return tag;
-}
-
-// A process's start (clock ticks since boot) and state letter from /proc/<pid>/stat; false when
-// the process cannot be seen.
-bool processStart(quint32 pid, quint64* start, char* state) {
-    char path[32];
-    std::snprintf(path, sizeof path, "/proc/%u/stat", pid);
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buffer[1024];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
-    ::close(fd);
-    if (n <= 0) return false;
-    buffer[n] = 0;
-    // The command name (field 2) may hold anything, ')' too: the fields after it follow its last ')'.
-    const char* at = std::strrchr(buffer, ')');
-    if (!at) return false;
-    ++at;
-    // Field 3 is the state; the start is field 22.
-    for (int field = 3; field <= 22; ++field) {
-        while (*at == ' ') ++at;
-        if (!*at) return false;
-        if (field == 3 && state) *state = *at;
-        if (field == 22) {
-            char* end = nullptr;
-            const unsigned long long value = std::strtoull(at, &end, 10);
-            if (end == at) return false;
-            *start = value;
-            return true;
-        }
-        while (*at && *at != ' ') ++at;
-    }
-    return false;
-}
-
-// This run: its process id and start, read again in a child made by fork.
-struct RunId {
-    quint32 pid = 0;
-    quint64 start = 0;
-};
-RunId currentRun() {
-    static QMutex mutex;
-    static RunId cached;
-    const quint32 pid = quint32(::getpid());
-    QMutexLocker lock(&mutex);
-    if (cached.pid != pid) {
-        cached.pid = pid;
-        cached.start = 0;
-        processStart(pid, &cached.start, nullptr);
-        cached.start &= kStartMask;
-    }
-    return cached;
-}
-
-bool isHex(const QString& text, int from, int count, quint64* value) {
-    bool ok = false;
-    *value = text.mid(from, count).toULongLong(&ok, 16);
-    if (!ok) return false;
-    for (int i = from; i < from + count; ++i) {
-        const char16_t c = text[i].unicode();
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) return false;
-    }
-    return true;
-}
-
-// Whether the run that made a temporary of this form is over: its machine is this one, and no
-// process of its id started at its start is alive (a zombie has ended too).
-bool runHasEnded(const QString& name) {
-    quint64 host = 0, pid = 0, start = 0;
-    if (!isHex(name, kHostAt, 8, &host) || !isHex(name, kPidAt, 8, &pid) || !isHex(name, kStartAt, 12, &start))
-        return false;
-    if (host != hostTag() || pid == 0 || pid > quint64(INT_MAX)) return false;
-    const RunId self = currentRun();
-    if (pid == self.pid) return start != self.start;
-    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) return true;
-    quint64 now = 0;
-    char state = 0;
-    if (!processStart(quint32(pid), &now, &state)) return false;  // alive, and not to be seen: kept
-    return (now & kStartMask) != start || state == 'Z' || state == 'X';
-}
 
 // Creates a new empty file named as a temporary of kind in folder, with mode; its path, or empty.
 QString createTemporaryFile(const QString& folder, FileUtil::TempKind kind, mode_t mode) {
@@ -191,12 +96,10 @@ QString createTemporaryFile(const QString& folder, FileUtil::TempKind kind, mode
 
 namespace FileUtil {
 
-QString temporaryName(TempKind kind) {
-    const RunId run = currentRun();
-    return kTempPrefix + QLatin1Char(char(kind)) + QStringLiteral("%1").arg(hostTag(), 8, 16, QLatin1Char('0')) + u'-' +
-           QStringLiteral("%1").arg(run.pid, 8, 16, QLatin1Char('0')) + u'-' +
-           QStringLiteral("%1").arg(run.start, 12, 16, QLatin1Char('0')) + u'-' + randomLetters(6) +
-           kTempSuffix;
+QString temporaryName(TempKind kind) { return temporaryName(kind, RunTag::current()); }
+
+QString temporaryName(TempKind kind, const RunTag& run) {
+    return kTempPrefix + QLatin1Char(char(kind)) + run.toString() + u'-' + randomLetters(6) + kTempSuffix;
 }
 
 bool isTemporaryName(const QString& name) {
@@ -204,11 +107,12 @@ bool isTemporaryName(const QString& name) {
 }
 
 bool isEndedRunTemporary(const QString& name, TempKind kind) {
-    if (name.size() != kTempNameLength || !name.startsWith(kTempPrefix) || !name.endsWith(kTempSuffix)) return false;
-    if (name[5] != QLatin1Char(char(kind)) || name[kPidAt - 1] != u'-' || name[kStartAt - 1] != u'-' ||
-        name[kRandomAt - 1] != u'-')
+    // Only names of today's form carry what a judgement needs; older ones are kept.
+    if (name.size() != kTempNameLength || !name.startsWith(kTempPrefix) || !name.endsWith(kTempSuffix) ||
+        name[kRunAt - 1] != QLatin1Char(char(kind)) || name[kRandomAt - 1] != u'-')
         return false;
-    return runHasEnded(name);
+    const std::optional<RunTag> run = RunTag::parse(QStringView(name).mid(kRunAt, RunTag::kLength));
+    return run && run->hasEnded();
 }
 
 QString createTemporaryFolder(const QString& parent, TempKind kind) {

@@ -1,5 +1,7 @@
 #pragma once
 // File-system services the stored files and folders need, on '/' paths.
+#include "runtag.h"
+
 #include <QDateTime>
 #include <QIODevice>
 #include <QString>
@@ -55,19 +57,21 @@ QString longNameMessage();
 // ---- The program's temporaries ----
 // Whatever the program makes beside a target before it takes the target's place (a file written
 // ahead of a rename, a folder being copied or deleted, a Save As or a backup in the making) is named
-// "~ruvo<kind><host>-<pid>-<start>-<random>.tmp": 47 bytes whatever the target's name, so that
-// every name the file system keeps can be staged. kind is one letter (TempKind); host 8 hex digits
-// of the machine; pid and start 8 and 12 hex digits: the process that made it and its start in
-// clock ticks since boot. A later run tells from the name alone whether the run that made it has
-// ended: same machine, and no living process of that id started then. A temporary of another
-// machine, or of a process this one cannot see, counts as live and is never removed.
+// "~ruvo<kind><run>-<random>.tmp": 65 bytes whatever the target's name, so that every name the file
+// system keeps can be staged. kind is one letter (TempKind), run the RunTag of the run that made it
+// (runtag.h), random six letters or digits. A later run tells from the name alone whether that run
+// has ended; whatever it cannot tell counts as live and is never removed.
 enum TempKind : char { TempWrite = 'w', TempFolder = 'f', TempRebuild = 'r', TempSaveAs = 's', TempBackup = 'b' };
 // A fresh temporary name of kind for this run (nothing is made).
 QString temporaryName(TempKind kind);
+// The name a temporary of kind made by run takes.
+QString temporaryName(TempKind kind, const RunTag& run);
 // Any temporary name of the program ("~ruvo*.tmp", letter case aside, older forms included):
 // copies and the rebuild pass such files and folders by.
 bool isTemporaryName(const QString& name);
-// True when name is a temporary of kind made on this machine by a run that has ended.
+// True when name is a temporary of kind, of today's form, whose run has ended (RunTag::hasEnded).
+// The older forms (the 47-byte "~ruvo<kind><host>-<pid>-<start>-<random>.tmp", which could not tell
+// a container or a clone of the machine from this one, and the plain "~ruvo<random>.tmp") never are.
 bool isEndedRunTemporary(const QString& name, TempKind kind);
 // A new empty folder with a temporary name of kind in parent: its path, or empty on failure.
 QString createTemporaryFolder(const QString& parent, TempKind kind);

@@ -66,6 +66,8 @@ WizardSheet::~WizardSheet() = default;
 
 void WizardSheet::setHelpHandler(std::function<void()> handler) { helpHandler() = std::move(handler); }
 
+bool WizardSheet::hasHelpHandler() { return bool(helpHandler()); }
+
 void WizardSheet::AddPage(WizardPage* page) {
     page->m_pSheet = this;
     m_pages.append(page);

@@ -60,6 +60,7 @@ public:
 
     // What the Help button of every sheet does; the program installs the opening of its manual.
     static void setHelpHandler(std::function<void()> handler);
+    static bool hasHelpHandler();
 
     // The sheet does not own its pages' lifetimes beyond Qt's parenting: pages become its children.
     void AddPage(WizardPage* page);

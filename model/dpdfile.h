@@ -124,6 +124,7 @@ public:
     // the cell of the default layout is used.
     using PageDrawingSizeSource = std::function<QSize()>;
     static void SetPageDrawingSizeSource(PageDrawingSizeSource source);
+    static bool HasPageDrawingSizeSource();
     static QSize PageDrawingSize();
 
     // Fills dpx from the .dpd record at dpdPath (the conversion of CDpxFile::Create) and writes the

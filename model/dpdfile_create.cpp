@@ -82,6 +82,8 @@ void CDpdFile::SetPageDrawingSizeSource(PageDrawingSizeSource source) {
     pageDrawingSizeSource() = std::move(source);
 }
 
+bool CDpdFile::HasPageDrawingSizeSource() { return bool(pageDrawingSizeSource()); }
+
 QSize CDpdFile::PageDrawingSize() {
     const PageDrawingSizeSource& source = pageDrawingSizeSource();
     const QSize size = source ? source() : kDefaultPageDrawingSize;

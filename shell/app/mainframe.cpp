@@ -1,5 +1,5 @@
 #include "shell/app/mainframe.h"
-#include "shell/app/helprequests.h"
+#include "shell/app/apphooks.h"
 
 #include "shell/options/optionpropertysheet.h"
 #include "shell/common/resourceids.h"
@@ -121,9 +121,9 @@ void CMainFrame::endProgress(QProgressBar* bar) {
 
 bool CMainFrame::Create() {
     if (!createToolBar() || !createStatusBar() || !createPaletteBar()) return false;
-    StatusProgressHost::install(this);
     registerCommands();
-    RegisterShellMenus();
+    // The status bar's progress, help from every window and the menus of every window's template.
+    InstallAppHooks(AppHookTime::FrameMade, theApp, this);
     ShowMenu(IDR_MAINFRAME);
     connect(mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         int id = IDR_MAINFRAME;
@@ -230,8 +230,6 @@ void CMainFrame::registerCommands() {
     QAction* help = action(ID_HELP);
     help->setShortcut(QKeySequence(Qt::Key_F1));
     addAction(help);
-    // ... and F1 in the dialogs and the wizards' Help buttons.
-    HelpRequests::Install(this);
 }
 
 void CMainFrame::ShowControlBar(QWidget* bar, bool show) {

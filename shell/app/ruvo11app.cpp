@@ -1,10 +1,6 @@
 #include "shell/app/ruvo11app.h"
-#include "shell/album/createalbumdlg.h"
-#include "model/dpdfile.h"
 #include "shell/app/aboutdlg.h"
-#include "shell/album/albumcommands.h"
-#include "shell/options/optionpropertysheet.h"
-#include "shell/photoinfo/bulksetphotoinfodlg.h"
+#include "shell/app/apphooks.h"
 #include "shell/album/categorylistview.h"
 #include "shell/album/categorytreeview.h"
 #include "shell/album/childframe.h"
@@ -17,17 +13,12 @@
 #include "shell/browser/photobrowser.h"
 #include "shell/browser/photochildwnd.h"
 #include "shell/common/resourceids.h"
-#include "shell/xml/xmlexpsheet.h"
-#include "shell/xml/bulksetxmlinfodlg.h"
 #include "shell/xml/xmlcheckresultview.h"
 #include "shell/xml/drawingview.h"
 #include "shell/xml/imageselectview.h"
 #include "shell/xml/imageview.h"
 #include "shell/xml/xmlframe.h"
 #include "shell/xml/xmlitemids.h"
-#include "shell/xml/xmlkoujiinfodlg.h"
-#include "shell/xml/xmlphotoinfodlg.h"
-#include "shell/photoinfo/photoinfocommand.h"
 #include "shell/common/simplechildwnd.h"
 #include "shell/photo/bitmapview.h"
 #include "shell/print/printsetupdlg.h"
@@ -36,7 +27,6 @@
 
 #include "framework/clock.h"
 #include "framework/doctemplate.h"
-#include "framework/printjob.h"
 #include "framework/profile.h"
 #include "framework/programfolder.h"
 #include "framework/prompt.h"
@@ -75,28 +65,10 @@ enum {
 } // namespace
 
 CRuvo11App::CRuvo11App() {
-    // The program's one application object is what its windows reach through AppShell(); an object
-    // made beside it (a test's) is not.
-    if (this == &theApp) Install(this);
-    // Every print and preview goes to the application's printer, with the paper it was given.
-    PrintJob::installPrinter([this] { return GetPrinter(); });
-
-    // The desktop's look-up of the PDF viewer may take seconds: the manual opens without holding up
-    // the window, and a missing viewer is told once the desktop has answered.
-    m_openManual = [](const QString& path) {
-        OpenWithAssociatedAppLater(path, QCoreApplication::instance(), [path](bool opened) {
-            if (!opened) Prompt::warn(FormatText(Strings::get(IDS_NO_PDF_VIEWER), {path}));
-        });
-        return true;
-    };
-    // File and folder dialogs without a path of their own open at the album base folder.
-    SetDialogBaseFolder([] { return theApp.m_strBaseFolder; });
-
-    m_runNewAlbumDialog = [this](QString* title, QString (&kouji)[20]) {
-        return CCreateAlbumDlg::RunNewAlbumDialog(m_pMainWnd, m_szTitleItem, title, kouji);
-    };
-    CAlbumCommands::Install();
-    CBulkSetPhotoInfoDlg::Install();
+    // The program's one application object is what its windows reach through AppShell() and what
+    // prints, dialogs and the album's commands are wired to; an object made beside it (a test's)
+    // fills only its own members.
+    InstallAppHooks(AppHookTime::Made, *this);
     addCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     addUpdate(ID_FILE_NEW, [this](CmdUI& ui) { ui.Enable(bool(m_runNewAlbumDialog)); });
     addCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
@@ -124,18 +96,10 @@ bool CRuvo11App::InitInstance(const QStringList& files) {
     LoadXmlTagTables();
     ReadSpoolLimit();
     RegisterTemplates();
-    // The album's commands that open windows of the shell. These hooks live in other files' statics,
-    // which may be made after theApp: they are set here, never in the constructor.
-    COptionPropertySheet::Install();
-    CXmlExpSheet::Install();
-    CXmlKoujiInfoDlg::Install();
-    CXMLCheckResultView::Install();
-    CBulkSetXmlInfoDlg::Install();
-    // 32847 on a record of the XML folder opens the XML photo-information dialog.
-    CPhotoInfoCommand::s_xmlPhotoInfo = [](QWidget* parent, const QString& path) {
-        CXmlPhotoInfoDlg::EditRecord(parent, path);
-    };
-    CSlideShowView::Install();
+    // Every hook of the application, again those of its making: a hook whose static is made after
+    // theApp is filled here, never in the constructor.
+    InstallAppHooks(AppHookTime::Made, *this);
+    InstallAppHooks(AppHookTime::StartUp, *this);
     if (!CreateMainFrame(false)) return false;
     RegisterShellFileTypes();
     ReadDragScrollMetrics();
@@ -167,12 +131,9 @@ quint16 CRuvo11App::GetDisplayBitsPerPixel() {
 }
 
 void CRuvo11App::BuildLayoutTable() {
+    // Album-page drawings converted into reference figures take the cell of the chosen layout (a
+    // hook of apphooks.cpp).
     ::BuildLayoutTable();
-    // Album-page drawings converted into reference figures take the cell of the chosen layout.
-    CDpdFile::SetPageDrawingSizeSource([this] {
-        const int layout = (m_nPaperSize >= 0 && m_nPaperSize < LAYOUT_COUNT) ? m_nPaperSize : 0;
-        return g_layoutCellSize[layout];
-    });
 }
 
 void CRuvo11App::LoadXmlTagTables() {
@@ -239,7 +200,7 @@ bool CRuvo11App::CreateMainFrame(bool show) {
         return false;
     }
     m_pMainWnd = frame;
-    MainFrameBase::setAppTarget(this);
+    InstallAppHooks(AppHookTime::MainFrame, *this, frame);
     if (show) ShowMainWindow();
     return true;
 }

@@ -138,6 +138,8 @@ public:
     int m_nPrinterOrientation = 0;
 
 private:
+    friend struct AppHookAccess;  // installs the application as the windows' AppShell()
+
     // Completed by the drawing and printing parts of the program (ruvo11app_shared.cpp).
     void FreeStockedObjects();
     void FreePrintList();

@@ -4,28 +4,22 @@
 #include "framework/fileutil.h"
 #include "framework/programfolder.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 
 namespace {
 
 std::atomic<int> g_browserNumber{0};
 
+// "PST-<run tag>-<browser number>"; folders of the older form "PST-<process id>-<n>" say too little
+// to be judged and stay.
 const QRegularExpression& cacheFolderName() {
-    static const QRegularExpression re(QStringLiteral("^PST-(\\d+)-(\\d+)$"));
+    static const QRegularExpression re(QStringLiteral("^PST-(.{%1})-\\d+$").arg(FileUtil::RunTag::kLength));
     return re;
-}
-
-bool processRunning(qint64 pid) {
-    if (pid <= 0 || pid != qint64(pid_t(pid))) return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 } // namespace
@@ -33,7 +27,7 @@ bool processRunning(qint64 pid) {
 CBrowserWorker::CBrowserWorker(QObject* parent, int threads) : QObject(parent) {
     const QString home = ProgramFolder::path();
     RemoveStaleCaches(home);
-    m_cacheFolder = home + QStringLiteral("/PST-%1-%2").arg(QCoreApplication::applicationPid()).arg(++g_browserNumber);
+    m_cacheFolder = home + QStringLiteral("/PST-%1-%2").arg(FileUtil::RunTag::current().toString()).arg(++g_browserNumber);
     m_pool.setMaxThreadCount(threads > 0 ? threads : std::max(1, QThread::idealThreadCount()));
     m_pool.setObjectName(QStringLiteral("CBrowserWorker"));
 }
@@ -44,12 +38,11 @@ CBrowserWorker::~CBrowserWorker() {
 }
 
 void CBrowserWorker::RemoveStaleCaches(const QString& folder) {
-    const qint64 self = QCoreApplication::applicationPid();
     for (const QString& name : FileUtil::listFolder(folder, QStringLiteral("PST-*"), FileUtil::Folders)) {
         const QRegularExpressionMatch m = cacheFolderName().match(name);
         if (!m.hasMatch()) continue;
-        const qint64 pid = m.captured(1).toLongLong();
-        if (pid != self && !processRunning(pid)) QDir(folder + u'/' + name).removeRecursively();
+        const std::optional<FileUtil::RunTag> run = FileUtil::RunTag::parse(m.capturedView(1));
+        if (run && run->hasEnded()) QDir(folder + u'/' + name).removeRecursively();
     }
 }
 

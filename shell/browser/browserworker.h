@@ -11,10 +11,10 @@
 // older list. The lock guards only the entry list, the request and the handed-over pictures: no
 // decode or file write runs under it, and the worker never touches a window or shows a message.
 //
-// Cache: one folder per browser window in the program folder, "PST-<process id>-<browser number>",
-// with a sub-folder per folder visit and one "<picture file name>.PST" per picture. Each visit's
-// files are deleted when the next list is set, the whole folder by DeleteThumbnailCache; folders
-// left by processes that have ended are removed when a worker is made.
+// Cache: one folder per browser window in the program folder, "PST-<run tag>-<browser number>" (the
+// run tag of framework/runtag.h), with a sub-folder per folder visit and one "<picture file
+// name>.PST" per picture. Each visit's files are deleted when the next list is set, the whole folder
+// by DeleteThumbnailCache; folders left by runs that have ended are removed when a worker is made.
 #include "model/photofileinfo.h"
 
 #include <QHash>
@@ -68,7 +68,7 @@ public:
     // The most cells built at once.
     int ThreadCount() const { return m_pool.maxThreadCount(); }
 
-    // Removes the cache folders in folder whose process has ended.
+    // Removes the cache folders in folder whose run has ended (RunTag::hasEnded).
     static void RemoveStaleCaches(const QString& folder);
 
 signals:

@@ -83,6 +83,11 @@ void SetLastDialogFolder(DialogPurpose purpose, const QString& folder)
     RegistryStore::instance().setString(QString(), Strings::get(id), clean);
 }
 
+bool HasDialogBaseFolder()
+{
+    return bool(baseFolder());
+}
+
 QString DialogStartFolder(const QString& field, DialogPurpose purpose)
 {
     QString start = existingFolderAlong(field);

@@ -32,3 +32,4 @@ void SetLastDialogFolder(DialogPurpose purpose, const QString& folder);
 // The base folder as the settings hold it now. The application installs it; without it dialogs
 // fall back to the home folder.
 void SetDialogBaseFolder(std::function<QString()> provider);
+bool HasDialogBaseFolder();

@@ -38,7 +38,10 @@ class TestFileUtil : public QObject {
     Q_OBJECT
 private slots:
     void init() { env = std::make_unique<TestEnv>(); }
-    void cleanup() { env.reset(); }
+    void cleanup() {
+        FileUtil::keepBootRecord(QString());
+        env.reset();
+    }
 
     void readOnlyAttribute() {
         const QString path = env->path(QStringLiteral("a.dpa"));
@@ -84,48 +87,124 @@ private slots:
     }
 
     // The program's temporaries carry their run: a name of fixed length (so that any target can be
-    // staged) that a later run knows as the program's own and can date. Only a temporary of a run
-    // that has ended on this machine counts as left behind; this run's, another living process's,
-    // another machine's and the older unmarked ones never do.
-    void temporariesTellWhetherTheirRunHasEnded() {
+    // staged) that a later run knows as the program's own, older forms included.
+    void temporariesAreNamedAfterTheirRun() {
         QString during;
         QVERIFY(FileUtil::writeFileSafely(env->path(QStringLiteral("a.dpa")), [&](QIODevice& dev) {
             during = QFileInfo(static_cast<QFile&>(dev).fileName()).fileName();
             return true;
         }));
-        QCOMPARE(during.size(), 47);
+        QCOMPARE(during.size(), 65);
         QVERIFY2(during.startsWith(QStringLiteral("~ruvow")) && during.endsWith(QStringLiteral(".tmp")), qPrintable(during));
+        QCOMPARE(FileUtil::RunTag::parse(QStringView(during).mid(6, 48)), std::optional(FileUtil::RunTag::current()));
         QCOMPARE(FileUtil::listFolder(env->work()), QStringList{"a.dpa"});
+        QVERIFY(FileUtil::temporaryName(FileUtil::TempFolder) != FileUtil::temporaryName(FileUtil::TempFolder));
 
-        const QString mine = FileUtil::temporaryName(FileUtil::TempFolder);
-        QVERIFY(FileUtil::isTemporaryName(mine));
-        QVERIFY(!FileUtil::isEndedRunTemporary(mine, FileUtil::TempFolder));
-        QVERIFY(FileUtil::temporaryName(FileUtil::TempFolder) != mine);
+        // What this run can read of itself: every field of its tag.
+        const FileUtil::RunTag me = FileUtil::RunTag::current();
+        QVERIFY(me.host && me.boot && me.pidNamespace && me.start);
+        QCOMPARE(me.pid, quint32(::getpid()));
 
-        OtherRun other(FileUtil::TempWrite);
-        QCOMPARE(other.name.size(), 47);
-        QVERIFY(!FileUtil::isEndedRunTemporary(other.name, FileUtil::TempWrite));
-        other.end();
-        QVERIFY(FileUtil::isEndedRunTemporary(other.name, FileUtil::TempWrite));
-        // Asked as another kind, from another machine, or not of the program's form: never ended.
-        QVERIFY(!FileUtil::isEndedRunTemporary(other.name, FileUtil::TempFolder));
-        QString foreign = other.name;
-        foreign[6] = foreign[6] == u'0' ? u'1' : u'0';
-        QVERIFY(!FileUtil::isEndedRunTemporary(foreign, FileUtil::TempWrite));
-        QVERIFY(!FileUtil::isEndedRunTemporary(other.name.toUpper(), FileUtil::TempWrite));
-        QVERIFY(!FileUtil::isEndedRunTemporary(other.name.left(46) + QStringLiteral("x.tmp"), FileUtil::TempWrite));
-        QVERIFY(FileUtil::isTemporaryName(QStringLiteral("~RUVOabc123.TMP")));
-        QVERIFY(!FileUtil::isEndedRunTemporary(QStringLiteral("~ruvoabc123.tmp"), FileUtil::TempWrite));
+        for (const QString& name : {during, olderTemporaryName(FileUtil::TempWrite, me), QStringLiteral("~RUVOabc123.TMP")})
+            QVERIFY2(FileUtil::isTemporaryName(name), qPrintable(name));
         QVERIFY(!FileUtil::isTemporaryName(QStringLiteral("~ruvo.dpx")));
+    }
 
-        // Listed from a folder: only the ended run's, of the kind asked.
-        for (const QString& n : {other.name, mine, foreign, QStringLiteral("~ruvoabc123.tmp")})
+    // Only a run this one can judge for sure counts as ended: an ended process of this machine, boot
+    // and pid namespace, or any run of an earlier boot that this machine's record lists. A run of a
+    // boot or namespace this one cannot see into (a clone of the machine, a sandbox, a container
+    // sharing the folder), of another machine, the older names and malformed ones are kept.
+    void temporaryOfWhichRunHasEnded_data() {
+        QTest::addColumn<QString>("maker");
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("an ended process") << "ended" << true;
+        QTest::newRow("an earlier process of this id") << "this id, earlier start" << true;
+        QTest::newRow("an earlier boot of this machine") << "recorded boot" << true;
+        QTest::newRow("a living process") << "living" << false;
+        QTest::newRow("this process") << "this run" << false;
+        QTest::newRow("another boot") << "other boot" << false;
+        QTest::newRow("another pid namespace") << "other namespace" << false;
+        QTest::newRow("another machine") << "other machine" << false;
+        QTest::newRow("a boot its run did not know") << "unknown boot" << false;
+        QTest::newRow("another kind of temporary") << "other kind" << false;
+        QTest::newRow("the older 47-byte name of an ended process") << "older form" << false;
+        QTest::newRow("upper-case digits") << "upper case" << false;
+        QTest::newRow("a digit short") << "short" << false;
+        QTest::newRow("no run") << "no run" << false;
+    }
+
+    void temporaryOfWhichRunHasEnded() {
+        QFETCH(QString, maker);
+        QFETCH(bool, ended);
+        using FileUtil::RunTag;
+        OtherRun living(FileUtil::TempWrite), gone(FileUtil::TempWrite);
+        gone.end();
+        const RunTag me = RunTag::current(), past = gone.run();
+        // This machine ran the program in an earlier boot.
+        const RunTag earlier = changedRun(past, [](RunTag& r) { r.boot ^= 0x5a5a5a5a; });
+        QVERIFY(addToBootRecord(env->path(QStringLiteral("boots")), earlier));
+        FileUtil::keepBootRecord(env->path(QStringLiteral("boots")));
+
+        auto name = [](const RunTag& run) { return FileUtil::temporaryName(FileUtil::TempWrite, run); };
+        const QHash<QString, QString> names = {
+            {"ended", gone.name},
+            {"this id, earlier start", name(changedRun(me, [](RunTag& r) { --r.start; }))},
+            {"recorded boot", name(earlier)},
+            {"living", living.name},
+            {"this run", FileUtil::temporaryName(FileUtil::TempWrite)},
+            {"other boot", name(changedRun(past, [](RunTag& r) { r.boot ^= 0xa5a5a5a5; }))},
+            {"other namespace", name(changedRun(past, [](RunTag& r) { ++r.pidNamespace; }))},
+            {"other machine", name(changedRun(past, [](RunTag& r) { r.host ^= 1; }))},
+            {"unknown boot", name(changedRun(past, [](RunTag& r) { r.boot = 0; }))},
+            {"other kind", FileUtil::temporaryName(FileUtil::TempFolder, past)},
+            {"older form", olderTemporaryName(FileUtil::TempWrite, past)},
+            {"upper case", gone.name.left(6) + gone.name.mid(6, 48).toUpper() + gone.name.mid(54)},
+            {"short", gone.name.left(53) + gone.name.mid(54)},
+            {"no run", QStringLiteral("~ruvowabc123.tmp")},
+        };
+        QVERIFY2(names.contains(maker), qPrintable(maker));
+        QCOMPARE(FileUtil::isEndedRunTemporary(names[maker], FileUtil::TempWrite), ended);
+        QVERIFY(FileUtil::isTemporaryName(names[maker]));
+        // The browser's cache folders are judged by the same test.
+        if (const auto run = RunTag::parse(QStringView(names[maker]).mid(6, 48)); run && maker != u"other kind")
+            QCOMPARE(run->hasEnded(), ended);
+    }
+
+    // Listed from a folder: only the ended runs' temporaries, of the kind asked.
+    void endedRunTemporariesOfAKind() {
+        OtherRun living(FileUtil::TempWrite), gone(FileUtil::TempWrite);
+        gone.end();
+        const QString older = olderTemporaryName(FileUtil::TempWrite, gone.run());
+        for (const QString& n : {gone.name, living.name, older, QStringLiteral("~ruvoabc123.tmp")})
             QVERIFY(writeAll(env->path(n), "x"));
-        QVERIFY(QDir().mkdir(env->path(other.name.left(5) + u'f' + other.name.mid(6))));
+        QVERIFY(QDir().mkdir(env->path(FileUtil::temporaryName(FileUtil::TempFolder, gone.run()))));
         QCOMPARE(FileUtil::endedRunTemporaries(env->work(), FileUtil::TempWrite, FileUtil::FilesAndFolders),
-                 QStringList{other.name});
+                 QStringList{gone.name});
         QCOMPARE(FileUtil::endedRunTemporaries(env->work(), FileUtil::TempFolder, FileUtil::Files), QStringList());
         QCOMPARE(FileUtil::endedRunTemporaries(env->work(), FileUtil::TempFolder, FileUtil::Folders).size(), 1);
+    }
+
+    // The boot record gains this boot once, after the lines it held (a line a cut-off write left
+    // stays apart from it), and keeps the newest boots only once it has grown to twice as many.
+    void bootRecordAddsThisBootOnce() {
+        const QString path = env->path(QStringLiteral("boots"));
+        const FileUtil::RunTag me = FileUtil::RunTag::current();
+        char mine[24];
+        std::snprintf(mine, sizeof mine, "%08x %08x\n", me.host, me.boot);
+        QVERIFY(writeAll(path, "0000000a 0000000b\n0000000c 00"));
+        FileUtil::keepBootRecord(path);
+        FileUtil::keepBootRecord(path);
+        QCOMPARE(FileUtil::bootRecord(), path);
+        QCOMPARE(readAll(path), QByteArray("0000000a 0000000b\n0000000c 00\n") + mine);
+
+        QByteArray many;
+        for (int i = 1; i <= 4000; ++i) many += QByteArray::number(i, 16).rightJustified(8, '0') + " 0000000b\n";
+        QVERIFY(writeAll(path, many));
+        FileUtil::keepBootRecord(path);
+        const QList<QByteArray> lines = readAll(path).split('\n');
+        QCOMPARE(lines.size(), 2002);  // 2000 kept, this boot's, and the end
+        QCOMPARE(lines.first(), QByteArray("000007d1 0000000b"));
+        QCOMPARE(lines[2000] + '\n', QByteArray(mine));
     }
 
     // A tree is removed file by file with a step after each, and a link inside goes without what it

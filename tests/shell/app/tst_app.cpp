@@ -19,7 +19,7 @@
 #include "shell/app/desktopregistration.h"
 #include "shell/app/mainframe.h"
 #include "shell/common/resourceids.h"
-#include "shell/album/albumcommands.h"
+#include "shell/app/apphooks.h"
 #include "shell/app/ruvo11app.h"
 
 #include <QDialogButtonBox>
@@ -28,6 +28,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -37,6 +38,8 @@ private slots:
     void savedBarCountIsCapped_data();
     void savedBarCountIsCapped();
     void startUpStepsFillTheSharedState();
+    void startUpFillsEveryHook();
+    void hooksAreFilledOnlyFromTheTable();
     void autoOpen_data();
     void autoOpen();
     void openingAnAlbumTwiceActivatesOneWindow();
@@ -113,16 +116,8 @@ void TestApp::startUpStepsFillTheSharedState() {
     Profile::writeInt(QStringLiteral("windows"), QStringLiteral("DragScrollInset"), 7);
     Profile::writeInt(QStringLiteral("PRINT"), QStringLiteral("LIMIT_SPOOLED_SIZE"), 4096);
     RegistryStore::instance().setBinary(QString(), QStringLiteral("PaperSizeV30"), QByteArray("\x04", 1));
-    // The album's hooks to windows of other folders start empty, as they are when their statics
-    // are made after theApp: start-up itself must fill them.
-    CAlbumCommands::s_albumOptions = nullptr;
-    CAlbumCommands::s_slideShowSetting = nullptr;
-    CAlbumCommands::s_slideShowStart = nullptr;
 
     QVERIFY(theApp.InitInstance());
-    QVERIFY(CAlbumCommands::s_albumOptions);
-    QVERIFY(CAlbumCommands::s_slideShowSetting);
-    QVERIFY(CAlbumCommands::s_slideShowStart);
     // Layout rows from the string table.
     QCOMPARE(g_layoutTable[0].nTextX, 156);
     QCOMPARE(g_layoutTable[17].nPrinterYOffset, 10);
@@ -161,6 +156,49 @@ void TestApp::startUpStepsFillTheSharedState() {
     early.m_nLimitSpooledSize = 99;
     early.ExitInstance();
     QCOMPARE(Profile::getInt(QStringLiteral("PRINT"), QStringLiteral("LIMIT_SPOOLED_SIZE"), 0), 512);
+}
+
+// Every hook of the application's table starts empty here, as it is when its static is made after
+// theApp or a step of start-up forgets it: start-up itself must fill each again.
+void TestApp::startUpFillsEveryHook() {
+    TestEnv env;
+    AppRun run;
+    qputenv("XDG_DATA_HOME", (env.root() + QStringLiteral("/xdg")).toLocal8Bit());
+    QVERIFY(!AppHooks().empty());
+    for (const AppHook& hook : AppHooks()) {
+        hook.clear();
+        QVERIFY2(!hook.isSet(), hook.name);
+    }
+
+    QVERIFY(theApp.InitInstance());
+    QStringList empty;
+    for (const AppHook& hook : AppHooks())
+        if (!hook.isSet()) empty << QString::fromUtf8(hook.name);
+    QVERIFY2(empty.isEmpty(), qPrintable(QStringLiteral("left empty: ") + empty.join(QStringLiteral(", "))));
+    qunsetenv("XDG_DATA_HOME");
+}
+
+// The table is the one place of shell/app that fills hooks: no other file calls a family's installer
+// or assigns a hook of another class, so a hook cannot be filled at start-up without the entry that
+// the test above checks.
+void TestApp::hooksAreFilledOnlyFromTheTable() {
+    const QDir app(QStringLiteral(RUVO11_SOURCE_DIR "/shell/app"));
+    const QStringList files = app.entryList({QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files);
+    QVERIFY(files.contains(QStringLiteral("apphooks.cpp")));
+    // X::Install(), X::s_hook = ..., X::hook() = ...
+    const QRegularExpression filling(QStringLiteral(
+        R"(\b[A-Z]\w*::Install\(\)|\b[A-Z]\w*::s_\w+\s*=(?!=)|\b\w+::\w+\(\)\s*=(?!=|\s*(default|delete|0)\b))"));
+    QStringList found;
+    for (const QString& name : files) {
+        if (name == u"apphooks.cpp") continue;
+        QFile source(app.filePath(name));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(source.readAll()).split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (!lines[i].trimmed().startsWith(u"//") && filling.match(lines[i]).hasMatch())
+                found << QStringLiteral("%1:%2: %3").arg(name).arg(i + 1).arg(lines[i].trimmed());
+    }
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
 }
 
 void TestApp::autoOpen_data() {

@@ -16,6 +16,7 @@
 #include "model/photosmallfile.h"
 #include "testenv.h"
 #include "testfiles.h"
+#include "otherrun.h"
 
 #include <QAbstractScrollArea>
 #include <QDir>
@@ -23,7 +24,6 @@
 #include <QMdiArea>
 #include <QMimeData>
 #include <QPointer>
-#include <QProcess>
 #include <QScrollBar>
 #include <QUrl>
 #include <QtTest>
@@ -104,7 +104,7 @@ private slots:
     void samePictureNamesGetTheirOwnThumbnails();
     void secondPassDecodesNothing();
     void cachePerBrowserAndFolderVisit();
-    void staleCachesOfEndedProcessesGo();
+    void staleCachesOfEndedRunsGo();
     void closingWhileDecodingEndsCleanly();
     void poolBuildsEachCellOnceAsOneThreadWould();
 };
@@ -491,25 +491,31 @@ void TstPhotoBrowser::cachePerBrowserAndFolderVisit() {
     QVERIFY(distance(second.thumbnailColour(0), Qt::green) < 16);
 }
 
-void TstPhotoBrowser::staleCachesOfEndedProcessesGo() {
+// Cache folders of ended runs go when a browser opens; those of living runs, of runs this one
+// cannot see into (another pid namespace: a container sharing the program folder) and of the older
+// form stay.
+void TstPhotoBrowser::staleCachesOfEndedRunsGo() {
     TestEnv env;
-    // A process that has ended, and this one's parent (alive).
-    QProcess ended;
-    ended.start("sleep", {"0.1"});
-    QVERIFY(ended.waitForStarted());
-    const qint64 gone = ended.processId();
-    QVERIFY(ended.waitForFinished());
-    const QString stale = env.home() + QString("/PST-%1-1").arg(gone);
-    const QString alive = env.home() + QString("/PST-%1-3").arg(getppid());
-    for (const QString& f : {stale, alive}) {
+    OtherRun living(FileUtil::TempWrite), gone(FileUtil::TempWrite);
+    const pid_t goneId = gone.pid;
+    gone.end();
+    const FileUtil::RunTag contained = changedRun(gone.run(), [](FileUtil::RunTag& r) { ++r.pidNamespace; });
+    const QString stale = env.home() + "/PST-" + gone.run().toString() + "-1";
+    const QStringList kept = {env.home() + "/PST-" + living.run().toString() + "-3",
+                              env.home() + "/PST-" + contained.toString() + "-2",
+                              env.home() + QString("/PST-%1-1").arg(goneId)};
+    for (const QString& f : kept + QStringList{stale}) {
         QVERIFY(QDir().mkpath(f + "/1"));
         QVERIFY(writeAll(f + "/1/a.jpg.PST", "x"));
     }
     QVERIFY(QDir().mkpath(env.home() + "/PST-notes"));
     CBrowserWorker worker;
     QVERIFY(!QFileInfo::exists(stale));
-    QVERIFY(QFileInfo::exists(alive + "/1/a.jpg.PST"));
+    for (const QString& f : kept) QVERIFY2(QFileInfo::exists(f + "/1/a.jpg.PST"), qPrintable(f));
     QVERIFY(QFileInfo::exists(env.home() + "/PST-notes"));
+    // This browser's own folder is named after this run.
+    QCOMPARE(QFileInfo(worker.CacheFolder()).fileName().mid(4, FileUtil::RunTag::kLength),
+             FileUtil::RunTag::current().toString());
 }
 
 void TstPhotoBrowser::closingWhileDecodingEndsCleanly() {
