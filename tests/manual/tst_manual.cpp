@@ -713,8 +713,10 @@ void TestManual::noParagraphLeavesALineAloneAtAPageEdge() {
     QVERIFY(b.pages.size() > 30);
     int across = 0;
     for (int p = 0; p + 1 < b.pages.size(); ++p) {
+        // The lines a reader sees (what stands above the frame is the subject of another test).
         const QList<PdfRow>& here = b.pages[p];
-        const QList<PdfRow>& next = b.pages[p + 1];
+        QList<PdfRow> next = b.pages[p + 1];
+        next.removeIf([](const PdfRow& row) { return row.top < kFrame.top() - 1; });
         if (here.isEmpty() || next.isEmpty()) continue;
         const QString foot = here.last().text, top = next.first().text;
         for (const QString& paragraph : b.paragraphs) {
