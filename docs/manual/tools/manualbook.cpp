@@ -93,15 +93,17 @@ void numberListItems(QTextDocument& doc, QPaintDevice* device) {
     }
 }
 
-// A document laid out for the PDF writer: fonts in points at its resolution.
-void prepare(QTextDocument& doc, QPdfWriter& writer, QSizeF page) {
+// A document laid out for the PDF writer: fonts in points at its resolution. It is not laid out
+// while it is filled (an empty page size): a document with one is laid out again after every
+// insertion. It gets its page size once it is whole.
+void prepare(QTextDocument& doc, QPdfWriter& writer) {
     doc.documentLayout()->setPaintDevice(&writer);
     QFont font(kBodyFace);
     font.setPointSizeF(10.0);
     font.setStyleStrategy(QFont::PreferOutline);
     doc.setDefaultFont(font);
     doc.setDocumentMargin(0);
-    doc.setPageSize(page);
+    doc.setPageSize(QSizeF(0, 0));
 }
 
 // Headings: chapters start a new page; sizes and spacing of a printed manual.
@@ -369,11 +371,11 @@ bool WriteManualPdf(const ManualBook& book, const QString& pdfPath, QString* err
                       std::floor(mmToDevice(kPageH - kMarginT - kMarginB) * 64) / 64);
 
     QTextDocument body;
-    prepare(body, writer, text.size());
+    prepare(body, writer);
     body.setMarkdown(markListNumbers(book.chapters.join(QStringLiteral("\n\n"))), QTextDocument::MarkdownDialectGitHub);
     QStringList missing;
     {
-        // One edit block: the layout is made once, not after every change of format.
+        // One edit block: the document is laid out once, not after every change of format.
         QTextCursor edit(&body);
         edit.beginEditBlock();
         styleBlocks(body);
@@ -381,6 +383,7 @@ bool WriteManualPdf(const ManualBook& book, const QString& pdfPath, QString* err
         placePictures(body, book.pictureFolder, text.width(), text.height() * 0.62, &missing);
         edit.endEditBlock();
     }
+    body.setPageSize(text.size());
     KeepTogether(body, text.height());
     TidyPageEnds(body, text.height());
     if (missingPictures) *missingPictures = missing;
@@ -398,14 +401,20 @@ bool WriteManualPdf(const ManualBook& book, const QString& pdfPath, QString* err
     }
 
     // The contents' own length decides where the body starts; page 1 is the title page.
-    QTextDocument toc;
-    prepare(toc, writer, text.size());
-    buildContents(toc, headings);
-    const int tocPages = toc.pageCount();
+    int tocPages = 0;
+    {
+        QTextDocument draft;
+        prepare(draft, writer);
+        buildContents(draft, headings);
+        draft.setPageSize(text.size());
+        tocPages = draft.pageCount();
+    }
     const int firstBodyPage = 2 + tocPages;
     for (ManualHeading& h : headings) h.page += firstBodyPage;
-    toc.clear();
+    QTextDocument toc;
+    prepare(toc, writer);
     buildContents(toc, headings);
+    toc.setPageSize(text.size());
     TidyPageEnds(toc, text.height());
 
     QPainter p;
