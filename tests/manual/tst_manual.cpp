@@ -692,7 +692,8 @@ void TestManual::pageTextStaysInsideItsFrame() {
 
 void TestManual::paragraphsAreSetWholeAndOnce() {
     // Read from the top of the chapters to the end, line after line, the text holds every
-    // paragraph once and unbroken, however the pages cut and move them.
+    // paragraph once and unbroken, however the pages cut and move them (and no table's header
+    // row is drawn again over the first lines of a page its table does not reach).
     QFETCH(QString, book);
     const BookText& b = this->book(book);
     QVERIFY(b.pages.size() > 30);

@@ -178,6 +178,7 @@ void undo(QTextDocument& doc, const Change& change) {
     QTextTable* table = at.currentTable();
     if (table && table->firstPosition() != change.position) table = nullptr;
     if (change.kind == Change::Height) {
+        if (!table) return;
         QTextTableFormat f = table->format();
         f.setHeight(change.height);
         table->setFormat(f);
