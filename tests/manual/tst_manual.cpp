@@ -11,18 +11,27 @@
 #include "framework/clock.h"
 #include "framework/doctemplate.h"
 #include "framework/wizardsheet.h"
+#include "output/layouttables.h"
+#include "shell/album/categorylistview.h"
+#include "shell/album/categorytreeview.h"
+#include "shell/album/childframe.h"
 #include "shell/app/mainframe.h"
+#include "shell/common/splitteclient.h"
 #include "shell/common/resourceids.h"
 #include "shell/app/ruvo11app.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -97,23 +106,175 @@ struct PdfWord {
     double x, y;
     double height;  // of its line box: about the font's size in points
     QString text;
+    double right = 0;
 };
 
 // The words of each page as pdftotext's bounding boxes give them (pages counted from 1).
-QList<QList<PdfWord>> pdfWords(int firstPage) {
+QList<QList<PdfWord>> pdfWords(int firstPage, const QString& pdf = kPdf) {
     const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(firstPage),
-                                                           QStringLiteral("-bbox"), kPdf, QStringLiteral("-")});
+                                                           QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     QList<QList<PdfWord>> pages;
-    static const QRegularExpression item(
-        QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    static const QRegularExpression item(QStringLiteral(
+        "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
     for (auto it = item.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         if (m.captured(0).startsWith(QStringLiteral("<page"))) pages.append(QList<PdfWord>());
         else if (!pages.isEmpty())
             pages.last().append({m.captured(1).toDouble(), m.captured(2).toDouble(),
-                                 m.captured(3).toDouble() - m.captured(2).toDouble(), m.captured(4)});
+                                 m.captured(4).toDouble() - m.captured(2).toDouble(), m.captured(5),
+                                 m.captured(3).toDouble()});
     }
     return pages;
+}
+
+// The frame the text of a page is set in, in points: A4 less 20 mm at the sides and the foot
+// and 18 mm at the top. The page number stands below it.
+const double kMm = 72.0 / 25.4;
+const QRectF kFrame(20 * kMm, 18 * kMm, 170 * kMm, 259 * kMm);
+
+// A line of a page's text: its words left to right, squeezed.
+struct PdfRow {
+    double top, bottom;
+    double height;
+    QString text;
+};
+
+// The lines of text inside a page's frame, top to bottom.
+QList<PdfRow> rowsOf(QList<PdfWord> words) {
+    std::sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); });
+    QList<QList<PdfWord>> lines;
+    for (const PdfWord& w : std::as_const(words)) {
+        if (w.y > kFrame.bottom()) continue;
+        if (lines.isEmpty() || qAbs(w.y - lines.last().first().y) >= 2) lines.append(QList<PdfWord>());
+        lines.last().append(w);
+    }
+    QList<PdfRow> rows;
+    for (QList<PdfWord>& line : lines) {
+        std::sort(line.begin(), line.end(), [](const PdfWord& a, const PdfWord& b) { return a.x < b.x; });
+        PdfRow row{line.first().y, 0, line.first().height, QString()};
+        for (const PdfWord& w : line) {
+            row.text += w.text;
+            row.bottom = qMax(row.bottom, w.y + w.height);
+        }
+        row.text = squeezed(row.text);
+        rows.append(row);
+    }
+    return rows;
+}
+
+// The paragraphs of Markdown text as the PDF shows their text, squeezed: a list item is a
+// paragraph of its own (its number stays, its bullet is drawn, not written); headings, tables,
+// pictures and comments are not paragraphs.
+QStringList paragraphsIn(const QString& markdown) {
+    static const QRegularExpression bullet(QStringLiteral("^\\s*[-*+]\\s+"));
+    static const QRegularExpression number(QStringLiteral("^\\s*\\d+[.)]\\s+"));
+    static const QRegularExpression markup(QStringLiteral("\\*\\*|`"));
+    QStringList out;
+    QString current;
+    auto flush = [&] {
+        if (!squeezed(current).isEmpty()) out.append(squeezed(current.remove(markup)));
+        current.clear();
+    };
+    for (const QString& line : markdown.split(u'\n')) {
+        const QString t = line.trimmed();
+        if (t.isEmpty() || t.startsWith(u'#') || t.startsWith(u'|') || t.startsWith(QStringLiteral("![")) ||
+            t.startsWith(QStringLiteral("<!--"))) {
+            flush();
+            continue;
+        }
+        if (bullet.match(line).hasMatch()) {
+            flush();
+            current = QString(line).remove(bullet);
+        } else {
+            if (number.match(line).hasMatch()) flush();
+            current += line;
+        }
+    }
+    flush();
+    return out;
+}
+
+// Whether anything (a picture, a table's rules, text) is drawn across the frame of a page
+// between two heights in points.
+bool inkBetween(const QString& pdf, int page, double top, double bottom) {
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                     QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-gray"),
+                                     QStringLiteral("-singlefile"), pdf, base});
+    const QImage image(base + QStringLiteral(".pgm"));
+    const double scale = 36.0 / 72.0;
+    for (int y = int(top * scale) + 1; y < int(bottom * scale) && y < image.height(); ++y)
+        for (int x = int(kFrame.left() * scale); x < int(kFrame.right() * scale) && x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 200) return true;
+    return false;
+}
+
+// A PDF the book writer made and what its chapters say: the pages from the first chapter on, the
+// paragraphs' and headings' text, and the pairs of picture captions (the last of a grid and the
+// one before it) that belong on one page.
+struct BookText {
+    QString pdf;
+    int firstPage = 0;
+    QList<QList<PdfRow>> pages;  // the lines of each page from the first chapter on
+    QStringList paragraphs;
+    QSet<QString> headings;
+    QList<QPair<QString, QString>> gridEnds;
+};
+
+// Kana text of about length characters that no other paragraph of the sample book has: it starts
+// and ends with its number.
+QString sampleText(int id, int length) {
+    static const QString kana = QStringLiteral("あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわ");
+    QString text = QStringLiteral("文%1は").arg(id);
+    for (int i = 0; text.size() < length; ++i) text += kana[(id * 7 + i) % kana.size()];
+    return text + QStringLiteral("で終わる%1。").arg(id);
+}
+
+// A chapter of the sample book: a run of one-line items that grows with the chapter's number, so
+// that across the book a page ends at every line of what follows: sections and sub-sections,
+// paragraphs of one to seven lines, numbered steps, a table, a picture and a grid of pictures.
+QString sampleChapter(int chapter, QList<QPair<QString, QString>>* gridEnds) {
+    QString md = QStringLiteral("# 章%1\n\n").arg(chapter);
+    for (int i = 0; i < chapter; ++i) md += QStringLiteral("- 詰め%1の%2。\n").arg(chapter).arg(i);
+    int id = chapter * 100;
+    md += QStringLiteral("\n## 節%1の一\n\n").arg(chapter);
+    for (int length : {60, 150, 320, 40}) md += sampleText(++id, length) + QStringLiteral("\n\n");
+    md += QStringLiteral("### 項%1の二\n\n").arg(chapter);
+    for (int step = 1; step <= 3; ++step) md += QStringLiteral("%1. ").arg(step) + sampleText(++id, step * 70) + u'\n';
+    md += QStringLiteral("\n| 表%1 | 説明 |\n|---|---|\n").arg(chapter);
+    for (int row = 1; row <= 4; ++row) md += QStringLiteral("| 行%1 | %2 |\n").arg(row).arg(sampleText(++id, 30 * row));
+    md += u'\n' + sampleText(++id, 200) + QStringLiteral("\n\n## 図%1の三\n\n![絵](photo.png)\n\n").arg(chapter);
+    md += sampleText(++id, 90) + QStringLiteral("\n\n");
+    // Three rows of pictures, each a table of its own with the captions under the pictures.
+    for (int row = 0; row < 3; ++row) {
+        QString pictures = QStringLiteral("|"), captions = QStringLiteral("|");
+        for (int col = 0; col < 3; ++col) {
+            const bool empty = row == 2 && col > 0;
+            pictures += empty ? QStringLiteral(" &nbsp; |") : QStringLiteral(" ![絵](small.png) |");
+            captions += empty ? QStringLiteral(" &nbsp; |") : QStringLiteral(" 絵%1-%2 |").arg(chapter).arg(row * 3 + col);
+        }
+        md += QStringLiteral("| | | |\n|:-:|:-:|:-:|\n") + pictures + u'\n' + captions + QStringLiteral("\n\n");
+    }
+    gridEnds->append({QStringLiteral("絵%1-6").arg(chapter), QStringLiteral("絵%1-5").arg(chapter)});
+    return md + sampleText(++id, 100) + u'\n';
+}
+
+// A picture with a little of a photograph's look: sky, ground and a few shapes.
+QImage samplePicture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient sky(0, 0, 0, height);
+    sky.setColorAt(0, QColor(0x6a, 0x9f, 0xd8));
+    sky.setColorAt(0.6, QColor(0xc8, 0xdc, 0xee));
+    sky.setColorAt(0.61, QColor(0x8a, 0x6a, 0x45));
+    sky.setColorAt(1, QColor(0x5a, 0x44, 0x2c));
+    p.fillRect(image.rect(), sky);
+    p.setBrush(QColor(0xe8, 0xb0, 0x20));
+    p.drawRect(width / 2, height / 3, width / 5, height / 6);
+    p.setPen(QPen(Qt::white, 3));
+    p.drawLine(width / 5, height / 4, width / 5, height * 9 / 10);
+    return image;
 }
 
 struct AppRun {
@@ -139,6 +300,28 @@ private slots:
     void screenPicturesPrintTheirTextLargeEnough();
     void helpOpensTheBuiltManual();
     void missingViewerIsToldAsSuch();
+
+    void pageTextStaysInsideItsFrame_data() { books(); }
+    void pageTextStaysInsideItsFrame();
+    void paragraphsAreSetWholeAndOnce_data() { books(); }
+    void paragraphsAreSetWholeAndOnce();
+    void noParagraphLeavesALineAloneAtAPageEdge_data() { books(); }
+    void noParagraphLeavesALineAloneAtAPageEdge();
+    void headingsHaveTwoLinesUnderThemOnTheirPage_data() { books(); }
+    void headingsHaveTwoLinesUnderThemOnTheirPage();
+    void aGridOfPicturesKeepsItsLastRowCompany_data() { books(); }
+    void aGridOfPicturesKeepsItsLastRowCompany();
+    void sortItemsWorkOnceTheListIsClickedAsChapter3Says();
+
+private:
+    // The built manual, and a sample book made here that puts every kind of block at every place
+    // of a page: both are held to the same rules.
+    void books();
+    const BookText& book(const QString& name);
+
+    BookText m_manual;
+    BookText m_sample;
+    QTemporaryDir m_sampleDir;
 };
 
 void TestManual::pdfOpensWithContentsAndAPagePerChapter() {
@@ -435,6 +618,213 @@ void TestManual::missingViewerIsToldAsSuch() {
     QCOMPARE(env.prompt.entries.size(), 1);
     QVERIFY(env.prompt.lastText().contains(QStringLiteral("PDF ビューアー")));
     QVERIFY(!env.prompt.lastText().contains(QStringLiteral("見つかりません")));
+}
+
+void TestManual::books() {
+    QTest::addColumn<QString>("book");
+    QTest::newRow("manual") << QStringLiteral("manual");
+    QTest::newRow("sample book") << QStringLiteral("sample");
+}
+
+const BookText& TestManual::book(const QString& name) {
+    if (name == u"manual") {
+        if (m_manual.pdf.isEmpty()) {
+            TestEnv env;
+            AppRun app;
+            if (!theApp.CreateMainFrame(false)) return m_manual;
+            QStringList sources{MenusMarkdown(CollectWindowMenus(theApp.m_pMainWnd))};
+            for (const QString& file : chapterFiles()) sources.append(readSource(file));
+            for (const QString& md : std::as_const(sources)) {
+                m_manual.paragraphs += paragraphsIn(md);
+                for (const QString& h : headingsIn(md)) m_manual.headings.insert(h);
+            }
+            // The page layouts of the printing chapter, three to a row.
+            m_manual.gridEnds = {{squeezed(g_layoutName[LAYOUT_COUNT - 1].toString()),
+                                  squeezed(g_layoutName[LAYOUT_COUNT - 2].toString())}};
+            m_manual.firstPage = firstChapterPage();
+            m_manual.pdf = kPdf;
+            for (const QList<PdfWord>& page : pdfWords(m_manual.firstPage)) m_manual.pages.append(rowsOf(page));
+        }
+        return m_manual;
+    }
+    if (m_sample.pdf.isEmpty()) {
+        samplePicture(480, 320).save(m_sampleDir.filePath(QStringLiteral("photo.png")));
+        samplePicture(160, 120).save(m_sampleDir.filePath(QStringLiteral("small.png")));
+        ManualBook sample;
+        sample.title = QStringLiteral("見本");
+        sample.pictureFolder = m_sampleDir.path();
+        // One line more before the same section in each chapter: a page holds about 54 lines.
+        for (int chapter = 0; chapter < 56; ++chapter) sample.chapters.append(sampleChapter(chapter, &m_sample.gridEnds));
+        for (const QString& md : std::as_const(sample.chapters)) {
+            m_sample.paragraphs += paragraphsIn(md);
+            for (const QString& h : headingsIn(md)) m_sample.headings.insert(h);
+        }
+        const QString pdf = m_sampleDir.filePath(QStringLiteral("sample.pdf"));
+        QString error;
+        QList<ManualHeading> contents;
+        if (WriteManualPdf(sample, pdf, &error, &contents) && !contents.isEmpty()) {
+            m_sample.firstPage = contents.first().page;
+            m_sample.pdf = pdf;
+            for (const QList<PdfWord>& page : pdfWords(m_sample.firstPage, pdf)) m_sample.pages.append(rowsOf(page));
+        }
+    }
+    return m_sample;
+}
+
+void TestManual::pageTextStaysInsideItsFrame() {
+    // Every word of a page lies inside the page's frame, but the page number under it: a line of
+    // the page before, drawn above the frame where it is clipped away, is still found by search
+    // and copy.
+    QFETCH(QString, book);
+    const BookText& b = this->book(book);
+    QVERIFY(!b.pdf.isEmpty());
+    const QList<QList<PdfWord>> pages = pdfWords(2, b.pdf);
+    QVERIFY(pages.size() > 30);
+    static const QRegularExpression pageNumber(QStringLiteral("^[-0-9]+$"));
+    const QRectF frame = kFrame.adjusted(-0.5, -0.5, 0.5, 0.5);
+    for (int p = 0; p < pages.size(); ++p)
+        for (const PdfWord& w : pages[p]) {
+            if (w.y > kFrame.bottom() && pageNumber.match(w.text).hasMatch()) continue;
+            const QRectF box(QPointF(w.x, w.y), QPointF(w.right, w.y + w.height));
+            QVERIFY2(frame.contains(box), qPrintable(QStringLiteral("page %1 (%2, %3): %4").arg(p + 2).arg(w.x).arg(w.y).arg(w.text)));
+        }
+}
+
+void TestManual::paragraphsAreSetWholeAndOnce() {
+    // Read from the top of the chapters to the end, line after line, the text holds every
+    // paragraph once and unbroken, however the pages cut and move them (and no table's header
+    // row is drawn again over the first lines of a page its table does not reach).
+    QFETCH(QString, book);
+    const BookText& b = this->book(book);
+    QVERIFY(b.pages.size() > 30);
+    QString text;
+    for (const QList<PdfRow>& page : b.pages)
+        for (const PdfRow& row : page) text += row.text;
+    QVERIFY(b.paragraphs.size() > 100);
+    for (const QString& paragraph : b.paragraphs)
+        QVERIFY2(text.count(paragraph) == b.paragraphs.count(paragraph), qPrintable(paragraph));
+}
+
+void TestManual::noParagraphLeavesALineAloneAtAPageEdge() {
+    // The last line of a paragraph never stands alone at the top of a page, nor its first alone
+    // at the foot of one: the line that ends a page and the one that starts the next are never
+    // a paragraph's last two, nor its first two.
+    QFETCH(QString, book);
+    const BookText& b = this->book(book);
+    QVERIFY(b.pages.size() > 30);
+    int across = 0;
+    for (int p = 0; p + 1 < b.pages.size(); ++p) {
+        // The lines a reader sees (what stands above the frame is the subject of another test).
+        const QList<PdfRow>& here = b.pages[p];
+        QList<PdfRow> next = b.pages[p + 1];
+        next.removeIf([](const PdfRow& row) { return row.top < kFrame.top() - 1; });
+        if (here.isEmpty() || next.isEmpty()) continue;
+        const QString foot = here.last().text, top = next.first().text;
+        for (const QString& paragraph : b.paragraphs) {
+            if (!paragraph.contains(foot + top)) continue;
+            ++across;
+            const QString where = QStringLiteral("pages %1-%2: %3 / %4").arg(b.firstPage + p).arg(b.firstPage + p + 1).arg(foot, top);
+            QVERIFY2(!paragraph.endsWith(foot + top), qPrintable(QStringLiteral("last line alone, ") + where));
+            QVERIFY2(!paragraph.startsWith(foot + top), qPrintable(QStringLiteral("first line alone, ") + where));
+        }
+    }
+    // In the sample book some paragraphs do run on from one page to the next, two lines or more
+    // on each (the manual's chapters may have none that do).
+    if (book == u"sample") QVERIFY(across > 0);
+}
+
+void TestManual::headingsHaveTwoLinesUnderThemOnTheirPage() {
+    // The last heading of a page has at least two lines of text under it there, or a picture or
+    // table; only a chapter's last section may end with less (the next page starts a chapter).
+    QFETCH(QString, book);
+    const BookText& b = this->book(book);
+    QVERIFY(b.pages.size() > 30);
+    // Headings are set larger than the text (11.5 points and up; chapters at 20); a menu item may
+    // bear a heading's words.
+    auto isHeading = [&](const PdfRow& row) { return b.headings.contains(row.text) && row.height > 11; };
+    int checked = 0;
+    for (int p = 0; p + 1 < b.pages.size(); ++p) {
+        const QList<PdfRow>& rows = b.pages[p];
+        qsizetype last = rows.size() - 1;
+        while (last >= 0 && !isHeading(rows[last])) --last;
+        if (last < 0) continue;
+        ++checked;
+        const qsizetype under = rows.size() - 1 - last;
+        if (under >= 2) continue;
+        const QList<PdfRow>& next = b.pages[p + 1];
+        if (!next.isEmpty() && isHeading(next.first()) && next.first().height > 18 && under > 0) continue;
+        if (inkBetween(b.pdf, b.firstPage + p, rows.last().bottom + 1, kFrame.bottom())) continue;
+        QFAIL(qPrintable(QStringLiteral("page %1: %2 has %3 line(s) under it").arg(b.firstPage + p).arg(rows[last].text).arg(under)));
+    }
+    QVERIFY(checked > 20);
+}
+
+void TestManual::aGridOfPicturesKeepsItsLastRowCompany() {
+    // The last row of a grid of pictures (the page layouts of the printing chapter) shares its page
+    // with the row before it.
+    QFETCH(QString, book);
+    const BookText& b = this->book(book);
+    QVERIFY(b.pages.size() > 30);
+    auto pageOf = [&](const QString& caption) {
+        for (int p = 0; p < b.pages.size(); ++p)
+            for (const PdfRow& row : b.pages[p])
+                if (row.text.contains(caption)) return b.firstPage + p;
+        return -1;
+    };
+    QVERIFY(!b.gridEnds.isEmpty());
+    for (const auto& [last, before] : b.gridEnds) {
+        QVERIFY2(pageOf(last) > 0, qPrintable(last));
+        QVERIFY2(pageOf(last) == pageOf(before), qPrintable(QStringLiteral("%1 on page %2, %3 on page %4").arg(last).arg(pageOf(last)).arg(before).arg(pageOf(before))));
+    }
+}
+
+void TestManual::sortItemsWorkOnceTheListIsClickedAsChapter3Says() {
+    // The sort items of 表示 (and their tool bar buttons) are grey right after a folder is chosen
+    // in the tree and work once the list has been clicked; the folder sort is the other way round.
+    // Chapter 3 tells so where it tells how to sort.
+    TestEnv env;
+    AppRun app;
+    theApp.m_strBaseFolder = env.work();
+    theApp.RegisterTemplates();
+    QVERIFY(theApp.CreateMainFrame(false));
+    CMainFrame* main = theApp.m_pMainWnd;
+    main->show();
+    QApplication::setActiveWindow(main);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QString kouji[20];
+    kouji[3] = QStringLiteral("現場");
+    QVERIFY(theApp.CreateNewAlbum(QStringLiteral("工事用ｱﾙﾊﾞﾑ"), kouji));
+    auto* frame = qobject_cast<CChildFrame*>(main->mdiArea()->activeSubWindow());
+    QVERIFY(frame && frame->GetTreePane());
+    QTreeWidget* tree = frame->GetTreePane()->GetTreeCtrl();
+    QVERIFY(tree->topLevelItem(0) && tree->topLevelItem(0)->childCount() > 0);
+    tree->expandAll();
+    QTreeWidgetItem* folder = tree->topLevelItem(0)->child(0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(folder).center());
+    QTRY_VERIFY(tree->hasFocus());
+    for (int id : {ID_SORT_NAME, ID_SORT_SIZE, ID_SORT_DATE, ID_SORT_TYPE}) QVERIFY(!main->UpdateCommand(id).enabled);
+    QVERIFY(main->UpdateCommand(ID_FOLDER_SORT).enabled);
+
+    // The folder's list (the pane is made anew for the folder chosen).
+    auto* list = qobject_cast<CCategoryListView*>(frame->splitter()->GetPane(0, 1));
+    QVERIFY(list);
+    QTest::mouseClick(list->GetListCtrl()->viewport(), Qt::LeftButton, {}, QPoint(20, 40));
+    QTRY_VERIFY(list->GetListCtrl()->hasFocus());
+    for (int id : {ID_SORT_NAME, ID_SORT_SIZE, ID_SORT_DATE, ID_SORT_TYPE}) QVERIFY(main->UpdateCommand(id).enabled);
+    QVERIFY(!main->UpdateCommand(ID_FOLDER_SORT).enabled);
+
+    // The manual's section on sorting says so.
+    QString section;
+    bool in = false;
+    for (const QList<PdfRow>& page : book(QStringLiteral("manual")).pages)
+        for (const PdfRow& row : page) {
+            const bool heading = row.height > 11;
+            if (heading) in = row.text == QStringLiteral("並べ替え");
+            else if (in) section += row.text;
+        }
+    QVERIFY2(section.contains(QStringLiteral("フォルダーツリーでフォルダーを選んだ直後は")), qPrintable(section));
+    QVERIFY2(section.contains(QStringLiteral("薄く表示されて使えません")), qPrintable(section));
+    QVERIFY2(section.contains(QStringLiteral("一度クリックすると使えるようになります")), qPrintable(section));
 }
 
 QTEST_MAIN(TestManual)

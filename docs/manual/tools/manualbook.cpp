@@ -1,5 +1,7 @@
 #include "manualbook.h"
 
+#include "bookpages.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFontMetricsF>
@@ -91,15 +93,17 @@ void numberListItems(QTextDocument& doc, QPaintDevice* device) {
     }
 }
 
-// A document laid out for the PDF writer: fonts in points at its resolution.
-void prepare(QTextDocument& doc, QPdfWriter& writer, QSizeF page) {
+// A document laid out for the PDF writer: fonts in points at its resolution. It is not laid out
+// while it is filled (an empty page size): a document with one is laid out again after every
+// insertion. It gets its page size once it is whole.
+void prepare(QTextDocument& doc, QPdfWriter& writer) {
     doc.documentLayout()->setPaintDevice(&writer);
     QFont font(kBodyFace);
     font.setPointSizeF(10.0);
     font.setStyleStrategy(QFont::PreferOutline);
     doc.setDefaultFont(font);
     doc.setDocumentMargin(0);
-    doc.setPageSize(page);
+    doc.setPageSize(QSizeF(0, 0));
 }
 
 // Headings: chapters start a new page; sizes and spacing of a printed manual.
@@ -251,67 +255,6 @@ void placePictures(QTextDocument& doc, const QString& folder, double maxW, doubl
     }
 }
 
-// The top of the first line of a block, in document coordinates.
-qreal firstLineTop(QAbstractTextDocumentLayout* layout, const QTextBlock& block) {
-    const QRectF r = layout->blockBoundingRect(block);
-    const QTextLayout* lines = block.layout();
-    return lines && lines->lineCount() > 0 ? r.top() + lines->lineAt(0).y() : r.top();
-}
-
-qreal rowTop(QAbstractTextDocumentLayout* layout, QTextTable* table, int row) {
-    return firstLineTop(layout, table->cellAt(row, 0).firstCursorPosition().block());
-}
-
-// No heading and no table header row stays alone at the foot of a page: a heading whose next
-// paragraph, table or picture starts on a later page, and a table whose first row below the header
-// does, start a page of their own. A heading or table moved on may leave the heading above it alone
-// in turn, so that one is looked at again.
-void keepWithNext(QTextDocument& doc, qreal pageHeight) {
-    QAbstractTextDocumentLayout* layout = doc.documentLayout();
-    struct Item {
-        QTextFrame* frame;
-        QTextBlock block;
-    };
-    QList<Item> items;
-    for (QTextFrame::iterator it = doc.rootFrame()->begin(); !it.atEnd(); ++it)
-        items.append({it.currentFrame(), it.currentBlock()});
-    auto page = [pageHeight](qreal y) { return int(y / pageHeight); };
-    auto top = [&](const Item& item) {
-        if (auto* table = qobject_cast<QTextTable*>(item.frame)) return rowTop(layout, table, 0);
-        if (item.frame) return layout->frameBoundingRect(item.frame).top();
-        return firstLineTop(layout, item.block);
-    };
-    qsizetype i = 0;
-    while (i < items.size()) {
-        // The positions below are read from a layout that is whole again after every move.
-        doc.pageCount();
-        bool moved = false;
-        if (auto* table = qobject_cast<QTextTable*>(items[i].frame)) {
-            // A table whose first row does not fit below its top rule, or whose header row is all
-            // that fits, goes on to the next page.
-            QTextTableFormat f = table->format();
-            const qreal rule = layout->frameBoundingRect(table).top() + f.topMargin() + 1;
-            const bool cut = page(rule) != page(rowTop(layout, table, 0)) ||
-                             (table->rows() > 1 && f.headerRowCount() > 0 &&
-                              page(rowTop(layout, table, 0)) != page(rowTop(layout, table, 1)));
-            if (cut && f.pageBreakPolicy() != QTextFormat::PageBreak_AlwaysBefore) {
-                f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-                table->setFormat(f);
-                moved = true;
-            }
-        } else if (items[i].block.isValid() && items[i].block.blockFormat().headingLevel() > 0 && i + 1 < items.size()) {
-            QTextBlockFormat bf = items[i].block.blockFormat();
-            if (bf.pageBreakPolicy() != QTextFormat::PageBreak_AlwaysBefore &&
-                page(top(items[i])) != page(top(items[i + 1]))) {
-                bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-                QTextCursor(items[i].block).setBlockFormat(bf);
-                moved = true;
-            }
-        }
-        i = moved ? qMax<qsizetype>(0, i - 1) : i + 1;
-    }
-}
-
 // The table of contents: chapters bold, sections indented, page numbers on the right.
 void buildContents(QTextDocument& toc, const QList<ManualHeading>& headings) {
     const double pt = kResolution / 72.0;
@@ -354,43 +297,15 @@ void buildContents(QTextDocument& toc, const QList<ManualHeading>& headings) {
     }
 }
 
-// Where the text of a page ends. A line that the layout moved to the next page may still draw the
-// tops of its glyphs just above the page's bottom edge; the page is then cut below the last line of
-// its own, so no sliver of the next page's first line shows above the footer. Only lines of plain
-// paragraphs are looked at: a page whose text ends in a table keeps its whole height.
-qreal pageTextBottom(QTextDocument& doc, qreal top, qreal bottom) {
-    QAbstractTextDocumentLayout* layout = doc.documentLayout();
-    qreal lastOwn = top;
-    bool nextStartsAtEdge = false;
-    for (QTextFrame::iterator it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
-        if (QTextFrame* frame = it.currentFrame()) {
-            const QRectF r = layout->frameBoundingRect(frame);
-            if (r.top() < bottom && r.bottom() > bottom) return bottom;  // a table runs over the edge
-            if (r.bottom() <= bottom && r.bottom() > lastOwn) lastOwn = r.bottom();
-            continue;
-        }
-        const QTextBlock block = it.currentBlock();
-        const QRectF br = layout->blockBoundingRect(block);
-        if (br.bottom() < top || br.top() > bottom + br.height()) continue;
-        const QTextLayout* lines = block.layout();
-        for (int i = 0; i < lines->lineCount(); ++i) {
-            const QRectF lr = lines->lineAt(i).rect().translated(br.topLeft());
-            if (lr.bottom() <= bottom + 0.5) {
-                if (lr.top() >= top - 0.5) lastOwn = qMax(lastOwn, lr.bottom());
-            } else if (lr.top() >= bottom - 0.5 && lr.top() < bottom + lr.height()) {
-                nextStartsAtEdge = true;
-            }
-        }
-    }
-    return nextStartsAtEdge ? lastOwn : bottom;
-}
-
+// A page of the document: what lies between the page's top and bottom edges, and nothing of the
+// lines that touch them from the pages before and after (the toolkit draws a line whose edge meets
+// the area it is asked to draw, and a PDF keeps the text of what the page clips away).
 void drawPage(QPainter& p, QTextDocument& doc, int index, const QRectF& text) {
+    constexpr qreal kHair = 0.5;  // of the writer's pixels: less than any line's height
     const qreal top = index * text.height();
-    const qreal bottom = pageTextBottom(doc, top, top + text.height());
     p.save();
     p.translate(text.left(), text.top() - top);
-    doc.drawContents(&p, QRectF(0, top, text.width(), bottom - top));
+    doc.drawContents(&p, QRectF(0, top + kHair, text.width(), text.height() - 2 * kHair));
     p.restore();
 }
 
@@ -456,11 +371,11 @@ bool WriteManualPdf(const ManualBook& book, const QString& pdfPath, QString* err
                       std::floor(mmToDevice(kPageH - kMarginT - kMarginB) * 64) / 64);
 
     QTextDocument body;
-    prepare(body, writer, text.size());
+    prepare(body, writer);
     body.setMarkdown(markListNumbers(book.chapters.join(QStringLiteral("\n\n"))), QTextDocument::MarkdownDialectGitHub);
     QStringList missing;
     {
-        // One edit block: the layout is made once, not after every change of format.
+        // One edit block: the document is laid out once, not after every change of format.
         QTextCursor edit(&body);
         edit.beginEditBlock();
         styleBlocks(body);
@@ -468,7 +383,9 @@ bool WriteManualPdf(const ManualBook& book, const QString& pdfPath, QString* err
         placePictures(body, book.pictureFolder, text.width(), text.height() * 0.62, &missing);
         edit.endEditBlock();
     }
-    keepWithNext(body, text.height());
+    body.setPageSize(text.size());
+    KeepTogether(body, text.height());
+    TidyPageEnds(body, text.height());
     if (missingPictures) *missingPictures = missing;
 
     const int bodyPages = body.pageCount();
@@ -479,19 +396,26 @@ bool WriteManualPdf(const ManualBook& book, const QString& pdfPath, QString* err
     for (QTextBlock b = body.begin(); b.isValid(); b = b.next()) {
         const int level = b.blockFormat().headingLevel();
         if (level < 1 || level > 2) continue;
-        const QRectF r = layout->blockBoundingRect(b);
-        headings.append({level, b.text().trimmed(), int(r.top() / text.height())});
+        const qreal top = layout->blockBoundingRect(b).top() + (b.layout()->lineCount() > 0 ? b.layout()->lineAt(0).y() : 0);
+        headings.append({level, b.text().trimmed(), int(top / text.height())});
     }
 
     // The contents' own length decides where the body starts; page 1 is the title page.
-    QTextDocument toc;
-    prepare(toc, writer, text.size());
-    buildContents(toc, headings);
-    const int tocPages = toc.pageCount();
+    int tocPages = 0;
+    {
+        QTextDocument draft;
+        prepare(draft, writer);
+        buildContents(draft, headings);
+        draft.setPageSize(text.size());
+        tocPages = draft.pageCount();
+    }
     const int firstBodyPage = 2 + tocPages;
     for (ManualHeading& h : headings) h.page += firstBodyPage;
-    toc.clear();
+    QTextDocument toc;
+    prepare(toc, writer);
     buildContents(toc, headings);
+    toc.setPageSize(text.size());
+    TidyPageEnds(toc, text.height());
 
     QPainter p;
     if (!p.begin(&writer)) {

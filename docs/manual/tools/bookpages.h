@@ -1,0 +1,26 @@
+#pragma once
+// Where the manual's pages end. The toolkit's layout breaks a document into pages line by line;
+// these passes move and split its blocks and tables so that the pages read as a printed book's do.
+#include <QtGlobal>
+
+class QTextDocument;
+
+// Keeps together what a reader wants together, in a document laid out on pages of pageHeight:
+// - a heading has at least two lines under it on its page (of its text, a picture, a table's
+//   rows), else it goes on with its text; only a chapter's last section may end with less;
+// - a paragraph leaves neither its first line alone at the foot of a page nor its last line alone
+//   at the top of the next (with fewer than four lines it goes on whole, else its second-to-last
+//   line goes along with the last);
+// - a table starts on the page of its first row and never with its header row alone there;
+// - a table of pictures (one without a header row) is never cut, and a grid of such tables does
+//   not leave its last one alone on a page.
+// Nothing is moved that already starts a page.
+void KeepTogether(QTextDocument& doc, qreal pageHeight);
+
+// Draws the pages' ends as the toolkit's drawing needs them, each line staying where it is:
+// - every paragraph that runs from one page onto the next becomes one paragraph per page. The
+//   toolkit draws the line just above the part of a paragraph it is asked to draw as well
+//   (clipped away, but still in a PDF's text, where search and copy find it twice);
+// - a table's margin below its last row stops short of the next page, where the toolkit would
+//   draw the table's header row again over what stands there.
+void TidyPageEnds(QTextDocument& doc, qreal pageHeight);
