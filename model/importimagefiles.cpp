@@ -376,13 +376,15 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
             delete replaced;
             target->SetModifiedFlag();
         }
-        const bool wanted = moved.took || (moved.mayDelete && moved.mayDelete(source));
-        if (wanted && recordHoldsSource(*target, source, targetPath)) {
+        const bool deletes = moved.mayDelete && moved.mayDelete(source);
+        if ((deletes || moved.took) && recordHoldsSource(*target, source, targetPath)) {
             if (moved.took) moved.took(source);
-            if (moved.mayDelete && moved.mayDelete(source)) moving.push_back({source, target->ChangeCount()});
+            if (deletes) moving.push_back({source, target->ChangeCount()});
         }
         writer.Poll();
     }
+    // Every picture has been taken in: the progress goes before any message the end may show.
+    if (progress) progress->DestroyWindow();
     // The rest is written now. A list no write has stored (nothing imported, or a write failed) is
     // saved as the command ends, with its message when that fails too; the sources of its records
     // then stay where they were.
@@ -391,7 +393,6 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
         if (target->OnSaveDocument(target->GetPathName())) deleteNamed(target->ChangeCount());
     }
     sourceLists.Finish();
-    if (progress) progress->DestroyWindow();
     if (!gone.isEmpty()) {
         QStringList named = gone.mid(0, kMaxNamedSources);
         if (gone.size() > kMaxNamedSources)

@@ -6,6 +6,7 @@
 #include "model/dpxfile.h"
 #include "model/fileinfoitem2.h"
 #include "model/importimagefiles.h"
+#include "model/waitprogressdlg.h"
 #include "model/ruvofileinfodoc.h"
 #include "model/thumbnailrows.h"
 
@@ -77,6 +78,7 @@ private slots:
     void existingRecordAsksFirst();
     void moveDeletesOnlyImportedSources();
     void goneSourcesAreNamedOnceAtTheEnd();
+    void progressGoesBeforeTheEndingMessage();
     void refusedReplacementAddsNothing_data();
     void refusedReplacementAddsNothing();
     void moveOfRecordsOfTheOtherKind_data();
@@ -155,6 +157,25 @@ void TstImportImageFiles::goneSourcesAreNamedOnceAtTheEnd() {
     QStringList named = gone.mid(0, 10);
     named << FormatText(Strings::get(9607), {"2"});
     QCOMPARE(env.prompt.texts(), QStringList({FormatText(Strings::get(9606), {named.join('\n')})}));
+}
+
+// The import's progress window is gone when the message that ends it shows (here: the list could
+// not be written), so the window never stands over the message.
+void TstImportImageFiles::progressGoesBeforeTheEndingMessage() {
+    TestEnv env;
+    CRuvoFileInfoDoc doc;
+    doc.SetFolder(env.work(), 5);
+    QVERIFY(QDir().mkpath(env.work() + "/5.fid"));  // the list's name is taken by a folder
+    int shownAtMessage = -1;
+    env.prompt.onMessage = [&](const ScriptedPrompt::Entry&) {
+        shownAtMessage = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<CWaitProgressDlg*>(top) && top->isVisible()) ++shownAtMessage;
+    };
+    ImportImageFiles({makeJpeg(env.root() + "/a.jpg")}, &doc, nullptr, false);
+    env.prompt.onMessage = {};
+    QCOMPARE(env.prompt.texts().size(), 1);
+    QCOMPARE(shownAtMessage, 0);
 }
 
 void TstImportImageFiles::refusedReplacementAddsNothing_data() {
