@@ -9,7 +9,7 @@
 #include "shell/app/ruvo11app.h"
 
 #include "framework/logfont.h"
-#include "model/dibimage.h"
+#include "model/picture/dibimage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,10 +4,10 @@
 // the plain copy: pictures go straight from the records, nothing is decoded or staged.
 // Usage: bench_export [count=200] [runs=5]
 #include "framework/fileutil.h"
-#include "model/dpdfile.h"
-#include "model/fileinfoitem2.h"
-#include "model/ruvo11doc.h"
-#include "model/ruvofileinfodoc.h"
+#include "model/record/dpdfile.h"
+#include "model/folderlist/fileinfoitem2.h"
+#include "model/album/ruvo11doc.h"
+#include "model/folderlist/ruvofileinfodoc.h"
 #include "xmlstd/xmlexporter.h"
 
 #include "benchalbum.h"

@@ -27,10 +27,10 @@
 
 #include "framework/doctemplate.h"
 #include "framework/prompt.h"
-#include "model/drophelpers.h"
-#include "model/fileinfoitem2.h"
-#include "model/photosearch.h"
-#include "model/ruvofileinfodoc.h"
+#include "model/album/drophelpers.h"
+#include "model/folderlist/fileinfoitem2.h"
+#include "model/album/photosearch.h"
+#include "model/folderlist/ruvofileinfodoc.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

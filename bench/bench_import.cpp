@@ -8,8 +8,8 @@
 // Usage: bench_import [count per set=100]
 #include "benchjpeg.h"
 #include "benchpictures.h"
-#include "model/importimagefiles.h"
-#include "model/ruvofileinfodoc.h"
+#include "model/folderlist/importimagefiles.h"
+#include "model/folderlist/ruvofileinfodoc.h"
 
 #include <QApplication>
 #include <QDir>

@@ -17,8 +17,8 @@
 
 #include "framework/doctemplate.h"
 #include "framework/fontfaces.h"
-#include "model/dibimage.h"
-#include "model/dpxfile.h"
+#include "model/picture/dibimage.h"
+#include "model/record/dpxfile.h"
 #include "output/layouttables.h"
 
 #include <QApplication>

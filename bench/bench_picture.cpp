@@ -10,7 +10,7 @@
 //   bench_picture [runs]        (default 9 runs; exit code 1 when a target is missed)
 #include "benchjpeg.h"
 #include "benchpictures.h"
-#include "model/dibimage.h"
+#include "model/picture/dibimage.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,11 +4,11 @@
 // Target: the search costs at most 1.5 times the plain reads (it adds the folder lists, the walk
 // over the folders and the comparisons).
 // Usage: bench_search [records=20000]
-#include "model/dpxfile.h"
-#include "model/fileinfoitem2.h"
-#include "model/photosearch.h"
-#include "model/ruvo11doc.h"
-#include "model/ruvofileinfodoc.h"
+#include "model/record/dpxfile.h"
+#include "model/folderlist/fileinfoitem2.h"
+#include "model/album/photosearch.h"
+#include "model/album/ruvo11doc.h"
+#include "model/folderlist/ruvofileinfodoc.h"
 #include "benchpictures.h"
 
 #include <QApplication>

@@ -6,9 +6,9 @@
 // shortest display time (D 0 shows a picture for 200 ms: 100 ms); at least 30 dissolve passes a
 // second. libjpeg-turbo's own decode at 1/2 is printed as the floor of the decode.
 // Usage: bench_slideshow [records=8]
-#include "model/dibimage.h"
-#include "model/dpxfile.h"
-#include "model/jpegfile.h"
+#include "model/picture/dibimage.h"
+#include "model/record/dpxfile.h"
+#include "model/picture/jpegfile.h"
 #include "output/slideshow.h"
 #include "output/slideshowlookahead.h"
 #include "benchjpeg.h"

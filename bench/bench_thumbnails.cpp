@@ -16,10 +16,10 @@
 #include "shell/album/thumbnailcache.h"
 
 #include "framework/doctemplate.h"
-#include "model/categoryitem.h"
-#include "model/dpxfile.h"
-#include "model/ruvo11doc.h"
-#include "model/ruvofileinfodoc.h"
+#include "model/album/categoryitem.h"
+#include "model/record/dpxfile.h"
+#include "model/album/ruvo11doc.h"
+#include "model/folderlist/ruvofileinfodoc.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

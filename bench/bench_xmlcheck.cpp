@@ -4,10 +4,10 @@
 // Target: checking 800 records costs at most 2.3 times checking 400: every record is read for its
 // information only and the report is never handed to the window whole again.
 // Usage: bench_xmlcheck [runs=5]
-#include "model/dpdfile.h"
-#include "model/fileinfoitem2.h"
-#include "model/ruvo11doc.h"
-#include "model/ruvofileinfodoc.h"
+#include "model/record/dpdfile.h"
+#include "model/folderlist/fileinfoitem2.h"
+#include "model/album/ruvo11doc.h"
+#include "model/folderlist/ruvofileinfodoc.h"
 #include "shell/xml/xmlcheckresultview.h"
 
 #include "benchalbum.h"

@@ -17,7 +17,7 @@
 
 #include "framework/doctemplate.h"
 #include "framework/fileutil.h"
-#include "model/dpdfile.h"
+#include "model/record/dpdfile.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

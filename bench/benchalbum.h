@@ -5,8 +5,8 @@
 
 #include "framework/programfolder.h"
 #include "framework/registrystore.h"
-#include "model/categoryitem.h"
-#include "model/ruvo11doc.h"
+#include "model/album/categoryitem.h"
+#include "model/album/ruvo11doc.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "lockfileerrordlg.h"
+#include "model/lockfileerrordlg.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

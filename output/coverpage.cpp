@@ -3,9 +3,9 @@
 #include "output/albumprintengine.h"
 
 #include "framework/printinfo.h"
-#include "model/drawhelpers.h"
-#include "model/ruvo11doc.h"
-#include "model/textmeasure.h"
+#include "model/text/drawhelpers.h"
+#include "model/album/ruvo11doc.h"
+#include "model/text/textmeasure.h"
 #include "output/printtext.h"
 
 #include <QPainter>

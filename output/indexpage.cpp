@@ -5,9 +5,9 @@
 
 #include "framework/archive.h"
 #include "framework/printinfo.h"
-#include "model/dpdfile.h"
-#include "model/dpxfile.h"
-#include "model/ruvo11doc.h"
+#include "model/record/dpdfile.h"
+#include "model/record/dpxfile.h"
+#include "model/album/ruvo11doc.h"
 #include "output/layouttables.h"
 #include "output/printtext.h"
 

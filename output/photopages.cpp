@@ -8,11 +8,11 @@
 #include "framework/paintmap.h"
 #include "framework/printinfo.h"
 #include "framework/strings.h"
-#include "model/dpxfile.h"
-#include "model/drawimagefile.h"
-#include "model/ruvo11doc.h"
-#include "model/textmeasure.h"
-#include "model/textutil.h"
+#include "model/record/dpxfile.h"
+#include "model/picture/drawimagefile.h"
+#include "model/album/ruvo11doc.h"
+#include "model/text/textmeasure.h"
+#include "model/text/textutil.h"
 #include "output/printtext.h"
 
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include "framework/fontfaces.h"
 #include "framework/paintmap.h"
-#include "model/textmeasure.h"
+#include "model/text/textmeasure.h"
 
 #include <QPainter>
 #include <QRegularExpression>

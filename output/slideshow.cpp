@@ -2,8 +2,8 @@
 
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/drawimagefile.h"
-#include "model/ruvo11doc.h"
+#include "model/picture/drawimagefile.h"
+#include "model/album/ruvo11doc.h"
 #include "output/albumprintengine.h"
 #include "output/slideshowmusic.h"
 

@@ -1,7 +1,7 @@
 #include "output/slideshowlookahead.h"
 
-#include "model/dibimage.h"
-#include "model/dpxfile.h"
+#include "model/picture/dibimage.h"
+#include "model/record/dpxfile.h"
 
 #include <QTransform>
 

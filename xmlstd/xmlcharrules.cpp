@@ -1,7 +1,7 @@
 #include "xmlcharrules.h"
 
 #include "framework/strings.h"
-#include "model/textutil.h"
+#include "model/text/textutil.h"
 
 namespace {
 enum {

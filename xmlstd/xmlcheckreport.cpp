@@ -3,8 +3,8 @@
 #include "xmlphotorules.h"
 #include "xmlstandard.h"
 
-#include "model/dpdfile.h"
-#include "model/ruvo11doc.h"
+#include "model/record/dpdfile.h"
+#include "model/album/ruvo11doc.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "framework/fileutil.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/filehelpers.h"
-#include "model/ruvo11doc.h"
+#include "model/fileops/filehelpers.h"
+#include "model/album/ruvo11doc.h"
 
 #include <QFile>
 #include <QFileInfo>

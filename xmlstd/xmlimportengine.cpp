@@ -7,14 +7,14 @@
 #include "framework/fieldsplit.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/dibimage.h"
-#include "model/dpdfile.h"
-#include "model/drawimagefile.h"
-#include "model/fileinfoitem2.h"
-#include "model/filehelpers.h"
-#include "model/ruvo11doc.h"
-#include "model/ruvofileinfodoc.h"
-#include "model/textutil.h"
+#include "model/picture/dibimage.h"
+#include "model/record/dpdfile.h"
+#include "model/picture/drawimagefile.h"
+#include "model/folderlist/fileinfoitem2.h"
+#include "model/fileops/filehelpers.h"
+#include "model/album/ruvo11doc.h"
+#include "model/folderlist/ruvofileinfodoc.h"
+#include "model/text/textutil.h"
 
 #include <QDir>
 #include <QFile>

@@ -18,7 +18,7 @@
 #include "xmlimportsession.h"
 #include "xmltagtable.h"
 
-#include "model/folderlistwriter.h"
+#include "model/folderlist/folderlistwriter.h"
 
 #include <QString>
 #include <functional>

@@ -2,8 +2,8 @@
 
 #include "framework/cp932.h"
 #include "framework/strings.h"
-#include "model/qumastring.h"
-#include "model/textutil.h"
+#include "model/text/qumastring.h"
+#include "model/text/textutil.h"
 
 #include <QFile>
 

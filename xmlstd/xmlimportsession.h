@@ -3,7 +3,7 @@
 // the medium being read and its PHOTO.XML, the album created for it, the counts of media and
 // photos, and the values every medium must repeat as the first medium gave them. The wizard sheet
 // holds one for its whole run; a new import starts with a new one.
-#include "model/qumastring.h"
+#include "model/text/qumastring.h"
 
 #include <QHash>
 #include <QString>

@@ -5,8 +5,8 @@
 
 #include "framework/cp932.h"
 #include "framework/strings.h"
-#include "model/dpdfile.h"
-#include "model/textutil.h"
+#include "model/record/dpdfile.h"
+#include "model/text/textutil.h"
 
 const XmlPhotoField g_xmlPhotoFields[XmlPhotoFieldCount] = {
     {1264, u"△ 写真ファイル日本語名：", u"写真ファイル日本語名", XmlPhotoField::Text, {1208}, 0, 250},

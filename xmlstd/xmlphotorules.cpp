@@ -5,7 +5,7 @@
 
 #include "framework/cp932.h"
 #include "framework/strings.h"
-#include "model/dpdfile.h"
+#include "model/record/dpdfile.h"
 
 namespace {
 

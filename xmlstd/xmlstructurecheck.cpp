@@ -6,7 +6,7 @@
 #include "framework/cp932.h"
 #include "framework/fieldsplit.h"
 #include "framework/strings.h"
-#include "model/textutil.h"
+#include "model/text/textutil.h"
 
 namespace XmlStructureCheck {
 

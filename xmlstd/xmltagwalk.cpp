@@ -2,7 +2,7 @@
 
 #include "framework/cp932.h"
 #include "framework/strings.h"
-#include "model/textutil.h"
+#include "model/text/textutil.h"
 
 namespace {
 enum { IDS_XML_FORMAT = 2500 };  // "XMLの書式が、不正です。(%s)"

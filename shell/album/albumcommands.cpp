@@ -15,9 +15,9 @@
 #include "framework/fileutil.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/filehelpers.h"
-#include "model/foldercopy.h"
-#include "model/ruvo11doc.h"
+#include "model/fileops/filehelpers.h"
+#include "model/fileops/foldercopy.h"
+#include "model/album/ruvo11doc.h"
 
 #include <QApplication>
 #include <QDir>

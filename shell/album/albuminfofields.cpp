@@ -6,7 +6,7 @@
 
 #include "framework/programfolder.h"
 #include "framework/strings.h"
-#include "model/drawhelpers.h"
+#include "model/text/drawhelpers.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
 #include "shell/album/albumname.h"
 
 #include "framework/strings.h"
-#include "model/filehelpers.h"
-#include "model/textutil.h"
+#include "model/fileops/filehelpers.h"
+#include "model/text/textutil.h"
 
 #include <QDir>
 #include <QStringList>

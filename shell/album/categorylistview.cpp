@@ -12,10 +12,10 @@
 #include "framework/fileutil.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/fileinfoitem2.h"
-#include "model/filehelpers.h"
-#include "model/ruvo11doc.h"
-#include "model/ruvofileinfodoc.h"
+#include "model/folderlist/fileinfoitem2.h"
+#include "model/fileops/filehelpers.h"
+#include "model/album/ruvo11doc.h"
+#include "model/folderlist/ruvofileinfodoc.h"
 
 #include <QDir>
 #include <QFileInfo>

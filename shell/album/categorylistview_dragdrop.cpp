@@ -5,10 +5,10 @@
 #include "shell/album/categorytreeview.h"
 #include "shell/common/appshell.h"
 
-#include "model/drophelpers.h"
-#include "model/importimagefiles.h"
-#include "model/ruvo11doc.h"
-#include "model/ruvofileinfodoc.h"
+#include "model/album/drophelpers.h"
+#include "model/folderlist/importimagefiles.h"
+#include "model/album/ruvo11doc.h"
+#include "model/folderlist/ruvofileinfodoc.h"
 
 #include <QPointer>
 

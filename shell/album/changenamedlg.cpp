@@ -5,7 +5,7 @@
 
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/filehelpers.h"
+#include "model/fileops/filehelpers.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

@@ -8,7 +8,7 @@
 
 #include "framework/mainframebase.h"
 #include "framework/prompt.h"
-#include "model/ruvo11doc.h"
+#include "model/album/ruvo11doc.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>

@@ -7,10 +7,10 @@
 #include "framework/cp932.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/dpxfile.h"
-#include "model/fileinfoitem2.h"
-#include "model/filehelpers.h"
-#include "model/ruvofileinfodoc.h"
+#include "model/record/dpxfile.h"
+#include "model/folderlist/fileinfoitem2.h"
+#include "model/fileops/filehelpers.h"
+#include "model/folderlist/ruvofileinfodoc.h"
 #include "model/waitprogressdlg.h"
 
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 #include "shell/album/categorylistview.h"
 #include "shell/album/categorytreeview.h"
 
-#include "model/fileinfoitem2.h"
-#include "model/ruvofileinfodoc.h"
+#include "model/folderlist/fileinfoitem2.h"
+#include "model/folderlist/ruvofileinfodoc.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

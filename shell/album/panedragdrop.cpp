@@ -3,9 +3,9 @@
 #include "shell/common/recordwindows.h"
 #include "shell/common/appshell.h"
 
-#include "model/drophelpers.h"
-#include "model/ruvo11doc.h"
-#include "model/ruvofileinfodoc.h"
+#include "model/album/drophelpers.h"
+#include "model/album/ruvo11doc.h"
+#include "model/folderlist/ruvofileinfodoc.h"
 
 #include <QAbstractScrollArea>
 #include <QDrag>

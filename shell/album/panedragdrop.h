@@ -5,8 +5,8 @@
 //
 // A drag that comes from this process carries a source (QDropEvent::source); a drag from another
 // program or another instance of this one has none, and only ever copies.
-#include "model/drophelpers.h"
-#include "model/importimagefiles.h"
+#include "model/album/drophelpers.h"
+#include "model/folderlist/importimagefiles.h"
 
 #include <QByteArray>
 #include <QPoint>

@@ -4,10 +4,10 @@
 
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/deleterecords.h"
-#include "model/fileinfoitem2.h"
-#include "model/ruvo11doc.h"
-#include "model/ruvofileinfodoc.h"
+#include "model/folderlist/deleterecords.h"
+#include "model/folderlist/fileinfoitem2.h"
+#include "model/album/ruvo11doc.h"
+#include "model/folderlist/ruvofileinfodoc.h"
 
 #include <QDir>
 #include <QFileInfo>

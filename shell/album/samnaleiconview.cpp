@@ -12,12 +12,12 @@
 #include "framework/fontfaces.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/drophelpers.h"
-#include "model/fileinfoitem2.h"
-#include "model/filehelpers.h"
-#include "model/importimagefiles.h"
-#include "model/ruvo11doc.h"
-#include "model/ruvofileinfodoc.h"
+#include "model/album/drophelpers.h"
+#include "model/folderlist/fileinfoitem2.h"
+#include "model/fileops/filehelpers.h"
+#include "model/folderlist/importimagefiles.h"
+#include "model/album/ruvo11doc.h"
+#include "model/folderlist/ruvofileinfodoc.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

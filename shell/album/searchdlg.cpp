@@ -9,9 +9,9 @@
 #include "framework/programfolder.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/photosearch.h"
-#include "model/ruvo11doc.h"
-#include "model/textutil.h"
+#include "model/album/photosearch.h"
+#include "model/album/ruvo11doc.h"
+#include "model/text/textutil.h"
 
 #include <QComboBox>
 #include <QGridLayout>

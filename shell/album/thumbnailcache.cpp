@@ -1,8 +1,8 @@
 #include "shell/album/thumbnailcache.h"
 
 #include "framework/archive.h"
-#include "model/dpdfile.h"
-#include "model/dpxfile.h"
+#include "model/record/dpdfile.h"
+#include "model/record/dpxfile.h"
 
 #include <QFileInfo>
 #include <QPainter>

@@ -28,9 +28,9 @@
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "framework/wizardsheet.h"
-#include "model/dpdfile.h"
-#include "model/filehelpers.h"
-#include "model/ruvo11doc.h"
+#include "model/record/dpdfile.h"
+#include "model/fileops/filehelpers.h"
+#include "model/album/ruvo11doc.h"
 #include "output/layouttables.h"
 
 #include <QCoreApplication>

@@ -13,7 +13,7 @@
 #include "framework/profile.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/ruvo11doc.h"
+#include "model/album/ruvo11doc.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -7,7 +7,7 @@
 #include "shell/common/menuhost.h"
 
 #include "framework/mainframebase.h"
-#include "model/drawimagefile.h"
+#include "model/picture/drawimagefile.h"
 
 #include <QHash>
 #include <QList>

@@ -32,9 +32,9 @@
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "framework/view.h"
-#include "model/filehelpers.h"
-#include "model/ruvo11doc.h"
-#include "model/ruvo11view.h"
+#include "model/fileops/filehelpers.h"
+#include "model/album/ruvo11doc.h"
+#include "model/album/ruvo11view.h"
 #include "output/layouttables.h"
 
 #include <QCoreApplication>

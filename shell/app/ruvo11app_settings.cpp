@@ -6,7 +6,7 @@
 #include "framework/profile.h"
 #include "framework/programfolder.h"
 #include "framework/registrystore.h"
-#include "model/filehelpers.h"
+#include "model/fileops/filehelpers.h"
 #include "output/layouttables.h"
 
 #include <QtEndian>

@@ -1,6 +1,6 @@
 #include "shell/browser/browserworker.h"
 
-#include "model/photosmallfile.h"
+#include "model/record/photosmallfile.h"
 #include "framework/fileutil.h"
 #include "framework/programfolder.h"
 

@@ -15,7 +15,7 @@
 // run tag of framework/runtag.h), with a sub-folder per folder visit and one "<picture file
 // name>.PST" per picture. Each visit's files are deleted when the next list is set, the whole folder
 // by DeleteThumbnailCache; folders left by runs that have ended are removed when a worker is made.
-#include "model/photofileinfo.h"
+#include "model/record/photofileinfo.h"
 
 #include <QHash>
 #include <QImage>

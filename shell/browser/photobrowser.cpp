@@ -11,9 +11,9 @@
 #include "framework/prompt.h"
 #include "framework/registrystore.h"
 #include "framework/strings.h"
-#include "model/drophelpers.h"
-#include "model/filehelpers.h"
-#include "model/ruvo11doc.h"
+#include "model/album/drophelpers.h"
+#include "model/fileops/filehelpers.h"
+#include "model/album/ruvo11doc.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include "drawing/stroke.h"
 #include "framework/logfont.h"
 #include "framework/mainframebase.h"
-#include "model/drophelpers.h"
+#include "model/album/drophelpers.h"
 #include "output/printsettings.h"
 #include "xmlstd/xmltagtable.h"
 

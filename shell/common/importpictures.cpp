@@ -3,9 +3,9 @@
 #include "shell/controls/filedialogex.h"
 
 #include "framework/view.h"
-#include "model/importimagefiles.h"
-#include "model/ruvo11doc.h"
-#include "model/ruvofileinfodoc.h"
+#include "model/folderlist/importimagefiles.h"
+#include "model/album/ruvo11doc.h"
+#include "model/folderlist/ruvofileinfodoc.h"
 
 QString ImportPicturesFilter() {
     return QStringLiteral("JPEG ﾌｧｲﾙ (*.jpg,*.jpeg)|*.jpg;*.jpeg|BMP ﾌｧｲﾙ (*.bmp,*.dib)|*.bmp;*.dib|"

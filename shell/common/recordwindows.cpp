@@ -7,10 +7,10 @@
 #include "framework/doctemplate.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/dpdfile.h"
-#include "model/dpxfile.h"
-#include "model/filehelpers.h"
-#include "model/ruvo11doc.h"
+#include "model/record/dpdfile.h"
+#include "model/record/dpxfile.h"
+#include "model/fileops/filehelpers.h"
+#include "model/album/ruvo11doc.h"
 
 #include <QMap>
 #include <QMdiArea>

@@ -4,7 +4,7 @@
 #include "shell/common/resourceids.h"
 
 #include "framework/prompt.h"
-#include "model/ruvo11doc.h"
+#include "model/album/ruvo11doc.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

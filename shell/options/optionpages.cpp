@@ -14,8 +14,8 @@
 #include "framework/registrystore.h"
 #include "framework/strings.h"
 #include "framework/view.h"
-#include "model/filehelpers.h"
-#include "model/ruvo11doc.h"
+#include "model/fileops/filehelpers.h"
+#include "model/album/ruvo11doc.h"
 #include "output/layouttables.h"
 
 #include <QCheckBox>

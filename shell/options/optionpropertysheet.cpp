@@ -5,7 +5,7 @@
 #include "shell/album/albumcommands.h"
 #include "shell/common/appshell.h"
 
-#include "model/ruvo11doc.h"
+#include "model/album/ruvo11doc.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

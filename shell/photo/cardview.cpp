@@ -9,9 +9,9 @@
 #include "drawing/stroke.h"
 #include "framework/fontfaces.h"
 #include "framework/strings.h"
-#include "model/dpxfile.h"
-#include "model/drawhelpers.h"
-#include "model/textmeasure.h"
+#include "model/record/dpxfile.h"
+#include "model/text/drawhelpers.h"
+#include "model/text/textmeasure.h"
 #include "output/printsettings.h"
 
 #include <QClipboard>

@@ -2,8 +2,8 @@
 
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/dpxfile.h"
-#include "model/drawimagefile.h"
+#include "model/record/dpxfile.h"
+#include "model/picture/drawimagefile.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

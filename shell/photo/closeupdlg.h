@@ -3,7 +3,7 @@
 // says and fitted as close-up pictures load it, shown at 1x, 2x or 3x in a scrolling window, with a
 // tracker for the range. The range is kept in pixels of the picture at 1x, normalised; OK cuts it to
 // the picture and refuses an empty range (also when there is no picture).
-#include "model/dibimage.h"
+#include "model/picture/dibimage.h"
 
 #include <QDialog>
 #include <QImage>

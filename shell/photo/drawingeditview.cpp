@@ -8,7 +8,7 @@
 
 #include "drawing/stroke.h"
 #include "framework/childframebase.h"
-#include "model/drawhelpers.h"
+#include "model/text/drawhelpers.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

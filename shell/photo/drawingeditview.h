@@ -11,7 +11,7 @@
 
 #include "drawing/drawingeditor.h"
 #include "framework/scrollview.h"
-#include "model/ruvo11doc.h"
+#include "model/album/ruvo11doc.h"
 
 #include <QRect>
 #include <QRegion>

@@ -15,9 +15,9 @@
 #include "framework/printjob.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/dpxfile.h"
-#include "model/drawhelpers.h"
-#include "model/drawimagefile.h"
+#include "model/record/dpxfile.h"
+#include "model/text/drawhelpers.h"
+#include "model/picture/drawimagefile.h"
 #include "output/albumprintengine.h"
 #include "output/printsettings.h"
 

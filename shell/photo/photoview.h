@@ -13,7 +13,7 @@
 #include "shell/photoinfo/photoinfocommand.h"
 #include "shell/print/photoprinting.h"
 
-#include "model/dibimage.h"
+#include "model/picture/dibimage.h"
 #include "framework/previewwindow.h"
 
 #include <QImage>

@@ -5,8 +5,8 @@
 
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/dpxfile.h"
-#include "model/textutil.h"
+#include "model/record/dpxfile.h"
+#include "model/text/textutil.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

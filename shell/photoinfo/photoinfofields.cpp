@@ -7,9 +7,9 @@
 
 #include "framework/programfolder.h"
 #include "framework/strings.h"
-#include "model/drawhelpers.h"
-#include "model/dpxfile.h"
-#include "model/textutil.h"
+#include "model/text/drawhelpers.h"
+#include "model/record/dpxfile.h"
+#include "model/text/textutil.h"
 
 #include <QDialog>
 #include <QGridLayout>

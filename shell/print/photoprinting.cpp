@@ -4,9 +4,9 @@
 
 #include "framework/printinfo.h"
 #include "framework/view.h"
-#include "model/fileinfoitem2.h"
-#include "model/ruvo11doc.h"
-#include "model/ruvofileinfodoc.h"
+#include "model/folderlist/fileinfoitem2.h"
+#include "model/album/ruvo11doc.h"
+#include "model/folderlist/ruvofileinfodoc.h"
 #include "output/printsettings.h"
 
 #include <QGuiApplication>

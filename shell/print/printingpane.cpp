@@ -8,7 +8,7 @@
 #include "framework/printjob.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/ruvo11doc.h"
+#include "model/album/ruvo11doc.h"
 #include "output/albumprintengine.h"
 #include "output/layouttables.h"
 

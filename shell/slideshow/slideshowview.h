@@ -9,7 +9,7 @@
 // The show itself (order, timing, keys, music states, fitting, the dissolve) is CSlideShow's. The
 // style the show started with decides how it ends. Closing the album ends a full-screen show first.
 #include "framework/view.h"
-#include "model/ruvo11doc.h"
+#include "model/album/ruvo11doc.h"
 #include "output/slideshow.h"
 
 #include <QBasicTimer>

@@ -8,9 +8,9 @@
 #include "framework/childframebase.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/dibimage.h"
-#include "model/drawhelpers.h"
-#include "model/figurerender.h"
+#include "model/picture/dibimage.h"
+#include "model/text/drawhelpers.h"
+#include "model/picture/figurerender.h"
 
 #include <QMenu>
 #include <QMouseEvent>

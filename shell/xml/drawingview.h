@@ -10,7 +10,7 @@
 // window implements (tests use a bare one).
 #include "shell/photo/drawingeditview.h"
 
-#include "model/ruvo11doc.h"
+#include "model/album/ruvo11doc.h"
 
 #include <QByteArray>
 #include <QList>

@@ -14,10 +14,10 @@
 #include "framework/fileutil.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/dpdfile.h"
-#include "model/drawimagefile.h"
-#include "model/thumbnailrows.h"
-#include "model/turnedjpeg.h"
+#include "model/record/dpdfile.h"
+#include "model/picture/drawimagefile.h"
+#include "model/picture/thumbnailrows.h"
+#include "model/picture/turnedjpeg.h"
 
 #include <QAction>
 #include <QFile>

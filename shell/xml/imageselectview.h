@@ -7,8 +7,8 @@
 //
 // A slot is empty (no name, no drawing size), a picture (a name) or a drawing (a drawing size);
 // the photo slot is always a picture.
-#include "model/dibimage.h"
-#include "model/ruvo11doc.h"
+#include "model/picture/dibimage.h"
+#include "model/album/ruvo11doc.h"
 #include "framework/scrollview.h"
 
 #include <QByteArray>

@@ -17,7 +17,7 @@
 #include "drawing/stroke.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/drophelpers.h"
+#include "model/album/drophelpers.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -6,7 +6,7 @@
 
 #include "shell/common/resourceids.h"
 
-#include "model/dibimage.h"
+#include "model/picture/dibimage.h"
 
 #include <QPainter>
 

@@ -6,7 +6,7 @@
 #include "framework/archive.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/dpdfile.h"
+#include "model/record/dpdfile.h"
 #include "xmlstd/xmlphotoinfo.h"
 
 #include <QDialogButtonBox>

@@ -7,7 +7,7 @@
 #include "framework/childframebase.h"
 #include "framework/doctemplate.h"
 #include "framework/strings.h"
-#include "model/ruvo11doc.h"
+#include "model/album/ruvo11doc.h"
 #include "xmlstd/xmlcheckreport.h"
 
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 #include "framework/fieldsplit.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/ruvo11doc.h"
+#include "model/album/ruvo11doc.h"
 #include "xmlstd/xmlcheckreport.h"
 #include "xmlstd/xmlstandard.h"
 

@@ -10,8 +10,8 @@
 #include "framework/prompt.h"
 #include "framework/resourcefile.h"
 #include "framework/strings.h"
-#include "model/filehelpers.h"
-#include "model/ruvo11doc.h"
+#include "model/fileops/filehelpers.h"
+#include "model/album/ruvo11doc.h"
 #include "xmlstd/xmlcharrules.h"
 #include "xmlstd/xmlexporter.h"
 

@@ -6,8 +6,8 @@
 
 #include "framework/registrystore.h"
 #include "framework/strings.h"
-#include "model/filehelpers.h"
-#include "model/ruvo11doc.h"
+#include "model/fileops/filehelpers.h"
+#include "model/album/ruvo11doc.h"
 #include "xmlstd/xmlstandard.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/filehelpers.h"
-#include "model/ruvo11doc.h"
+#include "model/fileops/filehelpers.h"
+#include "model/album/ruvo11doc.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "shell/album/categorytreeview.h"
 
-#include "model/ruvo11doc.h"
+#include "model/album/ruvo11doc.h"
 
 CXmlImportAlbum::CXmlImportAlbum(CRuvo11Doc* doc) : m_doc(doc), m_tree(FindTreeView(doc)) {}
 

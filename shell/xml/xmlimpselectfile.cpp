@@ -8,7 +8,7 @@
 #include "framework/prompt.h"
 #include "framework/registrystore.h"
 #include "framework/strings.h"
-#include "model/drawhelpers.h"
+#include "model/text/drawhelpers.h"
 #include "xmlstd/xmlimportfile.h"
 #include "xmlstd/xmlstructurecheck.h"
 

@@ -6,7 +6,7 @@
 
 #include "framework/registrystore.h"
 #include "framework/strings.h"
-#include "model/filehelpers.h"
+#include "model/fileops/filehelpers.h"
 #include "xmlstd/xmlimportengine.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "framework/prompt.h"
 #include "framework/strings.h"
-#include "model/ruvo11doc.h"
+#include "model/album/ruvo11doc.h"
 #include "xmlstd/xmlkoujiinfo.h"
 
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 // Close-up pictures drawn from their photo record: the chosen part of the photo fills the shape,
 // and a record that is missing, not a .dpx or outside the open albums draws nothing at all.
 #include "drawing/stroke.h"
-#include "model/closeuprecordloader.h"
-#include "model/dpxfile.h"
+#include "model/record/closeuprecordloader.h"
+#include "model/record/dpxfile.h"
 
 #include "framework/paintmap.h"
 #include "testenv.h"

@@ -3,10 +3,10 @@
 // crash: the album file opened anew, every folder list read from its folder.
 #include "framework/fileutil.h"
 #include "model/lockfileerrordlg.h"
-#include "model/categoryitem.h"
-#include "model/fileinfoitem2.h"
-#include "model/ruvo11doc.h"
-#include "model/ruvofileinfodoc.h"
+#include "model/album/categoryitem.h"
+#include "model/folderlist/fileinfoitem2.h"
+#include "model/album/ruvo11doc.h"
+#include "model/folderlist/ruvofileinfodoc.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -6,11 +6,11 @@
 
 #include "drawing/stroke.h"
 #include "framework/fileutil.h"
-#include "model/categoryitem.h"
-#include "model/dpxfile.h"
-#include "model/fileinfoitem2.h"
-#include "model/ruvo11doc.h"
-#include "model/ruvofileinfodoc.h"
+#include "model/album/categoryitem.h"
+#include "model/record/dpxfile.h"
+#include "model/folderlist/fileinfoitem2.h"
+#include "model/album/ruvo11doc.h"
+#include "model/folderlist/ruvofileinfodoc.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <QtEndian>
 
-#include "model/fileinfoitem2.h"
-#include "model/ruvofileinfodoc.h"
+#include "model/folderlist/fileinfoitem2.h"
+#include "model/folderlist/ruvofileinfodoc.h"
 
 // Little-endian golden-byte builder; str() is a counted string of the one-byte length form.
 struct Bytes {

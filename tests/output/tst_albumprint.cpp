@@ -12,7 +12,7 @@
 #include "output/albumprintengine.h"
 #include "output/layouttables.h"
 #include "output/printitemsource.h"
-#include "model/textmeasure.h"
+#include "model/text/textmeasure.h"
 
 #include <QPainter>
 #include <QtTest>

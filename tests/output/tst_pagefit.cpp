@@ -10,7 +10,7 @@
 #include "framework/printinfo.h"
 #include "framework/printjob.h"
 #include "framework/recordingdevice.h"
-#include "model/textmeasure.h"
+#include "model/text/textmeasure.h"
 #include "output/albumprintengine.h"
 #include "output/layouttables.h"
 

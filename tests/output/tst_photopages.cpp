@@ -9,8 +9,8 @@
 #include "framework/printjob.h"
 #include "framework/recordingdevice.h"
 #include "framework/strings.h"
-#include "model/dpdfile.h"
-#include "model/textmeasure.h"
+#include "model/record/dpdfile.h"
+#include "model/text/textmeasure.h"
 #include "output/albumprintengine.h"
 #include "output/layouttables.h"
 

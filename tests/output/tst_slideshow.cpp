@@ -9,8 +9,8 @@
 #include "output/slideshowlookahead.h"
 
 #include "drawing/stroke.h"
-#include "model/dibimage.h"
-#include "model/dpxfile.h"
+#include "model/picture/dibimage.h"
+#include "model/record/dpxfile.h"
 
 #include <QImageWriter>
 

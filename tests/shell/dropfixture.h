@@ -8,9 +8,9 @@
 #include "shell/app/ruvo11app.h"
 
 #include "framework/childframebase.h"
-#include "model/drophelpers.h"
-#include "model/fileinfoitem2.h"
-#include "model/importimagefiles.h"
+#include "model/album/drophelpers.h"
+#include "model/folderlist/fileinfoitem2.h"
+#include "model/folderlist/importimagefiles.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 #include "model/picturefixtures.h"
 
 #include "framework/doctemplate.h"
-#include "model/dpxfile.h"
+#include "model/record/dpxfile.h"
 #include "testenv.h"
 
 namespace {

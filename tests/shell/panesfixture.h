@@ -7,9 +7,9 @@
 #include "shell/common/splitteclient.h"
 
 #include "framework/doctemplate.h"
-#include "model/categoryitem.h"
-#include "model/ruvo11doc.h"
-#include "model/ruvofileinfodoc.h"
+#include "model/album/categoryitem.h"
+#include "model/album/ruvo11doc.h"
+#include "model/folderlist/ruvofileinfodoc.h"
 #include "testenv.h"
 
 #include <QDir>

@@ -9,7 +9,7 @@
 // with the program (support/diskalbum.h).
 #include "model/albumondisk.h"
 #include "framework/fileutil.h"
-#include "model/folderlistwriter.h"
+#include "model/folderlist/folderlistwriter.h"
 #include "support/crashchild.h"
 #include "support/diskalbum.h"
 #include "support/testfiles.h"

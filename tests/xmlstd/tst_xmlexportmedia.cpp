@@ -5,7 +5,7 @@
 
 #include "framework/cp932.h"
 #include "framework/resourcefile.h"
-#include "model/filehelpers.h"
+#include "model/fileops/filehelpers.h"
 #include "xmlstd/xmlexporter.h"
 
 #include <QRegularExpression>

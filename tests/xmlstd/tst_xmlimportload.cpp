@@ -6,7 +6,7 @@
 
 #include "framework/cp932.h"
 #include "framework/programfolder.h"
-#include "model/qumastring.h"
+#include "model/text/qumastring.h"
 #include "xmlstd/xmlimportfile.h"
 #include "xmlstd/xmlstructurecheck.h"
 #include "xmlstd/xmltagtable.h"

@@ -2,7 +2,7 @@
 // both of its editors run, and the seeding of that information from the album's.
 #include "testenv.h"
 
-#include "model/ruvo11doc.h"
+#include "model/album/ruvo11doc.h"
 #include "xmlstd/xmlcharrules.h"
 #include "xmlstd/xmlkoujiinfo.h"
 

@@ -1,6 +1,6 @@
 // The rules of the XML photo information per issue of the standard: one table of records, each
 // judged under every standard index (0 to 6) with its DTD version, against the exact lines.
-#include "model/dpdfile.h"
+#include "model/record/dpdfile.h"
 #include "xmlstd/xmlphotorules.h"
 #include "xmlstd/xmlstandard.h"
 

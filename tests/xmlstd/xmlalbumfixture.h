@@ -6,11 +6,11 @@
 #include "testenv.h"
 
 #include "framework/fileutil.h"
-#include "model/categoryitem.h"
-#include "model/dpdfile.h"
-#include "model/fileinfoitem2.h"
-#include "model/ruvo11doc.h"
-#include "model/ruvofileinfodoc.h"
+#include "model/album/categoryitem.h"
+#include "model/record/dpdfile.h"
+#include "model/folderlist/fileinfoitem2.h"
+#include "model/album/ruvo11doc.h"
+#include "model/folderlist/ruvofileinfodoc.h"
 
 #include <QBuffer>
 #include <QDir>

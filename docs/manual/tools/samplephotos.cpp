@@ -1,6 +1,6 @@
 #include "samplephotos.h"
 
-#include "model/jpegfile.h"
+#include "model/picture/jpegfile.h"
 
 #include <QFile>
 #include <QImage>

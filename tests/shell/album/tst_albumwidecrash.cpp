@@ -12,8 +12,8 @@
 #include "support/diskalbum.h"
 #include "support/testfiles.h"
 
-#include "model/deleterecords.h"
-#include "model/photosearch.h"
+#include "model/folderlist/deleterecords.h"
+#include "model/album/photosearch.h"
 #include "output/albumprintengine.h"
 #include "output/printsettings.h"
 #include "output/slideshow.h"

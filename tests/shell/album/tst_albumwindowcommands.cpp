@@ -18,7 +18,7 @@
 #include "framework/cp932.h"
 #include "framework/profile.h"
 #include "framework/strings.h"
-#include "model/foldercopy.h"
+#include "model/fileops/foldercopy.h"
 
 #include <QApplication>
 #include <QPointer>

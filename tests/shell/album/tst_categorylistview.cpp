@@ -10,7 +10,7 @@
 #include "shell/common/resourceids.h"
 
 #include "framework/strings.h"
-#include "model/fileinfoitem2.h"
+#include "model/folderlist/fileinfoitem2.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -18,7 +18,7 @@
 #include "shell/controls/folderdialog.h"
 
 #include "framework/fileutil.h"
-#include "model/foldercopy.h"
+#include "model/fileops/foldercopy.h"
 
 #include <QDirIterator>
 #include <QtTest>

@@ -11,7 +11,7 @@
 #include "framework/doctemplate.h"
 #include "framework/programfolder.h"
 #include "framework/strings.h"
-#include "model/ruvo11doc.h"
+#include "model/album/ruvo11doc.h"
 #include "testenv.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 
 #include "shell/common/importpictures.h"
 
-#include "model/fileinfoitem2.h"
+#include "model/folderlist/fileinfoitem2.h"
 
 #include <QImage>
 #include <QtTest>

@@ -12,7 +12,7 @@
 #include "framework/strings.h"
 #include "testfiles.h"
 
-#include "model/dpxfile.h"
+#include "model/record/dpxfile.h"
 
 #include <QAbstractScrollArea>
 #include <QPainter>

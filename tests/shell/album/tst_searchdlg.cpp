@@ -14,7 +14,7 @@
 #include "framework/cp932.h"
 #include "framework/programfolder.h"
 #include "framework/strings.h"
-#include "model/photosearch.h"
+#include "model/album/photosearch.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -18,8 +18,8 @@
 
 #include "framework/fileutil.h"
 #include "framework/strings.h"
-#include "model/dpxfile.h"
-#include "model/foldercopy.h"
+#include "model/record/dpxfile.h"
+#include "model/fileops/foldercopy.h"
 
 #include <QPointer>
 #include <QtTest>

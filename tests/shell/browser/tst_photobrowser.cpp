@@ -13,7 +13,7 @@
 
 #include "framework/doctemplate.h"
 #include "framework/registrystore.h"
-#include "model/photosmallfile.h"
+#include "model/record/photosmallfile.h"
 #include "testenv.h"
 #include "testfiles.h"
 #include "otherrun.h"

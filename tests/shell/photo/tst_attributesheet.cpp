@@ -14,7 +14,7 @@
 #include "framework/paintmap.h"
 #include "framework/programfolder.h"
 #include "framework/strings.h"
-#include "model/dibimage.h"
+#include "model/picture/dibimage.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -27,8 +27,8 @@
 #include "framework/recordingdevice.h"
 #include "framework/registrystore.h"
 #include "framework/strings.h"
-#include "model/dpxfile.h"
-#include "model/textmeasure.h"
+#include "model/record/dpxfile.h"
+#include "model/text/textmeasure.h"
 #include "output/layouttables.h"
 #include "testenv.h"
 

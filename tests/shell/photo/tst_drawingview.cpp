@@ -10,9 +10,9 @@
 
 #include "framework/cp932.h"
 #include "framework/logfont.h"
-#include "model/closeuprecordloader.h"
-#include "model/dibimage.h"
-#include "model/dpxfile.h"
+#include "model/record/closeuprecordloader.h"
+#include "model/picture/dibimage.h"
+#include "model/record/dpxfile.h"
 #include "model/picturefixtures.h"
 #include "testenv.h"
 

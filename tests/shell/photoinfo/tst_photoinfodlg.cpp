@@ -22,7 +22,7 @@
 #include "framework/cp932.h"
 #include "framework/programfolder.h"
 #include "framework/strings.h"
-#include "model/dpxfile.h"
+#include "model/record/dpxfile.h"
 #include "testenv.h"
 
 #include "drawing/stroke.h"

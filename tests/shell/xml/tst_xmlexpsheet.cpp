@@ -13,8 +13,8 @@
 
 #include "framework/registrystore.h"
 #include "framework/resourcefile.h"
-#include "model/dpdfile.h"
-#include "model/ruvofileinfodoc.h"
+#include "model/record/dpdfile.h"
+#include "model/folderlist/ruvofileinfodoc.h"
 #include "xmlstd/xmlalbumfixture.h"
 
 #include <QCheckBox>

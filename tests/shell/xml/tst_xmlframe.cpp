@@ -18,8 +18,8 @@
 #include "drawing/stroke.h"
 #include "framework/doctemplate.h"
 #include "framework/fileutil.h"
-#include "model/dpdfile.h"
-#include "model/jpegfile.h"
+#include "model/record/dpdfile.h"
+#include "model/picture/jpegfile.h"
 #include "testenv.h"
 
 #include <QDir>

@@ -5,9 +5,9 @@
 
 #include "framework/doctemplate.h"
 #include "framework/registrystore.h"
-#include "model/fileinfoitem2.h"
-#include "model/ruvo11doc.h"
-#include "model/ruvofileinfodoc.h"
+#include "model/folderlist/fileinfoitem2.h"
+#include "model/album/ruvo11doc.h"
+#include "model/folderlist/ruvofileinfodoc.h"
 #include "shell/controls/filedialogex.h"
 #include "shell/controls/historycombobox.h"
 #include "shell/app/ruvo11app.h"

@@ -1,0 +1,139 @@
+// The album's folder lists: every one opened the one way, mended against its folder, and all of
+// them mended when the album opens.
+#include "model/album/ruvo11doc.h"
+
+#include "model/folderlist/fileinfoitem2.h"
+#include "model/fileops/filehelpers.h"
+#include "model/folderlist/foldercontents.h"
+#include "model/folderlist/ruvofileinfodoc.h"
+#include "model/waitprogressdlg.h"
+
+#include "framework/fileutil.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThreadPool>
+
+#include <atomic>
+
+namespace {
+
+// How long the album's open works on its lists before it shows its progress.
+constexpr qint64 kQuietOpenMs = 500;
+// How many mended lists are written at the same time.
+constexpr int kListWriters = 8;
+
+} // namespace
+
+CRuvoFileInfoDoc* CRuvo11Doc::OpenCategoryList(quint32 id) const {
+    if (GetCategoryPath(id).isEmpty()) return nullptr;
+    auto* list = new CRuvoFileInfoDoc;
+    list->m_bDpdFolder = isBelowXmlFolder(id);
+    OpenCategoryList(id, list);
+    return list;
+}
+
+bool CRuvo11Doc::OpenCategoryList(quint32 id, CRuvoFileInfoDoc* list) const {
+    const QString path = GetCategoryPath(id);
+    if (!list || path.isEmpty()) return false;
+    const QString folder = withSlash(path);
+    // What an ended run left there goes first: its records' temporaries are no records.
+    const FolderContents contents = contentsWithoutEndedTemporaries(folder);
+    return list->OpenFolder(folder, id, contents);
+}
+
+const CRuvoFileInfoDoc* CRuvo11Doc::shownListOf(quint32 id) const {
+    // The shown list is what the user sees, sorted or not yet saved.
+    if (id != m_nCurCategory || !m_pCurFileInfoDoc || m_pCurFileInfoDoc->GetPathName().isEmpty()) return nullptr;
+    const QString path = GetCategoryPath(id);
+    return !path.isEmpty() && m_pCurFileInfoDoc->GetFolder() == withSlash(path) ? m_pCurFileInfoDoc : nullptr;
+}
+
+QStringList CRuvo11Doc::RecordPathsOf(quint32 id) const {
+    if (const CRuvoFileInfoDoc* shown = shownListOf(id)) return shown->ItemPaths();
+    CRuvoFileInfoDoc list;
+    if (!ReadCategoryList(id, &list)) return {};
+    return list.ItemPaths();
+}
+
+bool CRuvo11Doc::ReadCategoryList(quint32 id, CRuvoFileInfoDoc* list) const {
+    if (!list || GetCategoryPath(id).isEmpty()) return false;
+    if (const CRuvoFileInfoDoc* shown = shownListOf(id)) {
+        list->DeleteContents();
+        list->SetPathName(shown->GetPathName());
+        list->m_bDpdFolder = shown->m_bDpdFolder;
+        list->m_nItemCounter = shown->m_nItemCounter;
+        list->m_itemList.reserve(shown->m_itemList.size());
+        for (const CFileInfoItem2* item : shown->m_itemList) {
+            auto* copy = new CFileInfoItem2;
+            copy->CopyFrom(*item);
+            list->m_itemList.append(copy);
+        }
+        list->SetModifiedFlag(false);
+        return true;
+    }
+    list->m_bDpdFolder = isBelowXmlFolder(id);
+    return OpenCategoryList(id, list);
+}
+
+FolderContents CRuvo11Doc::contentsWithoutEndedTemporaries(const QString& folder) const {
+    FolderContents contents = FolderContents::Read(folder);
+    if (contents.temporaries.isEmpty() || m_szLockFile.isEmpty() || !HasOwnPhotoRoot() ||
+        !isSameOrInside(folder, m_strPhotoRoot))
+        return contents;
+    const QString base = withSlash(folder);
+    contents.temporaries.removeIf([&](const QString& name) {
+        if (!FileUtil::isEndedRunTemporary(name, FileUtil::TempWrite) || !QFile::remove(base + name)) return false;
+        contents.names.remove(name);
+        return true;
+    });
+    return contents;
+}
+
+int CRuvo11Doc::RemoveEndedTemporaryFiles(const QString& folder) const {
+    const qsizetype before = FolderContents::Read(folder).temporaries.size();
+    return int(before - contentsWithoutEndedTemporaries(folder).temporaries.size());
+}
+
+int CRuvo11Doc::MendFolderLists() {
+    // Only the album that holds the lock changes what is on disk; the shared "Photo" folder is no
+    // album's own.
+    if (m_szLockFile.isEmpty() || !HasOwnPhotoRoot()) return 0;
+    const QList<quint32> ids = CategoriesDepthFirst(m_nRootCategory);
+    QElapsedTimer clock;
+    clock.start();
+    CWaitProgressDlg* progress = nullptr;
+    // Each mended list is written whole beside its own and renamed over it, forced out to the disk
+    // first: that wait is the open's largest cost, so the writes run side by side on a few threads
+    // while the next folders are read. Every write is its own file; nothing else is shared.
+    QThreadPool writers;
+    writers.setMaxThreadCount(kListWriters);
+    std::atomic<int> mended{0};
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (!progress && clock.elapsed() > kQuietOpenMs) {
+            progress = new CWaitProgressDlg(nullptr);  // deletes itself after DestroyWindow
+            progress->m_progress.SetRange(0, int(ids.size()));
+            progress->m_progress.SetStep(1);
+            progress->m_progress.SetPos(int(i));
+        }
+        const quint32 id = ids.at(i);
+        const QString path = GetCategoryPath(id);
+        if (!path.isEmpty()) {
+            const QString folder = withSlash(path);
+            CRuvoFileInfoDoc list;
+            list.m_bDpdFolder = isBelowXmlFolder(id);
+            // A list that cannot be read says so when its folder is shown, and waits for a rebuild.
+            QByteArray bytes;
+            if (list.ReadFolder(folder, id, contentsWithoutEndedTemporaries(folder), true) && list.IsModified() &&
+                list.SavedBytes(list.GetPathName(), &bytes)) {
+                writers.start([&mended, target = list.GetPathName(), bytes = std::move(bytes)] {
+                    if (FileUtil::writeFileSafely(target, bytes)) ++mended;
+                });
+            }
+        }
+        if (progress) progress->m_progress.StepIt();
+    }
+    writers.waitForDone();
+    if (progress) progress->DestroyWindow();
+    return mended;
+}

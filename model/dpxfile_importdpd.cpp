@@ -1,8 +1,0 @@
-// CDpxFile's conversion from a .dpd record lives with the .dpd record class that does the work.
-#include "dpxfile.h"
-
-#include "dpdfile.h"
-
-bool CDpxFile::ImportDpd(const QString& dpdPath, QString* photoOut) {
-    return CDpdFile::ConvertToDpx(*this, dpdPath, photoOut);
-}

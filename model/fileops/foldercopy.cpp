@@ -1,0 +1,139 @@
+#include "model/fileops/foldercopy.h"
+
+#include "framework/fileutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr qint64 kChunk = 1 << 20;
+
+FolderCopy::FileCopier& fileCopier() {
+    static FolderCopy::FileCopier copier;
+    return copier;
+}
+
+// The entries of a folder that a copy takes: files and folders, hidden ones too, never links, and
+// never what a command of the program has under way there (its temporaries, live or left by a run
+// that ended).
+QFileInfoList entriesOf(const QString& folder) {
+    QFileInfoList out;
+    const QFileInfoList all = QDir(folder).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& fi : all)
+        if (!fi.isSymLink() && !FileUtil::isTemporaryName(fi.fileName())) out << fi;
+    return out;
+}
+
+void measure(const QString& folder, qint64* bytes, int* files) {
+    for (const QFileInfo& fi : entriesOf(folder)) {
+        if (fi.isDir()) {
+            measure(fi.filePath(), bytes, files);
+        } else {
+            *bytes += qMax<qint64>(fi.size(), 0);
+            ++*files;
+        }
+    }
+}
+
+} // namespace
+
+void FolderCopy::setFileCopier(FileCopier copier) { fileCopier() = std::move(copier); }
+
+bool FolderCopy::report() {
+    if (m_cancelled) return false;
+    if (m_progress && !m_progress(m_done, m_total)) m_cancelled = true;
+    return !m_cancelled;
+}
+
+bool FolderCopy::fail(const QString& path, const QString& why) {
+    m_failedPath = path;
+    m_reason = why;
+    return false;
+}
+
+FolderCopy::Result FolderCopy::copy(const QString& source, const QString& target) {
+    m_total = m_done = 0;
+    m_files = 0;
+    m_cancelled = false;
+    m_failedPath.clear();
+    m_reason.clear();
+
+    const QFileInfo src(source);
+    if (!src.isDir() || src.isSymLink()) {
+        fail(source, QStringLiteral("not a folder"));
+        return Refused;
+    }
+    const QFileInfo dst(target);
+    if (dst.exists() || dst.isSymLink()) {
+        fail(target, QStringLiteral("exists"));
+        return Refused;
+    }
+    const QString parent = QFileInfo(dst.absolutePath()).canonicalFilePath();
+    const QString from = src.canonicalFilePath();
+    if (parent.isEmpty()) {
+        fail(dst.absolutePath(), QStringLiteral("no such folder"));
+        return Refused;
+    }
+    const QString to = parent + u'/' + dst.fileName();
+    if (to == from || to.startsWith(from.endsWith(u'/') ? from : from + u'/')) {
+        fail(target, QStringLiteral("inside the source"));
+        return Refused;
+    }
+
+    measure(from, &m_total, &m_files);
+    if (!report()) return Cancelled;
+    if (!QDir().mkdir(to)) {
+        fail(to, QStringLiteral("cannot make the folder"));
+        return Failed;
+    }
+    FileUtil::stepDone(FileUtil::FolderStep);
+    if (copyTree(from, to)) return Copied;
+    // Only this copy made the target: nothing of a half copy may stay.
+    FileUtil::removeTree(to);
+    return m_cancelled ? Cancelled : Failed;
+}
+
+bool FolderCopy::copyTree(const QString& from, const QString& to) {
+    for (const QFileInfo& fi : entriesOf(from)) {
+        const QString target = to + u'/' + fi.fileName();
+        if (fi.isDir()) {
+            if (!QDir().mkdir(target)) return fail(target, QStringLiteral("cannot make the folder"));
+            FileUtil::stepDone(FileUtil::FolderStep);
+            if (!copyTree(fi.filePath(), target)) return false;
+            continue;
+        }
+        const bool ok = fileCopier() ? fileCopier()(*this, fi.filePath(), target) : copyFile(fi.filePath(), target);
+        if (!ok) {
+            if (!m_cancelled && m_failedPath.isEmpty()) fail(fi.filePath(), QStringLiteral("cannot copy"));
+            return false;
+        }
+        FileUtil::stepDone(FileUtil::FileStep);
+    }
+    return true;
+}
+
+bool FolderCopy::copyFile(const QString& from, const QString& to) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) return fail(from, in.errorString());
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return fail(to, out.errorString());
+    QByteArray buffer;
+    for (;;) {
+        buffer = in.read(kChunk);
+        if (buffer.isEmpty()) {
+            if (in.error() != QFileDevice::NoError) return fail(from, in.errorString());
+            break;
+        }
+        if (out.write(buffer) != buffer.size()) return fail(to, out.errorString());
+        m_done += buffer.size();
+        if (!report()) return false;
+    }
+    if (!out.flush()) return fail(to, out.errorString());
+    out.setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
+    out.close();
+    if (out.error() != QFileDevice::NoError) return fail(to, out.errorString());
+    return report();
+}
