@@ -1,4 +1,5 @@
 #include "model/album/drophelpers.h"
+#include "model/fileops/filehelpers.h"
 
 #include "framework/cp932.h"
 #include "model/text/memorybuffer.h"
@@ -124,9 +125,7 @@ bool BuildFileDragPayload(bool xmlKind, const QStringList& paths, QByteArray* pa
 bool BuildFolderDragPayload(bool xmlKind, const QString& folderPath, int paneNumber, quint32 categoryId,
                             QByteArray* payload)
 {
-    QString folder = folderPath;
-    while (folder.size() > 1 && folder.endsWith(u'/'))
-        folder.chop(1);
+    const QString folder = withoutSlash(folderPath);
     bool ok = true;
     const QByteArray path = Cp932::fromUnicode(folder, &ok);
     if (!ok || path.isEmpty() || path.contains('\0'))
@@ -232,12 +231,10 @@ bool IsAlbumRecordPath(const QString& path, const QStringList& photoRoots)
     for (const QString& root : photoRoots) {
         if (root.isEmpty())
             continue;
-        QString realRoot = QFileInfo(root).canonicalFilePath();
+        const QString realRoot = QFileInfo(root).canonicalFilePath();
         if (realRoot.isEmpty() || realRoot == QLatin1String("/"))
             continue;
-        if (!realRoot.endsWith(u'/'))
-            realRoot += u'/';
-        if (real.startsWith(realRoot))
+        if (real != realRoot && isSameOrInside(real, realRoot))
             return true;
     }
     return false;

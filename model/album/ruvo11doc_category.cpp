@@ -2,6 +2,8 @@
 // kept in step; new albums, imports, copies, deletion and the rebuild from the folders.
 #include "model/album/ruvo11doc.h"
 
+#include "model/fileops/fileops.h"
+
 #include "model/folderlist/fileinfoitem2.h"
 #include "model/folderlist/foldercontents.h"
 #include "model/folderlist/importimagefiles.h"
@@ -52,19 +54,15 @@ QSet<QString> foldedNames(const QString& folder) {
     return names;
 }
 
-bool isFolder(const QString& path) {
-    // A link is never followed into: deleting or importing through it would reach outside the album.
-    const QFileInfo fi(path);
-    return fi.isDir() && !fi.isSymLink();
-}
+// A link is never followed into: deleting or importing through it would reach outside the album.
+bool isFolder(const QString& path) { return FileOps::IsFolder(path); }
 
 // Removes every old folder list of folder except the one just written.
 void deleteOldLists(const QString& folder, const QString& keepName) {
     for (const QString& pattern : {QStringLiteral("*.fif"), QStringLiteral("*.fid")})
         for (const QString& name : FileUtil::listFolder(folder, pattern, FileUtil::Files)) {
             if (name.compare(keepName, Qt::CaseInsensitive) == 0) continue;
-            FileUtil::clearReadOnly(folder + name);
-            if (QFile::remove(folder + name)) FileUtil::stepDone(FileUtil::FileStep);
+            FileOps::RemoveFile(folder + name);
         }
 }
 
@@ -236,7 +234,8 @@ CCategoryItem* CRuvo11Doc::AddCategory(quint32 parentId, const QString& baseName
             if (!taken.contains(name.toCaseFolded()) && !QFileInfo::exists(parentFolder + name)) break;
         }
     }
-    if (!QDir().mkdir(parentFolder + name)) return nullptr;
+    // A new folder is not counted as a step: it holds nothing yet.
+    if (!FileOps::MakeFolder(parentFolder + name, false)) return nullptr;
 
     CCategoryItem* item = appendCategory(parentId, name);
     writeEmptyFolderList(parentFolder + name, item->m_nId);
@@ -274,7 +273,7 @@ bool CRuvo11Doc::RenameCategory(quint32 id, const QString& newName) {
     if (!CheckCategoryName(id, newName)) return false;
     const QString path = GetCategoryPath(id);
     const QString parentFolder = path.left(path.lastIndexOf(u'/') + 1);
-    if (!QDir().rename(path, parentFolder + newName)) {
+    if (!FileOps::RenameFolder(path, parentFolder + newName)) {
         // The file system refused (a folder in use, a medium that cannot be written): said once.
         Prompt::warn(FormatText(Strings::get(IDS_RENAME_FOLDER_FAILED), {path}));
         return false;
@@ -320,7 +319,7 @@ bool CRuvo11Doc::importAsCategory(const QString& source, const QString& name, qu
     // put in place only once whole and once the album file names it: cut off before that, the album
     // never shows a half copy, and the next open removes the temporary; cut off after it, the next
     // open puts the whole copy in place (SettleTemporaries).
-    const QString staging = FileUtil::createTemporaryFolder(parentPath, FileUtil::TempFolder);
+    const QString staging = FileOps::StageFolder(parentPath, FileUtil::TempFolder);
     if (staging.isEmpty()) return false;
     const QString staged = staging + u'/' + name;
     CCategoryItem* item = appendCategory(parentId, name);
@@ -331,18 +330,17 @@ bool CRuvo11Doc::importAsCategory(const QString& source, const QString& name, qu
         // No folder, no category: the list stays in step with the disk.
         for (quint32 sub : subtreeIds(id))
             if (CCategoryItem* c = FindCategory(sub)) removeCategory(c);
-        FileUtil::removeTree(staging);
+        FileOps::RemoveTree(staging);
         return false;
     };
     if (!ImportFolderTree(staged, id, source, focus, xmlFolder, sourceKinds, &took)) return undo();
     if (!commitAlbumFile()) return undo();
-    if (!QDir().rename(staged, destination)) {
+    if (!FileOps::PutInPlace(staged, destination)) {
         undo();
         commitAlbumFile();
         return false;
     }
-    FileUtil::stepDone(FileUtil::FolderStep);
-    QDir().rmdir(staging);
+    FileOps::RemoveEmptyFolder(staging);
     if (taken) *taken += took;
     return true;
 }
@@ -379,8 +377,7 @@ QStringList CRuvo11Doc::RecordsToCopy(const QString& folder, RecordKinds kinds) 
 bool CRuvo11Doc::ImportFolderTree(const QString& destination, quint32 destinationId, const QString& source,
                                   QWidget* focus, bool xmlFolder, RecordKinds sourceKinds, QStringList* taken) {
     if (!QFileInfo(source).isDir()) return false;
-    if (!QDir().mkdir(destination)) return false;
-    FileUtil::stepDone(FileUtil::FolderStep);
+    if (!FileOps::MakeFolder(destination)) return false;
 
     auto* list = new CRuvoFileInfoDoc;
     list->SetFolder(destination, destinationId);
@@ -429,13 +426,12 @@ bool CRuvo11Doc::DeleteCategory(quint32 id) {
     QString staging;
     const bool onDisk = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
     if (onDisk) {
-        staging = FileUtil::createTemporaryFolder(parentFolder, FileUtil::TempFolder);
+        staging = FileOps::StageFolder(parentFolder, FileUtil::TempFolder);
         if (staging.isEmpty()) return false;
-        if (!QDir().rename(path, staging + u'/' + name)) {
-            QDir().rmdir(staging);
+        if (!FileOps::StageAway(path, staging)) {
+            FileOps::RemoveEmptyFolder(staging);
             return false;
         }
-        FileUtil::stepDone(FileUtil::FolderStep);
     }
     // The categories of the whole sub-tree leave the list, kept until the album file is written.
     const QList<quint32> ids = subtreeIds(id);
@@ -445,14 +441,14 @@ bool CRuvo11Doc::DeleteCategory(quint32 id) {
     SetModifiedFlag();
     if (!commitAlbumFile()) {
         for (const auto& [at, item] : std::as_const(taken)) m_categoryList.insert(at, item);
-        if (onDisk && QDir().rename(staging + u'/' + name, path)) QDir().rmdir(staging);
+        if (onDisk) FileOps::PutBack(staging, path);
         return false;
     }
     for (const auto& entry : std::as_const(taken)) delete entry.second;
     // What cannot be removed now stays in the temporary, which the next open tries again.
     if (onDisk) {
         DeleteFolderTree(staging);
-        if (QDir().rmdir(staging)) FileUtil::stepDone(FileUtil::FolderStep);
+        FileOps::RemoveEmptyFolder(staging, true);
     }
     return true;
 }
@@ -476,11 +472,6 @@ CRuvo11Doc::MovedAwayResult CRuvo11Doc::DeleteMovedCategory(quint32 id, const QS
         bool keeps = false;     // holds something the copy did not take
         bool subtreeKeeps = false;
     };
-    auto endedTemporary = [](const QString& name) {
-        for (FileUtil::TempKind kind : {FileUtil::TempWrite, FileUtil::TempFolder, FileUtil::TempRebuild})
-            if (FileUtil::isEndedRunTemporary(name, kind)) return true;
-        return false;
-    };
     const QList<quint32> ids = subtreeIds(id);
     QList<Folder> folders;
     QStringList kept;
@@ -502,7 +493,7 @@ CRuvo11Doc::MovedAwayResult CRuvo11Doc::DeleteMovedCategory(quint32 id, const QS
             } else if ((name.endsWith(QStringLiteral(".fid"), Qt::CaseInsensitive) ||
                         name.endsWith(QStringLiteral(".fif"), Qt::CaseInsensitive)) && QFileInfo(path).isFile()) {
                 continue;
-            } else if (!endedTemporary(name)) {
+            } else if (!FileOps::IsEndedTemporary(name)) {
                 f.keeps = true;
                 kept << path;
             }
@@ -533,10 +524,7 @@ CRuvo11Doc::MovedAwayResult CRuvo11Doc::DeleteMovedCategory(quint32 id, const QS
             if (parent && parent->subtreeKeeps) DeleteCategory(f.id);
             continue;
         }
-        for (const QString& path : f.delivered) {
-            FileUtil::clearReadOnly(path);
-            if (QFile::remove(path)) FileUtil::stepDone(FileUtil::FileStep);
-        }
+        for (const QString& path : f.delivered) FileOps::RemoveFile(path);
         if (CRuvoFileInfoDoc* list = OpenCategoryList(f.id)) list->OnCloseDocument();
     }
     return MovedAwayPartly;
@@ -555,28 +543,22 @@ bool CRuvo11Doc::DeleteFolderTree(const QString& folder) {
         const QString path = base + name;
         if (isFolder(path)) {
             DeleteFolderTree(path);
-            QDir().rmdir(path);
             // A folder that could not be removed keeps its category.
-            if (QFileInfo::exists(path)) continue;
-            FileUtil::stepDone(FileUtil::FolderStep);
+            if (!FileOps::RemoveEmptyFolder(path, true)) continue;
             for (CCategoryItem* item : std::as_const(m_categoryList))
                 if (GetCategoryPath(item->m_nId).compare(path, Qt::CaseInsensitive) == 0) {
                     removeCategory(item);
                     break;
                 }
         } else if (!isList(name)) {
-            FileUtil::clearReadOnly(path);
-            if (QFile::remove(path)) FileUtil::stepDone(FileUtil::FileStep);
+            FileOps::RemoveFile(path);
         }
     }
     // The folder's list goes last, and only with everything it could name: a folder that keeps
     // records also keeps the list that shows them.
     const QStringList left = FileUtil::listFolder(base);
     if (std::all_of(left.begin(), left.end(), isList))
-        for (const QString& name : left) {
-            FileUtil::clearReadOnly(base + name);
-            if (QFile::remove(base + name)) FileUtil::stepDone(FileUtil::FileStep);
-        }
+        for (const QString& name : left) FileOps::RemoveFile(base + name);
     return true;
 }
 
@@ -585,16 +567,15 @@ bool CRuvo11Doc::DeleteFolderTree(const QString& folder) {
 
 void CRuvo11Doc::SettleTemporaries() {
     if (m_szLockFile.isEmpty() || !HasOwnPhotoRoot()) return;
-    QString root = m_strPhotoRoot;
-    while (root.endsWith(u'/')) root.chop(1);
+    const QString root = withoutSlash(m_strPhotoRoot);
     // A Save As cut off once it had written this album's file: the whole photo tree waits in a
     // temporary of the "Photo" folder, named after the album folder.
     if (!QFileInfo::exists(root) && !QFileInfo(root).isSymLink()) {
         const QString photoFolder = QFileInfo(root).absolutePath();
-        for (const QString& temp : FileUtil::endedRunTemporaries(photoFolder, FileUtil::TempSaveAs, FileUtil::Folders)) {
+        for (const QString& temp : FileOps::EndedTemporaries(photoFolder, FileUtil::TempSaveAs, FileUtil::Folders)) {
             const QString staged = photoFolder + u'/' + temp + u'/' + m_strAlbumFolder;
-            if (!isFolder(staged) || !QDir().rename(staged, root)) continue;
-            QDir().rmdir(photoFolder + u'/' + temp);  // the shared folder: only when empty
+            if (!isFolder(staged) || !FileOps::RenameFolder(staged, root)) continue;
+            FileOps::RemoveEmptyFolder(photoFolder + u'/' + temp);  // the shared folder: only when empty
             break;
         }
     }
@@ -609,33 +590,16 @@ void CRuvo11Doc::SettleTemporaries() {
         // One listing of the folder: most hold no temporary at all.
         const QStringList temporaries = FolderContents::Read(folder).temporaryFolders;
         if (temporaries.isEmpty()) continue;
-        auto ended = [&temporaries](FileUtil::TempKind kind) {
-            QStringList out;
-            for (const QString& name : temporaries)
-                if (FileUtil::isEndedRunTemporary(name, kind)) out << name;
-            return out;
-        };
-        for (const QString& temp : ended(FileUtil::TempFolder)) {
-            const QString staging = folder + temp;
-            for (const QString& name : FileUtil::listFolder(staging, QStringLiteral("*"), FileUtil::Folders)) {
-                const QString target = folder + name;
-                if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) continue;
-                const bool named = std::any_of(m_categoryList.cbegin(), m_categoryList.cend(), [&](const CCategoryItem* c) {
-                    return c->m_nParentId == id && c->m_strName == name;
-                });
-                if (named) QDir().rename(staging + u'/' + name, target);
-            }
-            FileUtil::removeTree(staging);
-        }
+        FileOps::SettleStagedFolders(folder, FileOps::EndedOf(temporaries, FileUtil::TempFolder), [&](const QString& name) {
+            return std::any_of(m_categoryList.cbegin(), m_categoryList.cend(), [&](const CCategoryItem* c) {
+                return c->m_nParentId == id && c->m_strName == name;
+            });
+        });
         // A rebuild cut off: its lists wait beside the folders. Once the album file names the new
         // ids, the folder's own list is put in place and the others go; before, the old one stays.
         const QString own = CRuvoFileInfoDoc::ListFileName(id);
-        for (const QString& temp : ended(FileUtil::TempRebuild)) {
-            const QString staged = folder + temp + u'/' + own;
-            if (QFileInfo(staged).isFile() && !QFileInfo::exists(folder + own)) QFile::rename(staged, folder + own);
-            if (QFileInfo(folder + own).isFile()) deleteOldLists(folder, own);
-            FileUtil::removeTree(folder + temp);
-        }
+        FileOps::SettleStagedLists(folder, FileOps::EndedOf(temporaries, FileUtil::TempRebuild), own,
+                                   [&] { deleteOldLists(folder, own); });
     }
 }
 
@@ -720,24 +684,24 @@ bool CRuvo11Doc::rebuildFolderList(const QString& folder, quint32 id, const CRuv
     list->RebuildFromDisk(old, flags);
     const QString path = list->GetPathName();
     // Written beside the folder, to take its place once the album file names the new ids.
-    const QString staging = FileUtil::createTemporaryFolder(folder, FileUtil::TempRebuild);
+    const QString staging = FileOps::StageFolder(folder, FileUtil::TempRebuild);
     const QString staged = staging + u'/' + QFileInfo(path).fileName();
     const bool saved = !staging.isEmpty() && list->OnSaveDocument(staged);
     list->SetModifiedFlag(false);
     list->OnCloseDocument();
     if (saved) m_stagedLists.append({path, staged});
-    else if (!staging.isEmpty()) FileUtil::removeTree(staging);
+    else if (!staging.isEmpty()) FileOps::RemoveTree(staging);
     return saved;
 }
 
 // Puts a list the rebuild wrote in place of the folder's old ones. A list that cannot take its
 // place is reported, and the old ones stay.
 static void putRebuiltListInPlace(const QString& path, const QString& staged) {
-    if (FileUtil::replaceWith(staged, path))
+    if (FileOps::ReplaceFile(staged, path))
         deleteOldLists(withSlash(QFileInfo(path).absolutePath()), QFileInfo(path).fileName());
     else
         Prompt::warn(FormatText(Strings::get(IDS_LIST_SAVE_FAILED), {path}));
-    FileUtil::removeTree(QFileInfo(staged).absolutePath());
+    FileOps::RemoveTree(QFileInfo(staged).absolutePath());
 }
 
 bool CRuvo11Doc::RebuildAlbumTree(int flags) {
@@ -768,7 +732,7 @@ bool CRuvo11Doc::RebuildAlbumTree(int flags) {
     const QList<QPair<QString, QString>> staged = std::exchange(m_stagedLists, {});
     // The new ids count from the album file on; until it is written the old lists stand.
     if (!commitAlbumFile()) {
-        for (const auto& list : staged) FileUtil::removeTree(QFileInfo(list.second).absolutePath());
+        for (const auto& list : staged) FileOps::RemoveTree(QFileInfo(list.second).absolutePath());
         clearCategories();
         m_categoryList = oldCategories;
         m_nRootCategory = oldRoot;

@@ -2,6 +2,8 @@
 // the shell.
 #include "model/album/ruvo11doc.h"
 
+#include "model/fileops/fileops.h"
+
 #include "model/album/albumcsv.h"
 #include "model/record/closeuprecordloader.h"
 #include "model/record/dpxfile.h"
@@ -211,13 +213,13 @@ bool CRuvo11Doc::SaveShownListInside(const QString& folder, bool close) {
 // new album file was not written. One whose album file was written waits for that album's open.
 static void removeAbandonedSaveAsCopies(const QString& photoFolder) {
     const QString baseFolder = QFileInfo(photoFolder).absolutePath();
-    for (const QString& temp : FileUtil::endedRunTemporaries(photoFolder, FileUtil::TempSaveAs, FileUtil::Folders)) {
+    for (const QString& temp : FileOps::EndedTemporaries(photoFolder, FileUtil::TempSaveAs, FileUtil::Folders)) {
         const QString staging = photoFolder + u'/' + temp;
         bool awaited = false;
         for (const QString& name : FileUtil::listFolder(staging, QStringLiteral("*"), FileUtil::Folders))
             awaited = awaited || (QFileInfo::exists(baseFolder + u'/' + name + QStringLiteral(".dpa")) &&
                                   !QFileInfo::exists(photoFolder + u'/' + name));
-        if (!awaited) FileUtil::removeTree(staging);
+        if (!awaited) FileOps::RemoveTree(staging);
     }
 }
 
@@ -232,8 +234,7 @@ CRuvo11Doc::SaveAsResult CRuvo11Doc::SaveAsNewAlbum(const QString& baseFolder, c
     const QString newPath = withSlash(baseFolder) + kouji[3] + QStringLiteral(".dpa");
     const QString newRoot = PhotoRootFor(newPath, kouji[3]);
     const QString photoFolder = QFileInfo(newPath).absolutePath() + QStringLiteral("/Photo");
-    QString target = newRoot;
-    target.chop(1);
+    const QString target = withoutSlash(newRoot);
     auto refuse = [&](const QString& path) {
         if (problemPath) *problemPath = path;
         return SaveAsRefused;
@@ -247,27 +248,26 @@ CRuvo11Doc::SaveAsResult CRuvo11Doc::SaveAsNewAlbum(const QString& baseFolder, c
     // album's open puts its photo tree in place (SettleTemporaries). Nothing but the program's own
     // temporaries of ended runs is ever removed.
     const bool madePhotoFolder = !QFileInfo(photoFolder).isDir();
-    if (madePhotoFolder && !QDir().mkpath(photoFolder)) {
+    if (madePhotoFolder && !FileOps::MakeFolderPath(photoFolder)) {
         if (problemPath) *problemPath = photoFolder;
         return SaveAsCopyFailed;
     }
     auto dropPhotoFolder = [&] {
-        if (madePhotoFolder) QDir().rmdir(photoFolder);  // only when empty
+        if (madePhotoFolder) FileOps::RemoveEmptyFolder(photoFolder);  // only when empty
     };
     removeAbandonedSaveAsCopies(photoFolder);
-    const QString staging = FileUtil::createTemporaryFolder(photoFolder, FileUtil::TempSaveAs);
+    const QString staging = FileOps::StageFolder(photoFolder, FileUtil::TempSaveAs);
     if (staging.isEmpty()) {
         if (problemPath) *problemPath = photoFolder;
         dropPhotoFolder();
         return SaveAsCopyFailed;
     }
     auto dropStaging = [&] {
-        FileUtil::removeTree(staging);
+        FileOps::RemoveTree(staging);
         dropPhotoFolder();
     };
 
-    QString oldRoot = m_strPhotoRoot;
-    if (oldRoot.endsWith(u'/')) oldRoot.chop(1);
+    const QString oldRoot = withoutSlash(m_strPhotoRoot);
     const QString copied = staging + u'/' + kouji[3];
     switch (copy.copy(oldRoot, copied)) {
     case FolderCopy::Copied: break;
@@ -308,19 +308,18 @@ CRuvo11Doc::SaveAsResult CRuvo11Doc::SaveAsNewAlbum(const QString& baseFolder, c
     SetPathName(newPath);
     if (!OnSaveDocument(newPath)) {
         restore();
-        QFile::remove(newPath);
+        FileOps::DiscardFile(newPath);
         dropStaging();
         return SaveAsSaveFailed;
     }
-    if (QFileInfo::exists(target) || !QDir().rename(copied, target)) {
+    if (!FileOps::PutInPlace(copied, target)) {
         restore();
-        QFile::remove(newPath);
+        FileOps::DiscardFile(newPath);
         dropStaging();
         if (problemPath) *problemPath = target;
         return SaveAsCopyFailed;
     }
-    FileUtil::stepDone(FileUtil::FolderStep);
-    QDir().rmdir(staging);
+    FileOps::RemoveEmptyFolder(staging);
 
     // The lock and the close-up registration follow the album.
     releaseLockFile();
@@ -339,25 +338,24 @@ CRuvo11Doc::SaveAsResult CRuvo11Doc::SaveAsNewAlbum(const QString& baseFolder, c
 // Backup
 
 CRuvo11Doc::BackupResult CRuvo11Doc::WriteBackup(const QString& chosenFolder, FolderCopy& copy) {
-    QString chosen = chosenFolder;
-    while (chosen.size() > 1 && chosen.endsWith(u'/')) chosen.chop(1);
+    const QString chosen = withoutSlash(chosenFolder);
     QString name = GetTitle();
     if (!name.endsWith(QStringLiteral(".dpa"), Qt::CaseInsensitive)) name += QStringLiteral(".dpa");
-    QString photoRoot = m_strPhotoRoot;
-    while (photoRoot.endsWith(u'/')) photoRoot.chop(1);
+    const QString photoRoot = withoutSlash(m_strPhotoRoot);
     const QString target = chosen + u'/' + m_strKoujiInfo[3];
 
     // Backups cut off earlier in this folder are the program's own: they go.
-    for (const QString& temp : FileUtil::endedRunTemporaries(chosen, FileUtil::TempBackup, FileUtil::Folders))
-        FileUtil::removeTree(chosen + u'/' + temp);
-    const QString staging = FileUtil::createTemporaryFolder(chosen, FileUtil::TempBackup);
+    for (const QString& temp : FileOps::EndedTemporaries(chosen, FileUtil::TempBackup, FileUtil::Folders))
+        FileOps::RemoveTree(chosen + u'/' + temp);
+    const QString staging = FileOps::StageFolder(chosen, FileUtil::TempBackup);
     if (staging.isEmpty()) return BackupFolderFailed;
     const QString staged = staging + u'/' + m_strKoujiInfo[3];
     auto fail = [&](BackupResult result) {
-        FileUtil::removeTree(staging);
+        FileOps::RemoveTree(staging);
         return result;
     };
-    if (!QDir().mkdir(staged) || !QDir().mkdir(staged + QStringLiteral("/Photo"))) return fail(BackupFolderFailed);
+    if (!FileOps::MakeFolder(staged, false) || !FileOps::MakeFolder(staged + QStringLiteral("/Photo"), false))
+        return fail(BackupFolderFailed);
     QFile source(GetPathName());
     if (!source.open(QIODevice::ReadOnly) || !FileUtil::writeFileSafely(staged + u'/' + name, source.readAll()))
         return fail(BackupFileFailed);
@@ -367,9 +365,7 @@ CRuvo11Doc::BackupResult CRuvo11Doc::WriteBackup(const QString& chosenFolder, Fo
     case FolderCopy::Cancelled: return fail(BackupCancelled);
     default: return fail(BackupCopyFailed);
     }
-    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink() || !QDir().rename(staged, target))
-        return fail(BackupFolderFailed);
-    FileUtil::stepDone(FileUtil::FolderStep);
-    QDir().rmdir(staging);
+    if (!FileOps::PutInPlace(staged, target)) return fail(BackupFolderFailed);
+    FileOps::RemoveEmptyFolder(staging);
     return BackupDone;
 }

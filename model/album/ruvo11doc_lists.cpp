@@ -2,6 +2,8 @@
 // them mended when the album opens.
 #include "model/album/ruvo11doc.h"
 
+#include "model/fileops/fileops.h"
+
 #include "model/folderlist/fileinfoitem2.h"
 #include "model/fileops/filehelpers.h"
 #include "model/folderlist/foldercontents.h"
@@ -81,12 +83,10 @@ FolderContents CRuvo11Doc::contentsWithoutEndedTemporaries(const QString& folder
     if (contents.temporaries.isEmpty() || m_szLockFile.isEmpty() || !HasOwnPhotoRoot() ||
         !isSameOrInside(folder, m_strPhotoRoot))
         return contents;
-    const QString base = withSlash(folder);
-    contents.temporaries.removeIf([&](const QString& name) {
-        if (!FileUtil::isEndedRunTemporary(name, FileUtil::TempWrite) || !QFile::remove(base + name)) return false;
+    for (const QString& name : FileOps::RemoveEndedWriteTemporaries(folder, contents.temporaries)) {
+        contents.temporaries.removeOne(name);
         contents.names.remove(name);
-        return true;
-    });
+    }
     return contents;
 }
 

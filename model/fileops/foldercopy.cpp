@@ -1,5 +1,8 @@
 #include "model/fileops/foldercopy.h"
 
+#include "model/fileops/filehelpers.h"
+#include "model/fileops/fileops.h"
+
 #include "framework/fileutil.h"
 
 #include <QDir>
@@ -78,21 +81,20 @@ FolderCopy::Result FolderCopy::copy(const QString& source, const QString& target
         return Refused;
     }
     const QString to = parent + u'/' + dst.fileName();
-    if (to == from || to.startsWith(from.endsWith(u'/') ? from : from + u'/')) {
+    if (isSameOrInside(to, from)) {
         fail(target, QStringLiteral("inside the source"));
         return Refused;
     }
 
     measure(from, &m_total, &m_files);
     if (!report()) return Cancelled;
-    if (!QDir().mkdir(to)) {
+    if (!FileOps::MakeFolder(to)) {
         fail(to, QStringLiteral("cannot make the folder"));
         return Failed;
     }
-    FileUtil::stepDone(FileUtil::FolderStep);
     if (copyTree(from, to)) return Copied;
     // Only this copy made the target: nothing of a half copy may stay.
-    FileUtil::removeTree(to);
+    FileOps::RemoveTree(to);
     return m_cancelled ? Cancelled : Failed;
 }
 
@@ -100,8 +102,7 @@ bool FolderCopy::copyTree(const QString& from, const QString& to) {
     for (const QFileInfo& fi : entriesOf(from)) {
         const QString target = to + u'/' + fi.fileName();
         if (fi.isDir()) {
-            if (!QDir().mkdir(target)) return fail(target, QStringLiteral("cannot make the folder"));
-            FileUtil::stepDone(FileUtil::FolderStep);
+            if (!FileOps::MakeFolder(target)) return fail(target, QStringLiteral("cannot make the folder"));
             if (!copyTree(fi.filePath(), target)) return false;
             continue;
         }

@@ -4,7 +4,6 @@
 #include "model/folderlist/folderlistwriter.h"
 #include "model/folderlist/ruvofileinfodoc.h"
 
-#include "framework/fileutil.h"
 #include "framework/prompt.h"
 
 #include <QSet>
@@ -33,7 +32,6 @@ QStringList DeleteListedRecords(CRuvoFileInfoDoc* list, const QList<quint32>& id
         }
         gone.insert(entry);
         list->SetModifiedFlag();
-        FileUtil::stepDone(FileUtil::FileStep);
         writer.Poll();
     }
     takeOut();

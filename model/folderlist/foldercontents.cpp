@@ -1,4 +1,5 @@
 #include "model/folderlist/foldercontents.h"
+#include "model/fileops/filehelpers.h"
 
 #include "framework/fileutil.h"
 
@@ -18,7 +19,7 @@ bool endsWithExtension(const QString& name, QLatin1StringView extension) {
 
 FolderContents FolderContents::Read(const QString& folder) {
     FolderContents contents;
-    const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
+    const QString base = withSlash(folder);
     DIR* dir = ::opendir(QFile::encodeName(base).constData());
     if (!dir) return contents;
     contents.read = true;

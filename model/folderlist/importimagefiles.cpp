@@ -1,5 +1,7 @@
 #include "model/folderlist/importimagefiles.h"
 
+#include "model/fileops/fileops.h"
+
 #include "model/record/dpdfile.h"
 #include "model/record/dpxfile.h"
 #include "model/folderlist/fileinfoitem2.h"
@@ -129,7 +131,7 @@ private:
     struct Job {
         Job(QString p, QString t) : path(std::move(p)), target(std::move(t)) {}
         ~Job() {
-            if (!replacement.isEmpty()) QFile::remove(replacement);
+            FileOps::DiscardFile(replacement);
         }
         // Runs once, on whichever thread comes first.
         void Run() {
@@ -314,8 +316,7 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
         while (!moving.empty() && moving.front().listed <= written) {
             const QString source = moving.front().source;
             moving.pop_front();
-            if (!QFile::remove(source)) continue;
-            FileUtil::stepDone(FileUtil::FileStep);
+            if (!FileOps::RemoveMovedSource(source)) continue;
             sourceLists.Deleted(source);
         }
     };

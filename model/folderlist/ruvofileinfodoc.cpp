@@ -1,5 +1,7 @@
 #include "model/folderlist/ruvofileinfodoc.h"
 
+#include "model/fileops/fileops.h"
+
 #include "model/record/albumitemfile.h"
 #include "model/record/dpdfile.h"
 #include "model/record/dpxfile.h"
@@ -7,7 +9,7 @@
 #include "model/folderlist/fileinfoitem2.h"
 #include "model/fileops/filehelpers.h"
 #include "model/folderlist/foldercontents.h"
-#include "model/record/recordfileio.h"
+#include "model/fileops/recordfileio.h"
 
 #include "framework/archive.h"
 #include "framework/clock.h"
@@ -234,8 +236,7 @@ CRuvoFileInfoDoc* CRuvoFileInfoDoc::AddFile(const QString& source, const QString
         if (!record->Open(source)) return nullptr;
         std::unique_ptr<CFileInfoItem2> item(newEntry(storedName, *record));
         record->Close();
-        if (!RecordFileIO::copyFileSafely(source, target)) return nullptr;
-        FileUtil::clearReadOnly(target);
+        if (!FileOps::CopyRecord(source, target)) return nullptr;
         appendEntry(item.release());
     } else {
         if (thumbnail && !m_bDpdFolder && ext != QLatin1String(".DPD"))
@@ -251,8 +252,8 @@ CRuvoFileInfoDoc* CRuvoFileInfoDoc::AddFile(const QString& source, const QString
 CFileInfoItem2* CRuvoFileInfoDoc::AddPreparedRecord(const QString& storedName, const CAlbumItemFile& record,
                                                     const QString& replacement) {
     const QString target = GetFolder() + storedName;
-    if (!Cp932::canEncode(storedName) || !FileUtil::replaceWith(replacement, target)) {
-        QFile::remove(replacement);
+    if (!Cp932::canEncode(storedName) || !FileOps::ReplaceFile(replacement, target)) {
+        FileOps::DiscardFile(replacement);
         return nullptr;
     }
     FileUtil::clearReadOnly(target);
@@ -344,10 +345,7 @@ bool CRuvoFileInfoDoc::RemoveItem(quint32 id, RecordFile file) {
 bool CRuvoFileInfoDoc::DeleteRecordFile(quint32 id) {
     const CFileInfoItem2* item = FindItemById(id);
     if (!item) return false;
-    const QString path = GetFolder() + item->m_strName;
-    if (!QFileInfo::exists(path)) return true;
-    FileUtil::clearReadOnly(path);
-    return QFile::remove(path);
+    return FileOps::RemoveFile(GetFolder() + item->m_strName);
 }
 
 int CRuvoFileInfoDoc::RemoveEntries(const QSet<const CFileInfoItem2*>& entries) {

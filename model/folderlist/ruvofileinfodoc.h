@@ -119,8 +119,8 @@ public:
     enum RecordFile { DeleteFile, KeepFile };
     bool RemoveItem(quint32 id, RecordFile file = DeleteFile);
     // The file half of RemoveItem: deletes the entry's record file (its read-only mark cleared
-    // first) and leaves the entry; true when the file is gone afterwards, false when the id is
-    // unknown or the file could not be deleted.
+    // first; a step on disk when it went) and leaves the entry; true when the file is gone
+    // afterwards, false when the id is unknown or the file could not be deleted.
     bool DeleteRecordFile(quint32 id);
     // Drops and deletes the given entries of this list in one pass over it (a command that removes
     // many entries of a large list); how many went. The list is marked modified when any did.

@@ -1,7 +1,7 @@
 #include "model/record/dpdfile.h"
 
 #include "model/record/dpxfile.h"
-#include "model/record/recordfileio.h"
+#include "model/fileops/recordfileio.h"
 #include "model/text/textutil.h"
 
 #include "drawing/stroke.h"

@@ -6,7 +6,7 @@
 #include "model/picture/drawimagefile.h"
 #include "model/record/dpxfile.h"
 #include "model/picture/figurerender.h"
-#include "model/record/recordfileio.h"
+#include "model/fileops/recordfileio.h"
 
 #include "drawing/stroke.h"
 #include "framework/cp932.h"

@@ -2,7 +2,7 @@
 
 #include "model/picture/dibimage.h"
 #include "model/text/drawhelpers.h"
-#include "model/record/recordfileio.h"
+#include "model/fileops/recordfileio.h"
 #include "model/record/recordheader.h"
 #include "model/picture/thumbnailrows.h"
 

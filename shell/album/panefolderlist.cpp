@@ -4,6 +4,7 @@
 
 #include "framework/prompt.h"
 #include "framework/strings.h"
+#include "model/fileops/fileops.h"
 #include "model/folderlist/deleterecords.h"
 #include "model/folderlist/fileinfoitem2.h"
 #include "model/album/ruvo11doc.h"
@@ -78,7 +79,7 @@ bool PaneFolderList::RenameRecord(CRuvoFileInfoDoc* list, quint32 id, const QStr
     if (!entry) return false;
     const QString oldPath = list->GetItemPath(id);
     // The file goes first: a list entry never names a record that is not there.
-    if (!CloseRecordWindows(oldPath) || !QDir().rename(oldPath, list->GetFolder() + newName)) {
+    if (!CloseRecordWindows(oldPath) || !FileOps::RenameFile(oldPath, list->GetFolder() + newName)) {
         Prompt::warn(FormatText(Strings::get(IDS_RENAME_FAILED), {oldPath}), owner);
         return false;
     }

@@ -166,9 +166,8 @@ void CPhotoBrowser::OnSelectFolder() {
     dlg.m_purpose = DialogPurpose::Pictures;
     if (dlg.DoModal() != CDirFileDialog::IDOK) return;
     const QString folder = dlg.GetFolderPath();
-    const QString withSlash = folder.endsWith(u'/') ? folder : folder + u'/';
     // Folders differ by letter case on this file system: another case is another folder.
-    const bool changed = !m_bFolderChosen || withSlash != m_szFolder;
+    const bool changed = !m_bFolderChosen || withSlash(folder) != m_szFolder;
     m_szFolder = folder;
     SaveBrowseFolder(folder);
     m_bFolderChosen = true;

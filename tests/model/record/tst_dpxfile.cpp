@@ -2,7 +2,7 @@
 // truncated, and stored picture names that never become paths.
 #include "model/record/closeuprecordloader.h"
 #include "model/record/dpxfile.h"
-#include "model/record/recordfileio.h"
+#include "model/fileops/recordfileio.h"
 
 #include "drawing/stroke.h"
 #include "framework/cp932.h"

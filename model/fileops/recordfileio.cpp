@@ -1,4 +1,4 @@
-#include "model/record/recordfileio.h"
+#include "model/fileops/recordfileio.h"
 
 #include "framework/fileutil.h"
 
