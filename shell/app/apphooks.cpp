@@ -9,6 +9,7 @@
 #include "shell/common/bulksettinghook.h"
 #include "shell/common/menuhost.h"
 #include "shell/common/resourceids.h"
+#include "shell/common/waitprogressdlg.h"
 #include "shell/controls/dialogstart.h"
 #include "shell/options/optionpropertysheet.h"
 #include "shell/photoinfo/bulksetphotoinfodlg.h"
@@ -25,6 +26,7 @@
 #include "framework/mainframebase.h"
 #include "framework/printjob.h"
 #include "framework/programfolder.h"
+#include "framework/progresswindow.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "framework/wizardsheet.h"
@@ -74,6 +76,10 @@ const std::vector<AppHook>& AppHooks() {
         {"file and folder dialogs opening at the album base folder", T::Made, false,
          [](CRuvo11App&, CMainFrame*) { SetDialogBaseFolder([] { return theApp.m_strBaseFolder; }); },
          [] { return HasDialogBaseFolder(); }, [] { SetDialogBaseFolder({}); }},
+        {"the progress window of long work below the windows (しばらくお待ち下さい。)", T::Made, false,
+         [](CRuvo11App&, CMainFrame*) { ProgressService::install(&CWaitProgressDlg::Service()); },
+         [] { return ProgressService::installed() == &CWaitProgressDlg::Service(); },
+         [] { ProgressService::install(nullptr); }},
         {"the album window's commands", T::Made, false, [](CRuvo11App&, CMainFrame*) { CAlbumCommands::Install(); },
          [] { return bool(CRuvo11Doc::ShellCommandInstaller()); }, [] { CRuvo11Doc::ShellCommandInstaller() = nullptr; }},
         {"一括設定 of photo information", T::Made, false, [](CRuvo11App&, CMainFrame*) { CBulkSetPhotoInfoDlg::Install(); },
