@@ -3,6 +3,7 @@
 #include "shell/album/albumcommands.h"
 #include "shell/album/childframe.h"
 #include "shell/album/createalbumdlg.h"
+#include "shell/album/lockfileerrordlg.h"
 #include "shell/app/helprequests.h"
 #include "shell/app/mainframe.h"
 #include "shell/app/ruvo11app.h"
@@ -82,6 +83,9 @@ const std::vector<AppHook>& AppHooks() {
          [] { ProgressService::install(nullptr); }},
         {"the album window's commands", T::Made, false, [](CRuvo11App&, CMainFrame*) { CAlbumCommands::Install(); },
          [] { return bool(CRuvo11Doc::ShellCommandInstaller()); }, [] { CRuvo11Doc::ShellCommandInstaller() = nullptr; }},
+        {"the question before opening an album another computer holds (ロックファイルエラー)", T::Made, false,
+         [](CRuvo11App&, CMainFrame*) { CRuvo11Doc::LockedAlbumQuestion() = &CLockFileErrorDlg::Ask; },
+         [] { return bool(CRuvo11Doc::LockedAlbumQuestion()); }, [] { CRuvo11Doc::LockedAlbumQuestion() = nullptr; }},
         {"一括設定 of photo information", T::Made, false, [](CRuvo11App&, CMainFrame*) { CBulkSetPhotoInfoDlg::Install(); },
          [] { return bool(BulkSettingHook::photoInfo()); }, [] { BulkSettingHook::photoInfo() = nullptr; }},
         {"the new-album dialog (新規作成)", T::Made, true,
