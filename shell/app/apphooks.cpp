@@ -4,6 +4,7 @@
 #include "shell/album/childframe.h"
 #include "shell/album/createalbumdlg.h"
 #include "shell/album/lockfileerrordlg.h"
+#include "shell/app/associatedapp.h"
 #include "shell/app/helprequests.h"
 #include "shell/app/mainframe.h"
 #include "shell/app/ruvo11app.h"
@@ -32,7 +33,6 @@
 #include "framework/strings.h"
 #include "framework/wizardsheet.h"
 #include "model/record/dpdfile.h"
-#include "model/fileops/filehelpers.h"
 #include "model/album/ruvo11doc.h"
 #include "output/layouttables.h"
 
