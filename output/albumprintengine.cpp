@@ -3,6 +3,7 @@
 #include "framework/archive.h"
 #include "framework/fileutil.h"
 #include "framework/printinfo.h"
+#include "framework/progresswindow.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "model/album/categoryitem.h"
@@ -11,7 +12,6 @@
 #include "model/folderlist/fileinfoitem2.h"
 #include "model/album/ruvo11doc.h"
 #include "model/folderlist/ruvofileinfodoc.h"
-#include "model/waitprogressdlg.h"
 #include "output/layouttables.h"
 #include "output/printitemsource.h"
 
@@ -211,11 +211,11 @@ bool CAlbumPrintEngine::BuildAlbumPageBreaks(CPrintInfo* pInfo)
         return a == Prompt::IdYes;
     }
 
-    CWaitProgressDlg* progress = nullptr;
+    std::unique_ptr<ProgressWindow> progress;
     if (n > 0) {
-        progress = new CWaitProgressDlg(m_pOwner);
-        progress->m_progress.SetRange(0, n);
-        progress->m_progress.SetStep(1);
+        progress = ProgressService::instance().open(m_pOwner);
+        progress->setRange(0, n);
+        progress->setStep(1);
     }
     int count = 0;
     int placed = 0;
@@ -227,12 +227,12 @@ bool CAlbumPrintEngine::BuildAlbumPageBreaks(CPrintInfo* pInfo)
         }
         if (placed % p == 0) table[count++] = j;
         ++placed;
-        if (progress) progress->m_progress.StepIt();
+        if (progress) progress->stepIt();
     }
     m_pDoc->m_pnPageStart = table;
     m_pDoc->m_nPageStartCount = count;
     if (pInfo) pInfo->SetMaxPage(count + (m_settings.m_nCoverPage == 1 ? 1 : 0));
-    if (progress) progress->DestroyWindow();
+    if (progress) progress->close();
     return true;
 }
 

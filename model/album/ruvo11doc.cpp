@@ -3,7 +3,6 @@
 #include "model/album/ruvo11doc.h"
 #include "model/record/closeuprecordloader.h"
 
-#include "model/lockfileerrordlg.h"
 #include "framework/archive.h"
 #include "framework/fileutil.h"
 #include "framework/prompt.h"
@@ -46,6 +45,11 @@ CRuvo11Doc::CRuvo11Doc()
 std::function<void(CRuvo11Doc&)>& CRuvo11Doc::ShellCommandInstaller() {
     static std::function<void(CRuvo11Doc&)> installer;
     return installer;
+}
+
+std::function<Prompt::Answer()>& CRuvo11Doc::LockedAlbumQuestion() {
+    static std::function<Prompt::Answer()> question;
+    return question;
 }
 
 std::function<void(CRuvo11Doc*)> CRuvo11Doc::s_runXmlExport;
@@ -201,7 +205,8 @@ bool CRuvo11Doc::OnOpenDocument(const QString& path) {
     if (lock.isEmpty()) return false;
     if (QFileInfo::exists(lock) || QFileInfo(lock).isSymLink()) {
         // Another computer may be working on the album: only the user's explicit OK takes its lock over.
-        if (CLockFileErrorDlg::Ask() != Prompt::IdOk) return false;
+        const auto& ask = LockedAlbumQuestion();
+        if (!ask || ask() != Prompt::IdOk) return false;
         m_szLockFile = lock;
     }
     QFile lockFile(lock);

@@ -8,6 +8,7 @@
 #include "model/album/categoryitem.h"
 #include "model/fileops/foldercopy.h"
 #include "framework/document.h"
+#include "framework/prompt.h"
 
 #include <QList>
 #include <QPoint>
@@ -50,7 +51,7 @@ public:
     void PrepareArchive(Archive& ar) override;
     void DeleteContents() override;
     bool OnNewDocument() override;
-    // Read-only cleared, load, photo root, lock (CLockFileErrorDlg when one exists), conversion.
+    // Read-only cleared, load, photo root, lock (LockedAlbumQuestion when one exists), conversion.
     bool OnOpenDocument(const QString& path) override;
     // Read-only cleared, then a safe rewrite of the whole file.
     bool OnSaveDocument(const QString& path) override;
@@ -264,6 +265,10 @@ public:
     // The album commands whose dialogs and windows live in the shell: the shell installs a function
     // that every new album document runs, registering those handlers as the document's own.
     static std::function<void(CRuvo11Doc& album)>& ShellCommandInstaller();
+    // Asked when the album being opened has a lock file (another computer may be working on it):
+    // IdOk opens the album and takes the lock over, anything else keeps it closed. The shell
+    // installs its warning dialog; with nothing installed the album stays closed.
+    static std::function<Prompt::Answer()>& LockedAlbumQuestion();
     void AddCommand(int id, std::function<void()> handler) { addCommand(id, std::move(handler)); }
     void AddUpdate(int id, std::function<void(CmdUI&)> handler) { addUpdate(id, std::move(handler)); }
 

@@ -8,7 +8,7 @@
 #include "model/folderlist/foldercontents.h"
 #include "model/folderlist/importimagefiles.h"
 #include "model/folderlist/ruvofileinfodoc.h"
-#include "model/waitprogressdlg.h"
+#include "framework/progresswindow.h"
 #include "framework/clock.h"
 #include "framework/fileutil.h"
 #include "framework/prompt.h"
@@ -756,11 +756,11 @@ void CRuvo11Doc::RebuildFolderTree(quint32 parentId, int flags) {
 
     const int files = std::min<int>(int(FileUtil::listFolder(folder, QStringLiteral("*"), FileUtil::Files).size()),
                                     kMaxProgressFiles);
-    CWaitProgressDlg* progress = nullptr;
+    std::unique_ptr<ProgressWindow> progress;
     if (files > 0) {
-        progress = new CWaitProgressDlg(nullptr);
-        progress->m_progress.SetRange(0, files);
-        progress->m_progress.SetStep(1);
+        progress = ProgressService::instance().open(nullptr);
+        progress->setRange(0, files);
+        progress->setStep(1);
     }
 
     for (const QString& name : FileUtil::listFolder(folder)) {
@@ -781,8 +781,8 @@ void CRuvo11Doc::RebuildFolderTree(quint32 parentId, int flags) {
             discardList(old);
             RebuildFolderTree(id, flags);
         }
-        if (progress) progress->m_progress.StepIt();
+        if (progress) progress->stepIt();
     }
 
-    if (progress) progress->DestroyWindow();
+    if (progress) progress->close();
 }

@@ -8,7 +8,7 @@
 #include "model/fileops/filehelpers.h"
 #include "model/folderlist/foldercontents.h"
 #include "model/folderlist/ruvofileinfodoc.h"
-#include "model/waitprogressdlg.h"
+#include "framework/progresswindow.h"
 
 #include "framework/fileutil.h"
 
@@ -102,7 +102,7 @@ int CRuvo11Doc::MendFolderLists() {
     const QList<quint32> ids = CategoriesDepthFirst(m_nRootCategory);
     QElapsedTimer clock;
     clock.start();
-    CWaitProgressDlg* progress = nullptr;
+    std::unique_ptr<ProgressWindow> progress;
     // Each mended list is written whole beside its own and renamed over it, forced out to the disk
     // first: that wait is the open's largest cost, so the writes run side by side on a few threads
     // while the next folders are read. Every write is its own file; nothing else is shared.
@@ -111,10 +111,10 @@ int CRuvo11Doc::MendFolderLists() {
     std::atomic<int> mended{0};
     for (qsizetype i = 0; i < ids.size(); ++i) {
         if (!progress && clock.elapsed() > kQuietOpenMs) {
-            progress = new CWaitProgressDlg(nullptr);  // deletes itself after DestroyWindow
-            progress->m_progress.SetRange(0, int(ids.size()));
-            progress->m_progress.SetStep(1);
-            progress->m_progress.SetPos(int(i));
+            progress = ProgressService::instance().open(nullptr);
+            progress->setRange(0, int(ids.size()));
+            progress->setStep(1);
+            progress->setPos(int(i));
         }
         const quint32 id = ids.at(i);
         const QString path = GetCategoryPath(id);
@@ -131,9 +131,9 @@ int CRuvo11Doc::MendFolderLists() {
                 });
             }
         }
-        if (progress) progress->m_progress.StepIt();
+        if (progress) progress->stepIt();
     }
     writers.waitForDone();
-    if (progress) progress->DestroyWindow();
+    if (progress) progress->close();
     return mended;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Path, folder and file helpers on '/' paths: splitting, parent folder, read-only handling,
 // deleting by pattern, creating a folder path, measuring folders, free space, the kind of volume
-// a path lies on, unique file names and opening a document with the desktop's application.
+// a path lies on and unique file names.
 // Paths keep a trailing '/' where a folder path is meant to be extended. No state is held.
 #include "framework/fileutil.h"
 
@@ -9,7 +9,6 @@
 #include <QtGlobal>
 #include <functional>
 
-class QObject;
 class QWidget;
 
 // folderOut := the directory part with its trailing '/' ("" when the path has none);
@@ -102,15 +101,3 @@ inline bool FileNameFits(const QString& name) { return FileUtil::nameFits(name);
 inline bool PathNamesFit(const QString& path) { return FileUtil::pathNamesFit(path); }
 // The refusal of a name that does not fit: "ファイル名が長すぎるため、処理できません。".
 inline QString LongFileNameMessage() { return FileUtil::longNameMessage(); }
-
-// The desktop's application for document's type (its desktop-entry name, as xdg-mime names it);
-// empty when the desktop has none, or has no way of opening files at all (no xdg-open).
-QString AssociatedApp(const QString& document);
-// Opens document with the desktop's default application. A value above 32 when the desktop took
-// it, 0 when it could not be opened (the document is missing, or no application is associated
-// with its type).
-int OpenWithAssociatedApp(const QString& document);
-// The same without waiting: the look-up and the start run off the calling thread; done(opened) is
-// called afterwards on context's thread, never once context is gone; the call returns at once
-// (without a context it waits, and done is called before it returns).
-void OpenWithAssociatedAppLater(const QString& document, QObject* context, std::function<void(bool opened)> done);

@@ -8,7 +8,7 @@
 #include "model/folderlist/folderlistwriter.h"
 #include "model/folderlist/ruvofileinfodoc.h"
 #include "model/picture/thumbnailrows.h"
-#include "model/waitprogressdlg.h"
+#include "framework/progresswindow.h"
 
 #include "framework/fileutil.h"
 #include "framework/prompt.h"
@@ -298,11 +298,11 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
                       const MovedSources& moved) {
     const QString folder = target->GetFolder();
     if (focus) focus->setFocus();
-    CWaitProgressDlg* progress = nullptr;
+    std::unique_ptr<ProgressWindow> progress;
     if (!sources.isEmpty()) {
-        progress = new CWaitProgressDlg(focus);  // deletes itself after DestroyWindow
-        progress->m_progress.SetRange(0, int(sources.size()));
-        progress->m_progress.SetStep(1);
+        progress = ProgressService::instance().open(focus);
+        progress->setRange(0, int(sources.size()));
+        progress->setStep(1);
     }
     // A moved source goes only once a written list names its record, so whenever the move is cut
     // off every photo is on disk in its old folder or in the new one (or in both).
@@ -336,7 +336,7 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
         ahead.Reach(i);
         writer.Poll();
         sourceLists.Poll();
-        if (progress) progress->m_progress.StepIt();
+        if (progress) progress->stepIt();
         const QFileInfo info(source);
         const QString& storedName = storedNames.at(i);
         if (!CRuvoFileInfoDoc::IsImportableFile(info.fileName(), true)) continue;
@@ -385,7 +385,7 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
         writer.Poll();
     }
     // Every picture has been taken in: the progress goes before any message the end may show.
-    if (progress) progress->DestroyWindow();
+    if (progress) progress->close();
     // The rest is written now. A list no write has stored (nothing imported, or a write failed) is
     // saved as the command ends, with its message when that fails too; the sources of its records
     // then stay where they were.

@@ -3,8 +3,6 @@
 #include "framework/fontfaces.h"
 #include "framework/prompt.h"
 
-#include <QComboBox>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPaintDevice>
 #include <algorithm>
@@ -234,16 +232,4 @@ bool GetSpooledJobSize(QWidget* owner, const QString& printer, quint64* total)
     Q_UNUSED(printer);
     return true;
 #endif
-}
-
-bool SelectComboString(QComboBox* combo, const QString& text)
-{
-    const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0) {
-        combo->setCurrentIndex(index);
-        return true;
-    }
-    if (combo->isEditable())
-        combo->setEditText(text);
-    return false;
 }

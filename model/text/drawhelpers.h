@@ -1,13 +1,12 @@
 #pragma once
-// Drawing, printing and control helpers shared by every pane and print page: fitting a picture
-// into a box, stretching large pictures in tiles, Shift-JIS point fonts, the printer's spooled
-// size and combo-box selection by text. They hold no state.
+// Drawing and printing helpers shared by every pane and print page: fitting a picture into a box,
+// stretching large pictures in tiles, Shift-JIS point fonts and the printer's spooled size. They
+// hold no state.
 #include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QString>
 
-class QComboBox;
 class QPainter;
 class QPaintDevice;
 class QWidget;
@@ -84,7 +83,3 @@ inline void CreateShiftJisPointFont(QFont* font, int tenthsOfPoint, const QStrin
 // their message (caption "Error") and give false. Where the print system cannot tell the spooled
 // size, *total stays 0 and the answer is true: no spool limit applies then.
 bool GetSpooledJobSize(QWidget* owner, const QString& printer, quint64* total);
-
-// Selects the first list entry whose text equals text exactly and answers true; otherwise puts
-// text into the edit part and answers false.
-bool SelectComboString(QComboBox* combo, const QString& text);

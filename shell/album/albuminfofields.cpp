@@ -3,10 +3,10 @@
 #include "shell/controls/filteredit.h"
 #include "shell/controls/filtertextedit.h"
 #include "shell/controls/historycombobox.h"
+#include "shell/controls/selectcombostring.h"
 
 #include "framework/programfolder.h"
 #include "framework/strings.h"
-#include "model/text/drawhelpers.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

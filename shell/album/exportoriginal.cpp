@@ -2,6 +2,7 @@
 
 #include "shell/controls/folderdialog.h"
 #include "shell/common/appshell.h"
+#include "shell/common/waitprogressdlg.h"
 
 #include "framework/archive.h"
 #include "framework/cp932.h"
@@ -11,7 +12,6 @@
 #include "model/folderlist/fileinfoitem2.h"
 #include "model/fileops/filehelpers.h"
 #include "model/folderlist/ruvofileinfodoc.h"
-#include "model/waitprogressdlg.h"
 
 #include <QFileInfo>
 #include <QSet>

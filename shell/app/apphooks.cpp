@@ -3,12 +3,15 @@
 #include "shell/album/albumcommands.h"
 #include "shell/album/childframe.h"
 #include "shell/album/createalbumdlg.h"
+#include "shell/album/lockfileerrordlg.h"
+#include "shell/app/associatedapp.h"
 #include "shell/app/helprequests.h"
 #include "shell/app/mainframe.h"
 #include "shell/app/ruvo11app.h"
 #include "shell/common/bulksettinghook.h"
 #include "shell/common/menuhost.h"
 #include "shell/common/resourceids.h"
+#include "shell/common/waitprogressdlg.h"
 #include "shell/controls/dialogstart.h"
 #include "shell/options/optionpropertysheet.h"
 #include "shell/photoinfo/bulksetphotoinfodlg.h"
@@ -25,11 +28,11 @@
 #include "framework/mainframebase.h"
 #include "framework/printjob.h"
 #include "framework/programfolder.h"
+#include "framework/progresswindow.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "framework/wizardsheet.h"
 #include "model/record/dpdfile.h"
-#include "model/fileops/filehelpers.h"
 #include "model/album/ruvo11doc.h"
 #include "output/layouttables.h"
 
@@ -74,8 +77,15 @@ const std::vector<AppHook>& AppHooks() {
         {"file and folder dialogs opening at the album base folder", T::Made, false,
          [](CRuvo11App&, CMainFrame*) { SetDialogBaseFolder([] { return theApp.m_strBaseFolder; }); },
          [] { return HasDialogBaseFolder(); }, [] { SetDialogBaseFolder({}); }},
+        {"the progress window of long work below the windows (しばらくお待ち下さい。)", T::Made, false,
+         [](CRuvo11App&, CMainFrame*) { ProgressService::install(&CWaitProgressDlg::Service()); },
+         [] { return ProgressService::installed() == &CWaitProgressDlg::Service(); },
+         [] { ProgressService::install(nullptr); }},
         {"the album window's commands", T::Made, false, [](CRuvo11App&, CMainFrame*) { CAlbumCommands::Install(); },
          [] { return bool(CRuvo11Doc::ShellCommandInstaller()); }, [] { CRuvo11Doc::ShellCommandInstaller() = nullptr; }},
+        {"the question before opening an album another computer holds (ロックファイルエラー)", T::Made, false,
+         [](CRuvo11App&, CMainFrame*) { CRuvo11Doc::LockedAlbumQuestion() = &CLockFileErrorDlg::Ask; },
+         [] { return bool(CRuvo11Doc::LockedAlbumQuestion()); }, [] { CRuvo11Doc::LockedAlbumQuestion() = nullptr; }},
         {"一括設定 of photo information", T::Made, false, [](CRuvo11App&, CMainFrame*) { CBulkSetPhotoInfoDlg::Install(); },
          [] { return bool(BulkSettingHook::photoInfo()); }, [] { BulkSettingHook::photoInfo() = nullptr; }},
         {"the new-album dialog (新規作成)", T::Made, true,

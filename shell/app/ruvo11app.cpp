@@ -4,6 +4,7 @@
 #include "shell/album/categorylistview.h"
 #include "shell/album/categorytreeview.h"
 #include "shell/album/childframe.h"
+#include "shell/album/ruvo11view.h"
 #include "shell/app/colordepthdlg.h"
 #include "shell/controls/dialogstart.h"
 #include "shell/controls/filedialogex.h"
@@ -34,7 +35,6 @@
 #include "framework/view.h"
 #include "model/fileops/filehelpers.h"
 #include "model/album/ruvo11doc.h"
-#include "model/album/ruvo11view.h"
 #include "output/layouttables.h"
 
 #include <QCoreApplication>

@@ -3,11 +3,11 @@
 #include "shell/controls/filteredit.h"
 #include "shell/controls/filtertextedit.h"
 #include "shell/controls/historycombobox.h"
+#include "shell/controls/selectcombostring.h"
 #include "shell/common/appshell.h"
 
 #include "framework/programfolder.h"
 #include "framework/strings.h"
-#include "model/text/drawhelpers.h"
 #include "model/record/dpxfile.h"
 #include "model/text/textutil.h"
 

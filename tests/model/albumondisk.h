@@ -2,7 +2,6 @@
 // What an album file says against what is on disk, read the way the program reads it after a
 // crash: the album file opened anew, every folder list read from its folder.
 #include "framework/fileutil.h"
-#include "model/lockfileerrordlg.h"
 #include "model/album/categoryitem.h"
 #include "model/folderlist/fileinfoitem2.h"
 #include "model/album/ruvo11doc.h"
@@ -32,8 +31,8 @@ struct Reader {
         doc.m_bAutoDelete = false;
         lock = CRuvo11Doc::LockFilePath(albumPath);
         locked = QFileInfo::exists(lock);
-        oldHook = CLockFileErrorDlg::s_askHook;
-        CLockFileErrorDlg::s_askHook = [] { return Prompt::IdOk; };
+        oldHook = CRuvo11Doc::LockedAlbumQuestion();
+        CRuvo11Doc::LockedAlbumQuestion() = [] { return Prompt::IdOk; };
         // As the program's document template opens an album: the open, then the path.
         if (!doc.OnOpenDocument(albumPath)) return false;
         doc.SetPathName(albumPath);
@@ -41,7 +40,7 @@ struct Reader {
     }
     ~Reader() {
         doc.OnCloseDocument();
-        CLockFileErrorDlg::s_askHook = oldHook;
+        CRuvo11Doc::LockedAlbumQuestion() = oldHook;
         QFile f(lock);
         if (locked && !f.exists() && f.open(QIODevice::WriteOnly)) f.close();
     }

@@ -6,7 +6,6 @@
 #include "model/album/categoryitem.h"
 #include "model/folderlist/fileinfoitem2.h"
 #include "model/folderlist/importimagefiles.h"
-#include "model/lockfileerrordlg.h"
 #include "model/album/ruvo11doc.h"
 #include "model/folderlist/ruvofileinfodoc.h"
 
@@ -525,9 +524,9 @@ private slots:
             QVERIFY(doc.OnSaveDocument(path));
             CRuvo11Doc again;
             again.m_bAutoDelete = false;
-            CLockFileErrorDlg::s_askHook = [] { return Prompt::IdOk; };
+            CRuvo11Doc::LockedAlbumQuestion() = [] { return Prompt::IdOk; };
             QVERIFY(again.OnOpenDocument(path));
-            CLockFileErrorDlg::s_askHook = nullptr;
+            CRuvo11Doc::LockedAlbumQuestion() = nullptr;
             QCOMPARE(again.m_strAlbumFolder, QStringLiteral("新"));
             again.m_szLockFile.clear();  // the lock is doc's
         } else {

@@ -4,7 +4,6 @@
 #include "support/diskalbum.h"
 #include "testenv.h"
 
-#include "model/lockfileerrordlg.h"
 
 #include <QtTest>
 

@@ -2,7 +2,6 @@
 // conversion of older albums, and that a failed save never closes an album with its changes.
 #include "support/testfiles.h"
 #include "model/album/categoryitem.h"
-#include "model/lockfileerrordlg.h"
 #include "model/album/ruvo11doc.h"
 
 #include "framework/archive.h"
@@ -14,9 +13,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QPushButton>
-#include <QTimer>
 #include <QtEndian>
 #include <QtTest>
 
@@ -72,8 +68,8 @@ struct Album {
 class TestRuvo11Doc : public QObject {
     Q_OBJECT
 private slots:
-    void init() { CLockFileErrorDlg::s_askHook = nullptr; }
-    void cleanup() { CLockFileErrorDlg::s_askHook = nullptr; }
+    void init() { CRuvo11Doc::LockedAlbumQuestion() = nullptr; }
+    void cleanup() { CRuvo11Doc::LockedAlbumQuestion() = nullptr; }
 
     void defaultMembers() {
         CRuvo11Doc doc;
@@ -270,6 +266,7 @@ private slots:
         QTest::addColumn<bool>("opens");
         QTest::newRow("cancel keeps it closed") << int(Prompt::IdCancel) << false;
         QTest::newRow("OK takes the lock over") << int(Prompt::IdOk) << true;
+        QTest::newRow("no question installed keeps it closed") << 0 << false;
     }
     void existingLock() {
         QFETCH(int, answer);
@@ -280,11 +277,11 @@ private slots:
         QVERIFY(writeAll(path, {}));
         QVERIFY(writeAll(lock, "other computer"));
         int asked = 0;
-        CLockFileErrorDlg::s_askHook = [&] { ++asked; return Prompt::Answer(answer); };
+        if (answer) CRuvo11Doc::LockedAlbumQuestion() = [&] { ++asked; return Prompt::Answer(answer); };
 
         auto* doc = new CRuvo11Doc;
         QCOMPARE(doc->OnOpenDocument(path), opens);
-        QCOMPARE(asked, 1);
+        QCOMPARE(asked, answer ? 1 : 0);
         QCOMPARE(doc->m_szLockFile, opens ? lock : QString());
         QCOMPARE(readAll(lock), QByteArray("other computer"));
         QCOMPARE(QFileInfo(path).size(), 0);
@@ -431,47 +428,6 @@ private slots:
         doc->OnCloseDocument();
         QVERIFY(!QFileInfo::exists(env.path(QStringLiteral("旧.lck"))));
         if (!opens) QCOMPARE(readAll(path), album);
-    }
-
-    void lockDialog() {
-        TestEnv env;
-        CLockFileErrorDlg dlg;
-        QCOMPARE(dlg.windowTitle(), QStringLiteral("ロックファイルエラー"));
-        QStringList texts;
-        for (const QLabel* l : dlg.findChildren<QLabel*>()) texts << l->text();
-        QVERIFY(texts.contains(QStringLiteral("　このアルバムは、他コンピュータで現在使用されています。")));
-        QVERIFY(texts.contains(QStringLiteral("　複数のコンピュータから同時に同じアルバムに対して作業を行うと、"
-                                              "アルバムファイルが壊れる可能性があります。")));
-        QVERIFY(texts.contains(QStringLiteral("　現在、同じアルバムを編集している他のコンピュータがないか確認してください。")));
-        QCOMPARE(dlg.keepClosedButton()->text(), QStringLiteral("他のコンピュータで作業中なので開かない"));
-        QCOMPARE(dlg.openButton()->text(), QStringLiteral("同じアルバムを編集している他のコンピュータがないので開く"));
-        QVERIFY(dlg.keepClosedButton()->isDefault());
-
-        // Laid out whole at the default font: the paragraphs have the height their lines need and
-        // stand one below the other, and each button's text keeps a margin to the button's edges.
-        dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        QList<QRect> paragraphs;
-        for (const QLabel* l : dlg.findChildren<QLabel*>()) {
-            if (l->text().isEmpty()) continue;   // the icon
-            QVERIFY2(l->height() >= l->heightForWidth(l->width()), qPrintable(l->text()));
-            for (const QRect& other : paragraphs) QVERIFY2(!other.intersects(l->geometry()), qPrintable(l->text()));
-            paragraphs << l->geometry();
-        }
-        QCOMPARE(paragraphs.size(), 3);
-        for (const QPushButton* b : {dlg.keepClosedButton(), dlg.openButton()}) {
-            const int em = b->fontMetrics().horizontalAdvance(QChar(0x3042));
-            QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()) + 2 * em, qPrintable(b->text()));
-            QVERIFY(dlg.rect().contains(b->geometry()));
-        }
-        dlg.hide();
-
-        // Escape cancels; the open button answers OK; the dialog beeps as it opens.
-        QTimer::singleShot(0, &dlg, [&] { QTest::keyClick(&dlg, Qt::Key_Escape); });
-        QCOMPARE(dlg.DoModal(), Prompt::IdCancel);
-        QCOMPARE(env.prompt.beeps, 1);
-        QTimer::singleShot(0, &dlg, [&] { dlg.openButton()->click(); });
-        QCOMPARE(dlg.DoModal(), Prompt::IdOk);
     }
 
     void newDocumentClearsViewMode() {

@@ -6,12 +6,12 @@
 #include "model/record/dpxfile.h"
 #include "model/folderlist/fileinfoitem2.h"
 #include "model/folderlist/importimagefiles.h"
-#include "model/waitprogressdlg.h"
 #include "model/folderlist/ruvofileinfodoc.h"
 #include "model/picture/thumbnailrows.h"
 
 #include "framework/strings.h"
 #include "model/recordtestfiles.h"
+#include "support/recordingprogress.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -166,15 +166,13 @@ void TstImportImageFiles::progressGoesBeforeTheEndingMessage() {
     CRuvoFileInfoDoc doc;
     doc.SetFolder(env.work(), 5);
     QVERIFY(QDir().mkpath(env.work() + "/5.fid"));  // the list's name is taken by a folder
+    RecordingProgress progress;
     int shownAtMessage = -1;
-    env.prompt.onMessage = [&](const ScriptedPrompt::Entry&) {
-        shownAtMessage = 0;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (qobject_cast<CWaitProgressDlg*>(top) && top->isVisible()) ++shownAtMessage;
-    };
+    env.prompt.onMessage = [&](const ScriptedPrompt::Entry&) { shownAtMessage = progress.standing; };
     ImportImageFiles({makeJpeg(env.root() + "/a.jpg")}, &doc, nullptr, false);
     env.prompt.onMessage = {};
     QCOMPARE(env.prompt.texts().size(), 1);
+    QCOMPARE(progress.opened, 1);
     QCOMPARE(shownAtMessage, 0);
 }
 

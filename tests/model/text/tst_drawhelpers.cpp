@@ -1,10 +1,9 @@
-// Fitting pictures into boxes, the tiled stretch and the combo-box helper.
+// Fitting pictures into boxes and the tiled stretch.
 #include "model/text/drawhelpers.h"
 #include "model/picture/drawimagefile.h"
 
 #include "testenv.h"
 
-#include <QComboBox>
 #include <QPainter>
 #include <QProgressBar>
 #include <QtTest>
@@ -24,7 +23,6 @@ private slots:
     void tiledDibitsPutsBottomRowsAtBottom();
     void tiledStretchYUpKeepsPictureUpright();
     void shiftJisFontResolvesStoredFace();
-    void selectComboString();
     void drawImageFileWithProgress_data();
     void drawImageFileWithProgress();
     void drawImageFileUprightOnYUpPage();
@@ -187,18 +185,6 @@ void TestDrawHelpers::shiftJisFontResolvesStoredFace()
     const QFont screen = CreateShiftJisPointFont(90, QStringLiteral("ＭＳ ゴシック"));
     QCOMPARE(screen.family(), QStringLiteral("IPAGothic"));
     QCOMPARE(screen.pointSizeF(), 9.0);
-}
-
-void TestDrawHelpers::selectComboString()
-{
-    QComboBox combo;
-    combo.setEditable(true);
-    combo.addItems({QStringLiteral("工事A"), QStringLiteral("工事AB"), QStringLiteral("abc")});
-    QVERIFY(SelectComboString(&combo, QStringLiteral("工事AB")));
-    QCOMPARE(combo.currentIndex(), 1);
-    QVERIFY(!SelectComboString(&combo, QStringLiteral("ABC")));   // case matters
-    QCOMPARE(combo.currentText(), QStringLiteral("ABC"));
-    QCOMPARE(combo.count(), 3);
 }
 
 void TestDrawHelpers::drawImageFileWithProgress_data()

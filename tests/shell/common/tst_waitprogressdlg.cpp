@@ -1,5 +1,5 @@
-// The modeless progress window.
-#include "model/waitprogressdlg.h"
+// The modeless progress window, and the progress service whose windows it is.
+#include "shell/common/waitprogressdlg.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -14,6 +14,7 @@ private slots:
     void steppingRepaintsWithoutInput();
     void destroyingDeletesOnce();
     void userCloseOnlyHides();
+    void serviceWindowsAreDialogs();
 };
 
 void TestWaitProgressDlg::shownCentredOverParent()
@@ -78,6 +79,33 @@ void TestWaitProgressDlg::userCloseOnlyHides()
     QCOMPARE(dlg->m_progress.GetPos(), 1);
     dlg->DestroyWindow();
     QTRY_VERIFY(dlg.isNull());
+}
+
+// The service's window drives a dialog over its owner and takes it down once; a dialog gone with
+// its parent leaves a window whose calls do nothing.
+void TestWaitProgressDlg::serviceWindowsAreDialogs()
+{
+    QMainWindow main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    std::unique_ptr<ProgressWindow> w = CWaitProgressDlg::Service().open(&main);
+    QPointer<CWaitProgressDlg> dlg = main.findChild<CWaitProgressDlg*>();
+    QVERIFY(dlg && dlg->isVisible());
+    w->setRange(0, 4);
+    w->setStep(2);
+    w->stepIt();
+    QCOMPARE(dlg->m_progress.GetPos(), 2);
+    w->setPos(3);
+    QCOMPARE(dlg->m_progress.GetPos(), 3);
+    w->close();
+    w.reset();
+    QTRY_VERIFY(dlg.isNull());
+
+    auto* parent = new QWidget;
+    w = CWaitProgressDlg::Service().open(parent);
+    delete parent;
+    w->stepIt();
+    w.reset();
 }
 
 QTEST_MAIN(TestWaitProgressDlg)

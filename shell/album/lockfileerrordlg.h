@@ -2,12 +2,11 @@
 // The warning shown when an album's lock file exists: another computer may be working on the album.
 // Its default button keeps the album closed (Cancel); the other opens it anyway (OK).
 //
-// The album document asks through Ask(), which tests replace with s_askHook so that the lock logic
-// runs without a window.
+// The album document asks its question through CRuvo11Doc::LockedAlbumQuestion(), which the
+// application fills with Ask().
 #include "framework/prompt.h"
 
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -22,9 +21,8 @@ public:
     // Shows the dialog modally (no parent window): IdOk opens the album, anything else keeps it closed.
     Prompt::Answer DoModal();
 
-    // What the album document calls: the hook when set, else a real dialog's DoModal().
+    // A dialog of its own, shown modally: its DoModal().
     static Prompt::Answer Ask();
-    static std::function<Prompt::Answer()> s_askHook;
 
     QPushButton* openButton() const { return m_open; }
     QPushButton* keepClosedButton() const { return m_keepClosed; }

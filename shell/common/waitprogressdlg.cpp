@@ -1,9 +1,10 @@
-#include "model/waitprogressdlg.h"
+#include "shell/common/waitprogressdlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QVBoxLayout>
 
 void WaitProgressBar::SetRange(int lower, int upper)
@@ -99,4 +100,38 @@ void CWaitProgressDlg::closeEvent(QCloseEvent* event)
         return;
     }
     QDialog::closeEvent(event);
+}
+
+namespace {
+
+// One window of the service. The dialog may go with its parent before the caller is done: the
+// calls after that do nothing.
+class DialogWindow : public ProgressWindow {
+public:
+    explicit DialogWindow(QWidget* owner) : m_dlg(new CWaitProgressDlg(owner)) {}
+    ~DialogWindow() override { close(); }
+    void setRange(int lower, int upper) override { if (m_dlg) m_dlg->m_progress.SetRange(lower, upper); }
+    void setStep(int step) override { if (m_dlg) m_dlg->m_progress.SetStep(step); }
+    void stepIt() override { if (m_dlg) m_dlg->m_progress.StepIt(); }
+    void setPos(int pos) override { if (m_dlg) m_dlg->m_progress.SetPos(pos); }
+    void close() override {
+        if (m_dlg) m_dlg->DestroyWindow();
+        m_dlg = nullptr;
+    }
+
+private:
+    QPointer<CWaitProgressDlg> m_dlg;
+};
+
+class DialogService : public ProgressService {
+public:
+    std::unique_ptr<ProgressWindow> open(QWidget* owner) override { return std::make_unique<DialogWindow>(owner); }
+};
+
+} // namespace
+
+ProgressService& CWaitProgressDlg::Service()
+{
+    static DialogService service;
+    return service;
 }

@@ -1,4 +1,4 @@
-#include "model/lockfileerrordlg.h"
+#include "shell/album/lockfileerrordlg.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -6,8 +6,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-
-std::function<Prompt::Answer()> CLockFileErrorDlg::s_askHook;
 
 CLockFileErrorDlg::CLockFileErrorDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("ロックファイルエラー"));
@@ -82,7 +80,6 @@ Prompt::Answer CLockFileErrorDlg::DoModal() {
 }
 
 Prompt::Answer CLockFileErrorDlg::Ask() {
-    if (s_askHook) return s_askHook();
     CLockFileErrorDlg dlg;
     return dlg.DoModal();
 }

@@ -5,6 +5,11 @@
 // and deletes itself once the caller destroys its window (DestroyWindow); the caller must not use
 // the pointer after that. Stepping the bar repaints the window and handles pending paint and timer
 // events, never user input, so the window stays drawn while the caller's loop runs.
+//
+// Code below the windows reaches it through the progress service (framework/progresswindow.h),
+// whose program implementation is Service(): the application installs it at start-up.
+#include "framework/progresswindow.h"
+
 #include <QDialog>
 #include <QProgressBar>
 
@@ -42,6 +47,9 @@ public:
     // Escape, like the window's close box, only hides the window: the caller still holds the
     // pointer and goes on stepping the bar until it calls DestroyWindow.
     void reject() override;
+
+    // The progress service whose windows are this dialog.
+    static ProgressService& Service();
 
 protected:
     bool OnInitDialog();

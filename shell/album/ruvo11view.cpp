@@ -1,4 +1,4 @@
-#include "model/album/ruvo11view.h"
+#include "shell/album/ruvo11view.h"
 
 #include "model/album/ruvo11doc.h"
 
