@@ -8,8 +8,9 @@
 // the other did), and each ends when its last byte has been handed to the page cache, as a copy
 // command ends; the kernel's write-back is in neither. The order alternates from run to run. The
 // kernel's figures are printed beside the times: dirty and write-back bytes at the start of each
-// part, and the allocations that stalled on memory compaction within it (page-cache folios of
-// the written files), which neither program controls.
+// part, the processor time each part took (all threads; far below its time when it waited), and
+// the allocations within it that stalled for direct reclaim or memory compaction (page-cache
+// folios of the written files), which neither program controls.
 //
 // A second row exports the delivery of a whole job: 2,000 records, hard links to the first
 // album's records (the disk keeps one copy of their pictures), against a plain copy of the same
@@ -31,7 +32,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <numeric>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -80,10 +83,12 @@ qint64 kernelFigure(const char* file, const QByteArray& key) {
 }
 
 struct Kernel {
-    qint64 dirtyKiB = 0, writebackKiB = 0, compactStalls = 0;
+    qint64 dirtyKiB = 0, writebackKiB = 0;
+    qint64 stalls = 0;  // allocations that waited for direct reclaim or compaction
     static Kernel now() {
         return {kernelFigure("/proc/meminfo", "Dirty"), kernelFigure("/proc/meminfo", "Writeback"),
-                kernelFigure("/proc/vmstat", "compact_stall")};
+                kernelFigure("/proc/vmstat", "allocstall_normal") + kernelFigure("/proc/vmstat", "allocstall_movable") +
+                    kernelFigure("/proc/vmstat", "compact_stall")};
     }
 };
 
@@ -105,45 +110,66 @@ bool readPictures(Job& job, CRuvoFileInfoDoc* list) {
     return true;
 }
 
+// Processor time of the whole process (every thread), user and system, in milliseconds.
+double cpuMs() {
+    rusage u {};
+    ::getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
 struct Part {
     std::vector<double> ms;
-    qint64 compactStalls = 0;
+    std::vector<double> cpu;
+    std::vector<qint64> stalls;
     qint64 maxStartDirtyKiB = 0;
 };
 
 // runs alternating runs of the plain copy and the export of job into scratch.
 bool compare(Job& job, const QString& scratch, int runs, Part& copy, Part& exp, bool verbose) {
     const int count = int(job.pictures.size());
-    // Times one part from a settled start; its output is removed afterwards.
-    auto timed = [&](Part& part, const QString& out, const std::function<bool()>& work) {
+    // Times one part from a settled start; checked after the time is taken, then removed.
+    auto timed = [&](Part& part, const QString& out, const std::function<bool()>& work,
+                     const std::function<bool()>& check) {
         ::sync();
         const Kernel before = Kernel::now();
+        const double cpu = cpuMs();
         QElapsedTimer t;
         t.start();
-        const bool ok = work();
+        bool ok = work();
         part.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        part.cpu.push_back(cpuMs() - cpu);
         const Kernel after = Kernel::now();
-        part.compactStalls += after.compactStalls - before.compactStalls;
+        part.stalls.push_back(after.stalls - before.stalls);
         part.maxStartDirtyKiB = qMax(part.maxStartDirtyKiB, before.dirtyKiB + before.writebackKiB);
+        ok = ok && check();
         QDir(out).removeRecursively();
         return ok;
     };
+    auto copyInto = [&](Part& part, const QString& plain) {
+        return timed(part, plain, [&] { return plainCopy(job.pictures, plain); },
+                     [&] { return QDir(plain).entryList(QDir::Files).size() == count; });
+    };
+    auto exportInto = [&](Part& part, const QString& out) {
+        CXmlExporter exporter(&job.doc);
+        exporter.m_strOutputFolder = out;
+        return timed(part, out, [&] { return exporter.DoExport(); },
+                     [&] { return QDir(out + "/PHOTO/PIC").entryList(QDir::Files).size() == count; });
+    };
+    // One untimed round first: the first timed part would otherwise start from what the setup
+    // left (it ran several times slower than the rest, whichever part came first).
+    Part warmup;
+    if (!copyInto(warmup, scratch + "/warmcopy") || !exportInto(warmup, scratch + "/warmexport")) return false;
+    if (verbose) std::printf("  untimed round: copy %.0f ms, export %.0f ms\n", warmup.ms[0], warmup.ms[1]);
     for (int r = 0; r < runs; ++r) {
         const QString plain = scratch + QString::asprintf("/plain%d", r);
         const QString out = scratch + QString::asprintf("/out%d", r);
-        auto doCopy = [&] { return timed(copy, plain, [&] { return plainCopy(job.pictures, plain); }); };
-        auto doExport = [&] {
-            CXmlExporter exporter(&job.doc);
-            exporter.m_strOutputFolder = out;
-            return timed(exp, out, [&] {
-                return exporter.DoExport() && QDir(out + "/PHOTO/PIC").entryList(QDir::Files).size() == count;
-            });
-        };
-        const bool ok = r % 2 ? doExport() && doCopy() : doCopy() && doExport();
+        const bool ok = r % 2 ? exportInto(exp, out) && copyInto(copy, plain) : copyInto(copy, plain) && exportInto(exp, out);
         if (!ok) return false;
         if (verbose)
-            std::printf("  run %d (%s first): copy %.0f ms, export %.0f ms, ratio %.2f\n", r + 1, r % 2 ? "export" : "copy",
-                        copy.ms.back(), exp.ms.back(), exp.ms.back() / copy.ms.back());
+            std::printf("  run %d (%s first): copy %.0f ms (cpu %.0f, %lld stalls), export %.0f ms (cpu %.0f, %lld stalls), ratio %.2f\n",
+                        r + 1, r % 2 ? "export" : "copy", copy.ms.back(), copy.cpu.back(), copy.stalls.back(), exp.ms.back(),
+                        exp.cpu.back(), exp.stalls.back(), exp.ms.back() / copy.ms.back());
     }
     return true;
 }
@@ -154,9 +180,9 @@ void printRow(const char* name, const Job& job, const Part& copy, const Part& ex
     std::printf("%s %zu records, %.1f MB of photos\n", name, job.pictures.size(), job.bytes / 1e6);
     std::printf("  plain copy:      %.0f ms (median of %d), %.0f MB/s\n", c, runs, job.bytes / 1e3 / c);
     std::printf("  export:          %.0f ms (median of %d), %.0f MB/s\n", e, runs, job.bytes / 1e3 / e);
-    std::printf("  kernel:          dirty + write-back at a start at most %lld kB; compaction stalls copy %lld, export %lld\n",
-                copy.maxStartDirtyKiB > exp.maxStartDirtyKiB ? copy.maxStartDirtyKiB : exp.maxStartDirtyKiB,
-                copy.compactStalls, exp.compactStalls);
+    auto sum = [](const std::vector<qint64>& v) { return std::accumulate(v.begin(), v.end(), qint64(0)); };
+    std::printf("  kernel:          dirty + write-back at a start at most %lld kB; allocation stalls copy %lld, export %lld\n",
+                qMax(copy.maxStartDirtyKiB, exp.maxStartDirtyKiB), sum(copy.stalls), sum(exp.stalls));
     std::printf("  export / copy:   %.2f (%s)\n", e / c, limit);
 }
 

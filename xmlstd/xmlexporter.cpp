@@ -2,6 +2,7 @@
 // The drivers of one export and the media plan are in xmlexporter_media.cpp.
 #include "xmlexporter.h"
 
+#include "xmlrecordreadahead.h"
 #include "xmlstandard.h"
 
 #include "framework/cp932.h"
@@ -503,23 +504,31 @@ bool CXmlExporter::walkCategory(quint32 category, Out* out, PassState& pass) {
         m_pView->SetCount(XmlExportView::Folder, count(0, entries));
     }
 
-    // The text a pass delivers (one medium's, or the plan's) names what it leaves out.
+    // The folder's records in list order. The text a pass delivers (one medium's, or the plan's)
+    // names a .dpx record it leaves out.
     const bool deliveredText = (flags & XMLEXP_WRITEXML) && !(flags & XMLEXP_MEASURE);
+    QStringList records;
     for (const CFileInfoItem2* entry : std::as_const(list.m_itemList)) {
         // An entry of a sub-folder is no photo.
-        if (!entry || entry->m_nFlag != 0) continue;
-        if (entry->m_strName.isEmpty()) continue;
+        if (!entry || entry->m_nFlag != 0 || entry->m_strName.isEmpty()) continue;
         // By the entry's own name: a damaged list may give two entries one id.
         const QString itemPath = list.GetFolder() + entry->m_strName;
         if (itemPath.right(4).compare(QStringLiteral(".dpx"), Qt::CaseInsensitive) == 0) {
             if (deliveredText) log(flags, FormatText(Strings::get(IDS_DPX_LEFT_OUT), {itemPath}));
             continue;
         }
+        records << itemPath;
+    }
 
-        // Attributes only: the pictures are copied straight from the record file. A record that
-        // cannot be read stops the export, named: its photo cannot be delivered.
-        CDpdFile rec;
-        if (!rec.ReadInfo(itemPath) || rec.IsNewerVersion())
+    // Attributes only, read ahead on a worker while the record before is written and its pictures
+    // copied straight from the record file. A record that cannot be read stops the export, named:
+    // its photo cannot be delivered.
+    CXmlRecordReadAhead ahead(records);
+    for (const QString& itemPath : std::as_const(records)) {
+        bool read = false;
+        const std::unique_ptr<CDpdFile> owned = ahead.Take(&read);
+        CDpdFile& rec = *owned;
+        if (!read || rec.IsNewerVersion())
             return walkFailed(pass, {FormatText(Strings::get(IDS_RECORD_UNREADABLE), {itemPath})});
         const QString* info = rec.m_strAttr;
 

@@ -14,7 +14,9 @@
 //   out; only "&", "<" and ">" of element text are escaped.
 // - Pictures are copied straight from their records (the bytes stored for each slot), never
 //   through a work file; a split plans by the stored lengths and a medium's pass reads only the
-//   pictures planned on it.
+//   pictures planned on it. The records' attributes are read ahead on one worker
+//   (CXmlRecordReadAhead) while the record before them is written, so an export costs little
+//   more than a copy of the pictures.
 // - PHOTO.XML is written under a temporary name and takes its name only when its pass completed;
 //   an export that fails removes the folders it made, so the output folder can be chosen again.
 // - Each folder's list is opened as the album opens it (CRuvo11Doc::OpenCategoryList), so every
