@@ -14,9 +14,11 @@
 //
 // A second row exports the delivery of a whole job: 2,000 records, hard links to the first
 // album's records (the disk keeps one copy of their pictures), against a plain copy of the same
-// bytes. 7.4 GB pass the kernel's dirty limits, so both are held to the disk's write speed.
+// bytes. Its 7.4 GB are more than the free memory holds: both parts reclaim page cache as they
+// write, and the kernel writes back behind them.
 //
-// Usage: bench_export [count=200] [runs=6] [large=2000] [largeRuns=2]; large 0 leaves that row out.
+// Usage: bench_export [count=200] [runs=6] [large=2000] [largeRuns=4]; large 0 leaves that row out.
+// The exit status is 0 when every row meets the target.
 #include "framework/fileutil.h"
 #include "model/dpdfile.h"
 #include "model/fileinfoitem2.h"
@@ -195,7 +197,7 @@ int main(int argc, char** argv) {
     const int count = qMax(1, arg(1, 200));
     const int runs = qMax(1, arg(2, 6));
     const int large = qMax(0, arg(3, 2000));
-    const int largeRuns = qMax(1, arg(4, 2));
+    const int largeRuns = qMax(1, arg(4, 4));
     QTemporaryDir dir;
     useScratchFolder(dir.path());
 
@@ -235,7 +237,7 @@ int main(int argc, char** argv) {
     if (!compare(job, dir.path(), runs, copy, exp, true)) return std::fprintf(stderr, "the export or the copy failed\n"), 1;
     const QByteArray limit = QByteArray("target <= ") + QByteArray::number(kTarget, 'f', 2);
     printRow("export of", job, copy, exp, limit.constData());
-    const bool met = median(exp.ms) / median(copy.ms) <= kTarget;
+    bool met = median(exp.ms) / median(copy.ms) <= kTarget;
 
     if (large > 0) {
         // The job's delivery: a second album whose records are hard links to the first's.
@@ -260,6 +262,7 @@ int main(int argc, char** argv) {
         if (!compare(big, dir.path(), largeRuns, bigCopy, bigExp, true))
             return std::fprintf(stderr, "the export or the copy of the job failed\n"), 1;
         printRow("export of a job's", big, bigCopy, bigExp, limit.constData());
+        met = met && median(bigExp.ms) / median(bigCopy.ms) <= kTarget;
     }
     return met ? 0 : 1;
 }
