@@ -2,6 +2,7 @@
 // The drivers of one export and the media plan are in xmlexporter_media.cpp.
 #include "xmlexporter.h"
 
+#include "xmlrecordreadahead.h"
 #include "xmlstandard.h"
 
 #include "framework/cp932.h"
@@ -38,6 +39,9 @@ enum {
     IDS_MAKER_CONTACT = 9702,
     IDS_DTD_FAILED = 9703,
     IDS_LIST_UNREADABLE = 9704,
+    IDS_PATH_TOO_LONG = 9705,
+    IDS_RECORD_UNREADABLE = 9707,
+    IDS_DPX_LEFT_OUT = 9708,
 };
 
 constexpr int kBarLimit = 32767;             // the bars count in steps up to this many items
@@ -158,6 +162,8 @@ struct CXmlExporter::PassState {
     quint32 figure = 1;
     QString pic, dra;
     QSet<quint32> visited;  // a damaged album's looping ids are walked once
+    // Why the walk stopped, where the pass has no log to say it in: shown when the pass ends.
+    QStringList untold;
 };
 
 CXmlExporter::CXmlExporter(CRuvo11Doc* doc, XmlExportView* view) : m_pDoc(doc), m_pView(view) {}
@@ -358,7 +364,7 @@ bool CXmlExporter::WritePhotoXml(QIODevice* given, quint32 flags, int disk) {
     pass.disk = disk;
     pass.pic = joinPath(photo, QStringLiteral("PIC"));
     pass.dra = joinPath(photo, QStringLiteral("DRA"));
-    if (!FitsPathLimit(OutputFolder())) return failPass(IDS_MKDIR_FAILED);
+    if (!FitsPathLimit(OutputFolder())) return failPass(IDS_PATH_TOO_LONG);
     if (flags & XMLEXP_MKDIR) {
         for (const QString& f : {base, photo, pass.pic, pass.dra}) makeFolder(f);
         for (const QString& f : {base, photo, pass.pic, pass.dra})
@@ -408,11 +414,13 @@ bool CXmlExporter::WritePhotoXml(QIODevice* given, quint32 flags, int disk) {
         if (out) writeKoujiInfo(*out);
     }
 
-    // 16: the records.
+    // 16: the records. A walk that stops has said why in the log; a pass without one says it in
+    // a message box, so that no export ends without its reason.
     pass.visited.insert(m_pDoc->m_nCurCategory);
     if (!walkCategory(m_pDoc->m_nCurCategory, out, pass)) {
         closeOutput();
         showProgress(flags, true);
+        if (!pass.untold.isEmpty()) Prompt::warn(pass.untold.join(u'\n'), m_pView ? m_pView->MessageOwner() : nullptr);
         return false;
     }
 
@@ -438,10 +446,34 @@ bool CXmlExporter::WritePhotoXml(QIODevice* given, quint32 flags, int disk) {
 // ---------------------------------------------------------------------------------------------
 // The record walk
 
+bool CXmlExporter::walkFailed(PassState& pass, const QStringList& why) {
+    // The wizard's log shows why above its closing line; without a log the pass shows it at its end.
+    if ((pass.flags & XMLEXP_LOG) && m_pView) {
+        for (const QString& line : why) m_pView->AppendLog(line);
+        m_pView->Repaint(true);
+    } else {
+        pass.untold += why;
+    }
+    return false;
+}
+
+bool CXmlExporter::picturesFit(const CDpdFile& rec) {
+    // The photo is there, and every stored length lies within the record file.
+    if (rec.PicturesOffset() < 0 || rec.m_dwImageSize[0] == 0) return false;
+    quint64 total = 0;
+    for (quint32 n : rec.m_dwImageSize) total += n;
+    return quint64(rec.PicturesOffset()) + total <= quint64(QFileInfo(rec.m_strItemPath).size());
+}
+
 bool CXmlExporter::walkCategory(quint32 category, Out* out, PassState& pass) {
     const quint32 flags = pass.flags;
     const bool logging = (flags & XMLEXP_LOG) && m_pView;
     QString folder = m_pDoc->GetCategoryPath(category);
+    if (folder.isEmpty()) {
+        // A category whose folder cannot be named (a damaged album): its photos cannot be found.
+        const CCategoryItem* item = m_pDoc->FindCategory(category);
+        return walkFailed(pass, {FormatText(Strings::get(IDS_LIST_UNREADABLE), {item ? item->m_strName : QString()})});
+    }
     if (GetLastChar(folder) != U'/') folder += u'/';
 
     ++m_nSearched;
@@ -452,19 +484,16 @@ bool CXmlExporter::walkCategory(quint32 category, Out* out, PassState& pass) {
     }
     showProgress(flags, false);
 
-    // The folder's list: the first "*.fid" file in it; without one the folder has no records.
+    // The folder's list as the album opens it: entries whose record is gone are dropped, and the
+    // records on disk the list does not name (an import or a move cut off before it wrote the
+    // list) follow the listed ones in name order. A list that cannot be read has shown its
+    // message; the export stops rather than leave that folder's photos out.
     CRuvoFileInfoDoc list;
     list.m_bDpdFolder = true;
-    const QStringList lists = FileUtil::listFolder(folder, QStringLiteral("*.fid"), FileUtil::Files);
-    if (!lists.isEmpty()) {
-        const QString listPath = folder + lists.first();
-        if (!list.OnOpenDocument(listPath)) {
-            // A list that cannot be read would silently leave its photos out of the delivery.
-            log(flags, FormatText(Strings::get(IDS_LIST_UNREADABLE), {folder}));
-            showProgress(flags, true);
-            return false;
-        }
-        list.SetPathName(listPath);
+    if (!m_pDoc->OpenCategoryList(category, &list)) {
+        log(flags, FormatText(Strings::get(IDS_LIST_UNREADABLE), {folder}));
+        showProgress(flags, true);
+        return false;
     }
 
     const quint64 entries = quint64(list.m_itemList.size());
@@ -475,18 +504,32 @@ bool CXmlExporter::walkCategory(quint32 category, Out* out, PassState& pass) {
         m_pView->SetCount(XmlExportView::Folder, count(0, entries));
     }
 
+    // The folder's records in list order. The text a pass delivers (one medium's, or the plan's)
+    // names a .dpx record it leaves out.
+    const bool deliveredText = (flags & XMLEXP_WRITEXML) && !(flags & XMLEXP_MEASURE);
+    QStringList records;
     for (const CFileInfoItem2* entry : std::as_const(list.m_itemList)) {
-        if (!entry) continue;
-        const QString itemPath = list.GetItemPath(entry->m_nId);
-        if (itemPath.isEmpty() || itemPath.right(4).compare(QStringLiteral(".dpx"), Qt::CaseInsensitive) == 0)
+        // An entry of a sub-folder is no photo.
+        if (!entry || entry->m_nFlag != 0 || entry->m_strName.isEmpty()) continue;
+        // By the entry's own name: a damaged list may give two entries one id.
+        const QString itemPath = list.GetFolder() + entry->m_strName;
+        if (itemPath.right(4).compare(QStringLiteral(".dpx"), Qt::CaseInsensitive) == 0) {
+            if (deliveredText) log(flags, FormatText(Strings::get(IDS_DPX_LEFT_OUT), {itemPath}));
             continue;
+        }
+        records << itemPath;
+    }
 
-        // Attributes only: the pictures are copied straight from the record file. A record that
-        // cannot be read is written with empty values; a pass that copies then fails at its photo.
-        CDpdFile rec;
-        const bool read = rec.ReadInfo(itemPath);
-        if (!read) rec.m_strItemPath = itemPath;
-        bool failed = false;
+    // Attributes only, read ahead on a worker while the record before is written and its pictures
+    // copied straight from the record file. A record that cannot be read stops the export, named:
+    // its photo cannot be delivered.
+    CXmlRecordReadAhead ahead(records);
+    for (const QString& itemPath : std::as_const(records)) {
+        bool read = false;
+        const std::unique_ptr<CDpdFile> owned = ahead.Take(&read);
+        CDpdFile& rec = *owned;
+        if (!read || rec.IsNewerVersion())
+            return walkFailed(pass, {FormatText(Strings::get(IDS_RECORD_UNREADABLE), {itemPath})});
         const QString* info = rec.m_strAttr;
 
         if (out) {
@@ -508,27 +551,27 @@ bool CXmlExporter::walkCategory(quint32 category, Out* out, PassState& pass) {
         bool photoCopied = false;
         if (flags & XMLEXP_COPYFILES) {
             if (!(flags & XMLEXP_THISDISK) || DiskOfSerial(pass.serial) == pass.disk) {
-                if (copyPicture(rec, 0, joinPath(pass.pic, photoName))) {
+                const CopyResult copied = copyPicture(rec, 0, joinPath(pass.pic, photoName));
+                if (copied == Copied) {
                     photoCopied = true;
                 } else {
-                    failed = true;
-                    log(flags, QStringLiteral("写真ファイル '") + pass.pic + QStringLiteral("' の作成に、失敗しました。"));
+                    QStringList why{QStringLiteral("写真ファイル '") + pass.pic + QStringLiteral("' の作成に、失敗しました。")};
+                    if (copied == SourceFailed) why << FormatText(Strings::get(IDS_RECORD_UNREADABLE), {itemPath});
+                    return walkFailed(pass, why);
                 }
             }
         }
         if (out && !rec.m_strJapaneseName.isEmpty())
             out->element(2, QStringLiteral("写真ファイル日本語名"), rec.m_strJapaneseName + rec.m_szExt);
 
-        if ((flags & XMLEXP_PLAN) && (flags & XMLEXP_DIVIDE) && !failed) {
+        if ((flags & XMLEXP_PLAN) && (flags & XMLEXP_DIVIDE)) {
             // The plan goes by the stored lengths: the photo and every figure the record holds.
-            if (!read || rec.m_dwImageSize[0] == 0) {
-                failed = true;
-                log(flags, QStringLiteral("写真ファイルまたは参考図ファイルのサイズの取得に、失敗しました。"));
-            } else {
-                quint64 bytes = 0;
-                for (quint32 n : rec.m_dwImageSize) bytes += n;
-                PlanRecord(pass.serial, bytes, &pass.disk);
-            }
+            if (!picturesFit(rec))
+                return walkFailed(pass, {QStringLiteral("写真ファイルまたは参考図ファイルのサイズの取得に、失敗しました。"),
+                                         FormatText(Strings::get(IDS_RECORD_UNREADABLE), {itemPath})});
+            quint64 bytes = 0;
+            for (quint32 n : rec.m_dwImageSize) bytes += n;
+            PlanRecord(pass.serial, bytes, &pass.disk);
         }
 
         if (out) {
@@ -554,12 +597,8 @@ bool CXmlExporter::walkCategory(quint32 category, Out* out, PassState& pass) {
             out->line(QStringLiteral("  </撮影工種区分>"));
         }
 
-        for (int entryIndex = 0; entryIndex < CDpdFile::kFigures && !failed; ++entryIndex)
-            if (!writeAddedInfo(rec, entryIndex, out, pass, photoCopied)) failed = true;
-        if (failed) {
-            showProgress(flags, true);
-            return false;
-        }
+        for (int entryIndex = 0; entryIndex < CDpdFile::kFigures; ++entryIndex)
+            if (!writeAddedInfo(rec, entryIndex, out, pass, photoCopied)) return false;
 
         if (out) {
             const bool v2 = m_pDoc->m_nXmlDtdVersion == 2;
@@ -624,10 +663,13 @@ bool CXmlExporter::writeAddedInfo(CDpdFile& rec, int entry, Out* out, PassState&
                             FormatText(QStringLiteral("参考図ﾌｧｲﾙ: '%s' を書き込んでいます..."), {name}));
     if (out) out->element(2, QStringLiteral("参考図ファイル名"), name);
 
-    bool ok = true;
-    if ((pass.flags & XMLEXP_COPYFILES) && photoCopied && !copyPicture(rec, slot, joinPath(pass.dra, name))) {
-        log(pass.flags, QStringLiteral("参考図ファイル '") + pass.dra + QStringLiteral("' の作成に失敗しました。"));
-        ok = false;
+    if ((pass.flags & XMLEXP_COPYFILES) && photoCopied) {
+        const CopyResult copied = copyPicture(rec, slot, joinPath(pass.dra, name));
+        if (copied != Copied) {
+            QStringList why{QStringLiteral("参考図ファイル '") + pass.dra + QStringLiteral("' の作成に失敗しました。")};
+            if (copied == SourceFailed) why << FormatText(Strings::get(IDS_RECORD_UNREADABLE), {rec.m_strItemPath});
+            return walkFailed(pass, why);
+        }
     }
     if (out) {
         if (!added.m_strJapaneseName.isEmpty())
@@ -643,34 +685,36 @@ bool CXmlExporter::writeAddedInfo(CDpdFile& rec, int entry, Out* out, PassState&
         out->line(QStringLiteral("  </付加情報>"));
     }
     ++pass.figure;
-    return ok;
+    return true;
 }
 
-bool CXmlExporter::copyPicture(const CDpdFile& rec, int slot, const QString& target) {
-    // The stored bytes of the slot, straight from the record file into the delivery.
+CXmlExporter::CopyResult CXmlExporter::copyPicture(const CDpdFile& rec, int slot, const QString& target) {
+    // The stored bytes of the slot, straight from the record file into the delivery. Behind a
+    // record of a newer layout the pictures' place is unknown: nothing is copied from there.
     const qint64 base = rec.PicturesOffset();
     const qint64 length = rec.m_dwImageSize[slot];
-    if (base < 0 || length <= 0) return false;
+    if (base < 0 || length <= 0 || rec.IsNewerVersion()) return SourceFailed;
     qint64 at = base;
     for (int i = 0; i < slot; ++i) at += rec.m_dwImageSize[i];
 
     QFile source(rec.m_strItemPath);
-    if (!source.open(QIODevice::ReadOnly) || source.size() < at + length || !source.seek(at)) return false;
+    if (!source.open(QIODevice::ReadOnly) || source.size() < at + length || !source.seek(at)) return SourceFailed;
     if (QFileInfo::exists(target)) FileUtil::clearReadOnly(target);
     QFile copy(target);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) return TargetFailed;
     if (m_copyBuffer.size() < kCopyBufferSize) m_copyBuffer.resize(kCopyBufferSize);
     qint64 left = length;
-    bool ok = true;
-    while (left > 0 && ok) {
+    CopyResult result = Copied;
+    while (left > 0 && result == Copied) {
         const qint64 want = qMin<qint64>(left, kCopyBufferSize);
         const qint64 got = source.read(m_copyBuffer.data(), want);
-        ok = got == want && copy.write(m_copyBuffer.constData(), got) == got;
-        left -= got > 0 ? got : left;
+        if (got != want) result = SourceFailed;
+        else if (copy.write(m_copyBuffer.constData(), got) != got) result = TargetFailed;
+        left -= want;
     }
-    ok = ok && copy.flush();
+    if (result == Copied && !copy.flush()) result = TargetFailed;
     copy.close();
-    ok = ok && copy.error() == QFileDevice::NoError;
-    if (!ok) QFile::remove(target);
-    return ok;
+    if (result == Copied && copy.error() != QFileDevice::NoError) result = TargetFailed;
+    if (result != Copied) QFile::remove(target);
+    return result;
 }

@@ -6,16 +6,24 @@
 // One call of WritePhotoXml is one pass over the selected XML category and every category below
 // it; the pass flags say what it does (make folders, write the DTD, write the XML text, copy the
 // pictures, measure, plan). DoExport runs the passes of one export: a single pass for one medium;
-// a measuring, a planning and one pass per medium for a split. Nothing in the album changes.
+// a measuring, a planning and one pass per medium for a split. Nothing in the album changes but
+// a folder list that its opening mends.
 //
 // What the album's files and the document guarantee:
 // - PHOTO.XML is code page 932 with CR LF line ends, byte for byte as the standard's tables lay it
 //   out; only "&", "<" and ">" of element text are escaped.
 // - Pictures are copied straight from their records (the bytes stored for each slot), never
 //   through a work file; a split plans by the stored lengths and a medium's pass reads only the
-//   pictures planned on it.
+//   pictures planned on it. The records' attributes are read ahead on one worker
+//   (CXmlRecordReadAhead) while the record before them is written, so an export costs little
+//   more than a copy of the pictures.
 // - PHOTO.XML is written under a temporary name and takes its name only when its pass completed;
 //   an export that fails removes the folders it made, so the output folder can be chosen again.
+// - Each folder's list is opened as the album opens it (CRuvo11Doc::OpenCategoryList), so every
+//   record on disk is delivered once whatever a command cut off in the middle left in the list:
+//   the listed ones in list order, then the unlisted ones in name order; gone ones not at all.
+// - An export that stops says why: a record it cannot deliver is named. The wizard's log carries
+//   the walk's reasons; without a log they are shown in a message box.
 //
 // Progress and the log go to an XmlExportView (the wizard's last page); messages go through the
 // prompt service.
@@ -135,12 +143,20 @@ private:
     // Puts bytes at target under a temporary name first, renamed into place when whole.
     static bool replaceFile(const QString& target, const QByteArray& bytes);
 
+    enum CopyResult { Copied, SourceFailed, TargetFailed };
+
     bool walkCategory(quint32 category, Out* out, PassState& pass);
+    // Ends the walk: why goes into the log, or, in a pass without one, into the message the pass
+    // shows when it ends. Always false.
+    bool walkFailed(PassState& pass, const QStringList& why);
+    static bool picturesFit(const CDpdFile& rec);
     bool writeAddedInfo(CDpdFile& rec, int entry, Out* out, PassState& pass, bool photoCopied);
     void writeHeader(Out& out) const;
     void writeKoujiInfo(Out& out) const;
     void writeFooter(Out& out) const;
-    bool copyPicture(const CDpdFile& rec, int slot, const QString& target);
+    // Copies the stored bytes of a slot of rec to target; SourceFailed when the record does not
+    // hold them, TargetFailed when target could not be written (then removed).
+    CopyResult copyPicture(const CDpdFile& rec, int slot, const QString& target);
     bool makeFolder(const QString& path);
     void removeMadeFolders();
     bool fail(int stringId, quint32 flags);

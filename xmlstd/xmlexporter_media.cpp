@@ -38,12 +38,12 @@ bool CXmlExporter::DoExport() {
 
 bool CXmlExporter::ExportSingle() {
     m_nXmlSize = EstimateHeaderSize();
-    return WritePhotoXml(nullptr, XMLEXP_PASS_SINGLE | (m_pDoc->m_bXmlIncludeDtd ? XMLEXP_DTD : 0), 1);
+    return WritePhotoXml(nullptr, XMLEXP_PASS_SINGLE | (m_pDoc->m_bXmlIncludeDtd ? quint32(XMLEXP_DTD) : 0u), 1);
 }
 
 bool CXmlExporter::ExportDivided() {
     QWidget* owner = m_pView ? m_pView->MessageOwner() : nullptr;
-    const quint32 dtd = m_pDoc->m_bXmlIncludeDtd ? XMLEXP_DTD : 0;
+    const quint32 dtd = m_pDoc->m_bXmlIncludeDtd ? quint32(XMLEXP_DTD) : 0u;
     auto logAndShow = [&](const QString& text) {
         if (m_pView) {
             m_pView->AppendLog(text);

@@ -1,6 +1,7 @@
 // The PHOTO.XML writer on one medium: the whole file against golden bytes, the lines each issue
 // writes (each file valid against the DTD delivered beside it), the pictures copied byte for byte,
-// and exports that fail without leaving a delivery behind.
+// exports that fail without leaving a delivery behind, and each folder delivered as the album
+// holds it on disk, whatever a command cut off in the middle left in its list.
 #include "xmlalbumfixture.h"
 
 #include "framework/cp932.h"
@@ -8,6 +9,7 @@
 #include "xmlstd/xmlexporter.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 #include <sys/stat.h>
 
@@ -41,6 +43,33 @@ QString validate(const QString& xmlPath) {
 }
 
 QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+// The 写真タイトル of each photo of a PHOTO.XML, in serial order.
+QStringList titles(const QByteArray& xml) {
+    QStringList out;
+    static const QRegularExpression re(QStringLiteral("<写真タイトル>([^<]*)</写真タイトル>"));
+    for (auto it = re.globalMatch(Cp932::toUnicode(xml)); it.hasNext();) out << it.next().captured(1);
+    return out;
+}
+
+// Drops the entry of a record from its folder's list, the record staying on disk: an import or a
+// move cut off before it wrote the list.
+bool unlist(const XmlFixture::Album& album, quint32 id, const QString& name) {
+    CRuvoFileInfoDoc list;
+    list.m_bDpdFolder = true;
+    if (!list.OnOpenDocument(album.listPath(id))) return false;
+    list.SetPathName(album.listPath(id));
+    for (const CFileInfoItem2* e : std::as_const(list.m_itemList))
+        if (e->m_strName == name) return list.RemoveItem(e->m_nId, CRuvoFileInfoDoc::KeepFile) && list.OnSaveDocument(album.listPath(id));
+    return false;
+}
+
+QString titled(XmlFixture::Album& album, quint32 id, const QString& name) {
+    return album.addRecord(id, name + QStringLiteral(".dpd"), [&name](CDpdFile& rec) {
+        XmlFixture::cleanPhotoInfo(rec);
+        rec.m_strAttr[7] = name;
+    });
+}
 
 } // namespace
 
@@ -378,7 +407,8 @@ private slots:
         QVERIFY(plain.DoExport());
     }
 
-    // The export refuses a category outside the XML folder, and an XML category without a folder.
+    // The export refuses a category outside the XML folder, an XML category without a folder and
+    // an output folder too long for the delivery's paths.
     void refusals() {
         XmlFixture::Album album;
         album.doc.m_bXmlFolder = false;
@@ -393,6 +423,111 @@ private slots:
         QVERIFY(!exporter.DoExport());
         QCOMPARE(album.env.prompt.lastText(), QStringLiteral("選択されているXMLフォルダの取得に失敗しました。"));
         QVERIFY(!QFileInfo::exists(exporter.m_strOutputFolder));
+
+        // An output folder too long for the delivery's paths is refused for what it is.
+        album.doc.m_nCurCategory = album.xmlId;
+        exporter.m_strOutputFolder = album.env.path(QString(240, u'a'));
+        QVERIFY(!exporter.DoExport());
+        QCOMPARE(album.env.prompt.lastText(), QStringLiteral("XML情報を保存するフォルダのパスが長すぎます。\n短いパスのフォルダを指定してください。"));
+        QVERIFY(!QFileInfo::exists(exporter.m_strOutputFolder));
+    }
+
+    // The XML folder's list names a record that is gone and lacks two that are on disk; the
+    // sub-folder has records and no list at all. Every record on disk is delivered once: each
+    // folder's listed records in list order, then its unlisted ones in name order; the gone one
+    // not at all. A .dpx record in the list is left out and named in the log.
+    void deliversTheFolderAsOnDisk_data() {
+        QTest::addColumn<bool>("divide");
+        QTest::newRow("one medium") << false;
+        QTest::newRow("split") << true;
+    }
+    void deliversTheFolderAsOnDisk() {
+        QFETCH(bool, divide);
+        XmlFixture::Album album;
+        QStringList records;
+        for (const char* name : {"a", "gone", "d", "c", "b"}) records << titled(album, album.xmlId, QString::fromLatin1(name));
+        for (const char* name : {"s2", "s1"}) records << titled(album, album.subId, QString::fromLatin1(name));
+        QVERIFY(!records.contains(QString()));
+        QVERIFY(QFile::remove(records[1]));                            // a delete cut off: the entry stays
+        QVERIFY(unlist(album, album.xmlId, QStringLiteral("d.dpd")));  // an import cut off: no entries
+        QVERIFY(unlist(album, album.xmlId, QStringLiteral("b.dpd")));
+        QVERIFY(QFile::remove(album.listPath(album.subId)));
+        album.addDpxEntry(album.xmlId, QStringLiteral("x.dpx"));
+        QVERIFY(writeAll(album.folder(album.xmlId) + QStringLiteral("x.dpx"), "an ordinary record"));
+
+        RecordingView view;
+        CXmlExporter exporter(&album.doc, &view);
+        const QString out = album.env.path(QStringLiteral("out"));
+        exporter.m_strOutputFolder = out;
+        exporter.m_bDivide = divide;
+        exporter.m_nDivideSize = 630 * 1048576ull;
+        QVERIFY2(exporter.DoExport(), qPrintable(view.log.join(u'\n')));
+        QVERIFY(album.env.prompt.entries.isEmpty());
+
+        const QString photo = out + (divide ? QStringLiteral("/DISK1/PHOTO/") : QStringLiteral("/PHOTO/"));
+        QCOMPARE(titles(readAll(photo + QStringLiteral("PHOTO.XML"))),
+                 QStringList({"a", "c", "b", "d", "s1", "s2"}));
+        const QList<int> order = {0, 3, 4, 2, 6, 5};  // indexes into records
+        QStringList pics;
+        for (int serial = 1; serial <= order.size(); ++serial) pics << QStringLiteral("P%1.JPG").arg(serial, 7, 10, QLatin1Char('0'));
+        QCOMPARE(filesIn(photo + QStringLiteral("PIC")), pics);
+        for (int i = 0; i < order.size(); ++i)
+            QCOMPARE(readAll(photo + QStringLiteral("PIC/") + pics[i]), XmlFixture::Album::storedPicture(records[order[i]], 0));
+        const QString dpxLine = QStringLiteral("写真ファイル '%1x.dpx' は、XMLフォルダの写真情報ファイルではないため、出力しません。")
+                                    .arg(album.folder(album.xmlId));
+        QCOMPARE(view.log.count(dpxLine), 1);  // once, though a split reads the folder in three passes
+    }
+
+    // A record that cannot be delivered stops the export, and the user is told which: in the log
+    // when the export has one, in a message box when it has none. Nothing of the delivery stays.
+    void unreadableRecordStopsNamed_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("divide");
+        QTest::addColumn<bool>("withLog");
+        QTest::addColumn<QString>("partLine");  // the walk's own line before the record's, if any
+        const QString pic = QStringLiteral("写真ファイル '%1/PHOTO/PIC' の作成に、失敗しました。");
+        const QString dra = QStringLiteral("参考図ファイル '%1/PHOTO/DRA' の作成に失敗しました。");
+        const QString size = QStringLiteral("写真ファイルまたは参考図ファイルのサイズの取得に、失敗しました。");
+        QTest::newRow("garbage, one medium, log") << "garbage" << false << true << QString();
+        QTest::newRow("garbage, split, no log") << "garbage" << true << false << QString();
+        QTest::newRow("photo cut off, one medium, no log") << "photo" << false << false << pic;
+        QTest::newRow("photo cut off, split, log") << "photo" << true << true << size;
+        QTest::newRow("figure cut off, one medium, log") << "figure" << false << true << dra;
+    }
+    void unreadableRecordStopsNamed() {
+        QFETCH(QString, damage);
+        QFETCH(bool, divide);
+        QFETCH(bool, withLog);
+        QFETCH(QString, partLine);
+        XmlFixture::Album album;
+        QVERIFY(!titled(album, album.xmlId, QStringLiteral("a")).isEmpty());
+        const QString bad = album.addRecord(album.xmlId, QStringLiteral("bad.dpd"), XmlFixture::cleanPhotoInfo,
+                                            {{1, XmlFixture::jpegBytes(9, 4096)}});
+        QVERIFY(!bad.isEmpty());
+        const QByteArray whole = readAll(bad);
+        const qint64 cut = damage == QStringLiteral("figure") ? 100 : 4096 + 100;  // into the figure, or the photo
+        QVERIFY(writeAll(bad, damage == QStringLiteral("garbage") ? QByteArray(whole.size(), 'x') : whole.left(whole.size() - cut)));
+
+        RecordingView view;
+        CXmlExporter exporter(&album.doc, withLog ? &view : nullptr);
+        const QString out = album.env.path(QStringLiteral("out"));
+        QDir().mkpath(out);
+        exporter.m_strOutputFolder = out;
+        exporter.m_bDivide = divide;
+        exporter.m_nDivideSize = 630 * 1048576ull;
+        QVERIFY(!exporter.DoExport());
+
+        const QString named = QStringLiteral("写真情報ファイル '%1' を読み込めませんでした。").arg(bad);
+        QStringList why;
+        if (!partLine.isEmpty()) why << (partLine.contains(u'%') ? partLine.arg(out + (divide ? QStringLiteral("/DISK1") : QString())) : partLine);
+        why << named;
+        if (withLog) {
+            QCOMPARE(view.log.mid(view.log.size() - why.size()), why);
+            QVERIFY(album.env.prompt.entries.isEmpty());
+        } else {
+            QCOMPARE(album.env.prompt.texts(), QStringList{why.join(u'\n')});
+        }
+        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 };
 

@@ -192,7 +192,7 @@ struct WideAlbum : DropAlbum {
         tree()->GetTreeCtrl()->expandAll();  // every folder a drop can reach
         addPhotos(QStringLiteral("工程1"), {"p0", "p1", "p2"}, false);
         addPhotos(QStringLiteral("写真1"), {"x0", "x1", "x2"}, true);
-        for (const QString& name : {"x0", "x1", "x2"}) photos << readAll(folder(QStringLiteral("写真1")) + u'/' + name + ".dpd");
+        for (const char* name : {"x0", "x1", "x2"}) photos << readAll(folder(QStringLiteral("写真1")) + u'/' + QLatin1String(name) + ".dpd");
     }
     QStringList pictures(const QStringList& names) {
         QStringList sources;
