@@ -77,9 +77,7 @@ QString dateText(const QString& y, const QString& m, const QString& d) {
     return FormatText(QStringLiteral("%04d-%02d-%02d"), {atoiOf(y), atoiOf(m), atoiOf(d)});
 }
 
-QString joinPath(const QString& folder, const QString& name) {
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
-}
+QString joinPath(const QString& folder, const QString& name) { return withSlash(folder) + name; }
 
 } // namespace
 
@@ -171,9 +169,7 @@ CXmlExporter::CXmlExporter(CRuvo11Doc* doc, XmlExportView* view) : m_pDoc(doc), 
 CXmlExporter::~CXmlExporter() = default;
 
 QString CXmlExporter::OutputFolder() const {
-    QString folder = m_strOutputFolder;
-    while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
-    return folder;
+    return withoutSlash(m_strOutputFolder);
 }
 
 QString CXmlExporter::BaseFolder(quint32 flags, int disk) const {
@@ -182,8 +178,7 @@ QString CXmlExporter::BaseFolder(quint32 flags, int disk) const {
 }
 
 bool CXmlExporter::FitsPathLimit(const QString& folder) {
-    QString base = folder;
-    while (base.size() > 1 && base.endsWith(u'/')) base.chop(1);
+    const QString base = withoutSlash(folder);
     // The deepest file: <folder>/DISKnnn/PHOTO/DRA/D0000000.JPG (a delivery of up to 999 media).
     return base.size() + int(qstrlen("/DISK999/PHOTO/DRA/D0000000.JPG")) < kPathLimit;
 }
@@ -474,7 +469,7 @@ bool CXmlExporter::walkCategory(quint32 category, Out* out, PassState& pass) {
         const CCategoryItem* item = m_pDoc->FindCategory(category);
         return walkFailed(pass, {FormatText(Strings::get(IDS_LIST_UNREADABLE), {item ? item->m_strName : QString()})});
     }
-    if (GetLastChar(folder) != U'/') folder += u'/';
+    folder = withSlash(folder);
 
     ++m_nSearched;
     if (logging) {

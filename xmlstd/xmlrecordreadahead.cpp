@@ -1,6 +1,6 @@
 #include "xmlrecordreadahead.h"
 
-#include "model/dpdfile.h"
+#include "model/record/dpdfile.h"
 
 CXmlRecordReadAhead::CXmlRecordReadAhead(const QStringList& paths, int depth)
     : m_paths(paths), m_depth(size_t(qMax(1, depth))) {

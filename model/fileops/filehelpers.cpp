@@ -16,9 +16,7 @@ constexpr int kMaxPathBytes = 260;
 
 QString joinPath(const QString& folder, const QString& name)
 {
-    if (folder.isEmpty() || GetLastChar(folder) == U'/')
-        return folder + name;
-    return folder + u'/' + name;
+    return folder.isEmpty() ? name : withSlash(folder) + name;
 }
 
 // Every entry below folder, without following links to folders (a link loop must not hang a
@@ -161,9 +159,7 @@ void DeleteFilesByPattern(const QString& folder, const QString& pattern)
 
 bool CreateFolderPath(const QString& path, QWidget* owner)
 {
-    QString p = path;
-    if (p.size() > 1 && GetLastChar(p) == U'/')
-        p.chop(1);
+    const QString p = withoutSlash(path);
     if (!p.isEmpty() && QFileInfo(p).isDir())
         return true;
     // mkpath works from the path itself, never through the current folder.
@@ -331,7 +327,7 @@ bool GetPathDriveType(const QString& path, const QByteArray& mountTable, unsigne
     }
     *type = driveTypeOf(bestType, bestDevice);
     if (rootLen) {
-        const QString root = bestMount.endsWith(u'/') ? bestMount : bestMount + u'/';
+        const QString root = withSlash(bestMount);
         *rootLen = int(std::min(root.size(), path.size()));
     }
     return *type != DRIVE_CDROM;

@@ -2,7 +2,12 @@
 # from the bottom:
 #   framework/                        our own layer in place of the platform
 #   drawing/stroke*                   the drawing object the records store (the library ruvo_drawcore)
-#   model/
+#   model/, in its rooms:
+#     text/  fileops/                 side by side
+#     picture/
+#     record/
+#     folderlist/
+#     album/
 #   drawing/ (the rest)  xmlstd/  output/      side by side
 #   shell/, on its floors:
 #     controls/
@@ -23,10 +28,15 @@ endif()
 
 set(rank_framework 0)
 set(rank_drawcore 1)
-set(rank_model 2)
-set(rank_drawing 3)
-set(rank_xmlstd 3)
-set(rank_output 3)
+set(rank_model/text 2)
+set(rank_model/fileops 2)
+set(rank_model/picture 3)
+set(rank_model/record 4)
+set(rank_model/folderlist 5)
+set(rank_model/album 6)
+set(rank_drawing 7)
+set(rank_xmlstd 7)
+set(rank_output 7)
 set(rank_shell/controls 10)
 set(rank_shell/common 11)
 set(rank_shell/browser 12)
@@ -40,13 +50,21 @@ set(rank_shell/xml 14)
 set(rank_shell/app 15)
 set(rank_app 20)
 
-# The folder (unit) of a path inside the source tree: one of the ranked names above, "shell?" for a
-# file of shell/ outside its known folders, or "" for a path outside the ordered folders.
+# The folder (unit) of a path inside the source tree: one of the ranked names above, "shell?" or
+# "model?" for a file of shell/ or model/ outside its known folders, or "" for a path outside the
+# ordered folders.
 function(unit_of path out)
   set(unit "")
   if(path MATCHES "^drawing/stroke[^/]*$")
     set(unit drawcore)
-  elseif(path MATCHES "^(framework|model|drawing|xmlstd|output|app)/")
+  elseif(path MATCHES "^model/([^/]+)/")
+    set(unit model/${CMAKE_MATCH_1})
+    if(NOT DEFINED rank_${unit})
+      set(unit "model?")
+    endif()
+  elseif(path MATCHES "^model/")
+    set(unit "model?")
+  elseif(path MATCHES "^(framework|drawing|xmlstd|output|app)/")
     set(unit ${CMAKE_MATCH_1})
   elseif(path MATCHES "^shell/([^/]+)/")
     set(unit shell/${CMAKE_MATCH_1})
@@ -80,6 +98,10 @@ foreach(src ${sources})
     list(APPEND faults "${src}: a file outside the known folders of shell/ (give its folder a rank here)")
     continue()
   endif()
+  if(own STREQUAL "model?")
+    list(APPEND faults "${src}: a file outside the rooms of model/ (put it in the room of its subject)")
+    continue()
+  endif()
   folder_name(${own} own_name)
   get_filename_component(here ${src} DIRECTORY)
   file(STRINGS ${ROOT}/${src} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
@@ -104,6 +126,10 @@ foreach(src ${sources})
     endif()
     if(other STREQUAL "shell?")
       list(APPEND faults "${src}: ${name} is in no known folder of shell/")
+      continue()
+    endif()
+    if(other STREQUAL "model?")
+      list(APPEND faults "${src}: ${name} is in no room of model/")
       continue()
     endif()
     folder_name(${other} other_name)

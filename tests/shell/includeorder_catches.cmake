@@ -19,15 +19,19 @@ endfunction()
 
 plant(framework/base.h "\"other.h\"" "<vector>" "<QString>")
 plant(framework/other.h)
-plant(framework/wrong.cpp "\"framework/base.h\"" "\"model/album.h\"")
+plant(framework/wrong.cpp "\"framework/base.h\"" "\"model/album/album.h\"")
 plant(drawing/stroke.h "\"framework/base.h\"")
 plant(drawing/stroke.cpp "\"stroke.h\"" "\"editor.h\"")
-plant(drawing/editor.h "\"drawing/stroke.h\"" "\"model/album.h\"" "\"xmlstd/tags.h\"")
-plant(model/album.h "\"drawing/stroke.h\"" "\"framework/base.h\"")
-plant(model/reach.cpp "\"album.h\"" "<shell/common/shared.h>")
-plant(xmlstd/tags.h "\"model/album.h\"" "\"drawing/stroke.h\"")
-plant(output/print.cpp "\"drawing/stroke.h\"" "\"../model/album.h\"")
-plant(shell/common/shared.h "\"model/album.h\"" "\"shell/controls/edit.h\"")
+plant(drawing/editor.h "\"drawing/stroke.h\"" "\"model/album/album.h\"" "\"xmlstd/tags.h\"")
+plant(model/album/album.h "\"drawing/stroke.h\"" "\"framework/base.h\"" "\"model/record/record.h\"")
+plant(model/album/reach.cpp "\"album.h\"" "<shell/common/shared.h>")
+plant(model/record/record.h "\"model/text/text.h\"" "\"model/album/album.h\"")
+plant(model/text/text.h "\"model/fileops/ops.h\"")
+plant(model/fileops/ops.h)
+plant(model/loose.h)
+plant(xmlstd/tags.h "\"model/album/album.h\"" "\"drawing/stroke.h\"")
+plant(output/print.cpp "\"drawing/stroke.h\"" "\"../model/album/album.h\"")
+plant(shell/common/shared.h "\"model/album/album.h\"" "\"shell/controls/edit.h\"")
 plant(shell/controls/edit.h "\"framework/base.h\"")
 plant(shell/photo/page.h "\"drawing/editor.h\"" "\"shell/common/shared.h\"")
 plant(shell/album/window.cpp "\"shell/common/shared.h\"" "<shell/app/app.h>" "\"shell/photo/page.h\"")
@@ -38,9 +42,12 @@ plant(app/main.cpp "\"shell/app/app.h\"" "\"output/print.h\"")
 set(expected
   "drawing/editor.h: drawing/ may not include xmlstd/tags.h (xmlstd/ is beside it, not below)"
   "drawing/stroke.cpp: drawing/stroke* may not include editor.h (drawing/ is above it: reach up through an interface or hook the upper folder installs)"
-  "framework/wrong.cpp: framework/ may not include model/album.h (model/ is above it: reach up through an interface or hook the upper folder installs)"
-  "model/reach.cpp: model/ may not include shell/common/shared.h (shell/common/ is above it: reach up through an interface or hook the upper folder installs)"
-  "output/print.cpp: ../model/album.h climbs out of its folder: name it from the source tree"
+  "framework/wrong.cpp: framework/ may not include model/album/album.h (model/album/ is above it: reach up through an interface or hook the upper folder installs)"
+  "model/album/reach.cpp: model/album/ may not include shell/common/shared.h (shell/common/ is above it: reach up through an interface or hook the upper folder installs)"
+  "model/record/record.h: model/record/ may not include model/album/album.h (model/album/ is above it: reach up through an interface or hook the upper folder installs)"
+  "model/text/text.h: model/text/ may not include model/fileops/ops.h (model/fileops/ is beside it, not below)"
+  "model/loose.h: a file outside the rooms of model/ (put it in the room of its subject)"
+  "output/print.cpp: ../model/album/album.h climbs out of its folder: name it from the source tree"
   "shell/album/window.cpp: shell/album/ may not include shell/app/app.h (shell/app/ is above it: reach up through an interface or hook the upper folder installs)"
   "shell/album/window.cpp: shell/album/ may not include shell/photo/page.h (shell/photo/ is beside it, not below)"
   "shell/app/app.h: app/main.h is the program's start, which nothing includes"
