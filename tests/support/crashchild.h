@@ -3,6 +3,9 @@
 // it, with _exit: no close, no save, no destructor runs, as after a kill -9. The test then reads
 // what is on disk and compares it with what the user did.
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QThreadPool>
 
 #include <chrono>
@@ -69,6 +72,22 @@ private:
     std::thread m_thread;
 };
 
+// The threads of this process other than the caller and the test library's watchdog (which only
+// waits, and is not needed in the child), by name: a thread still ending its work when the test
+// forks would leave the child every lock it held.
+inline std::string OtherThreads() {
+    std::string names;
+    const QString self = QString::number(gettid());
+    for (const QFileInfo& task : QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (task.fileName() == self) continue;
+        QFile comm(task.filePath() + QStringLiteral("/comm"));
+        const std::string name = comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed().toStdString() : "?";
+        if (name == "QtTest Watchdog") continue;
+        names += name + ' ';
+    }
+    return names;
+}
+
 // Runs command in the child; what it posted (a queued second half of a command) runs too before the
 // child ends. True when the child came to its end (a command may end it earlier itself, with
 // _exit(0), to cut off a copy in the middle).
@@ -77,6 +96,13 @@ inline bool RunThenDie(const std::function<void()>& command) {
     // raster painter fills in parallel through it): the pool is emptied first and makes new threads
     // in the child.
     QThreadPool::globalInstance()->waitForDone();
+    // Threads that are ending (a finished pool's, a write's) are given a moment to go.
+    std::string others = OtherThreads();
+    for (int i = 0; i < 200 && !others.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        others = OtherThreads();
+    }
+    if (!others.empty()) std::fprintf(stderr, "crash child forked beside other threads: %s\n", others.c_str());
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid < 0) return false;
