@@ -1,8 +1,8 @@
 // The user's manual as the build makes it: a PDF that opens, with its contents, every chapter and
 // every menu item of the program; menus named as the program names them; steps numbered through
-// each procedure; no heading or table header alone at the foot of a page; the pictures it names,
-// each showing something, set large enough to read; and F1 (in windows, dialogs and wizards) and
-// ﾍﾙﾌﾟ > 目次 asking to open exactly that file.
+// each procedure; no heading or table header alone at the foot of a page, and no table's last row
+// alone at the top of one; the pictures it names, each showing something, set large enough to
+// read; and F1 (in windows, dialogs and wizards) and ﾍﾙﾌﾟ > 目次 asking to open exactly that file.
 #include "support/testenv.h"
 
 #include "manualbook.h"
@@ -249,7 +249,8 @@ QString sampleText(int id, int length) {
 
 // A chapter of the sample book: a run of one-line items that grows with the chapter's number, so
 // that across the book a page ends at every line of what follows: sections and sub-sections,
-// paragraphs of one to seven lines, numbered steps, a table, a picture and a grid of pictures.
+// paragraphs of one to seven lines, numbered steps, a table, a picture, a grid of pictures and
+// at the end a table of one-line rows.
 QString sampleChapter(int chapter, QList<QPair<QString, QString>>* gridEnds) {
     QString md = QStringLiteral("# 章%1\n\n").arg(chapter);
     for (int i = 0; i < chapter; ++i) md += QStringLiteral("- 詰め%1の%2。\n").arg(chapter).arg(i);

@@ -366,13 +366,20 @@ private:
         const int header = table->format().headerRowCount();
         const int last = table->rows() - 1, before = last - 1;
         if (before < qMax(header, 1)) return std::nullopt;
+        // A padding that sent its own cell's lines on cuts that row in two: the table goes on whole.
+        if (before - 1 >= header && table->cellAt(before - 1, 0).format().hasProperty(kPaddedToFoot)) {
+            const QList<qreal> tops = m_body.lineTops(table->cellAt(before - 1, 0).lastCursorPosition().block());
+            if (!tops.isEmpty() && m_body.page(tops.last()) != m_body.page(m_body.rowTop(table, before - 1)) &&
+                m_body.layout()->frameBoundingRect(table).height() <= m_body.pageHeight())
+                return moved(i);
+        }
         const int lastPage = m_body.page(m_body.rowTop(table, last));
         if (m_body.lastLinePage(table, before) >= lastPage) return std::nullopt;
         const qreal top = m_body.rowTop(table, before);
         const int page = m_body.page(top);
         const QTextTableCell above = table->cellAt(before - 1, 0);
-        if (before - 1 >= header && m_body.lastLinePage(table, before - 1) == page &&
-            !above.format().hasProperty(kPaddedToFoot)) {
+        const bool padded = above.format().hasProperty(kPaddedToFoot);
+        if (before - 1 >= header && m_body.lastLinePage(table, before - 1) == page && !padded) {
             const QTextTableFormat f = table->format();
             const qreal foot = (page + 1) * m_body.pageHeight() - (f.bottomMargin() + f.border()) * m_body.paddingScale();
             const qreal padding = foot - m_body.firstLineHeight(table, before) / 2 - m_body.contentBottom(above);
