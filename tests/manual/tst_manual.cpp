@@ -1,8 +1,8 @@
 // The user's manual as the build makes it: a PDF that opens, with its contents, every chapter and
 // every menu item of the program; menus named as the program names them; steps numbered through
-// each procedure; no heading or table header alone at the foot of a page; the pictures it names,
-// each showing something, set large enough to read; and F1 (in windows, dialogs and wizards) and
-// ﾍﾙﾌﾟ > 目次 asking to open exactly that file.
+// each procedure; no heading or table header alone at the foot of a page, and no table's last row
+// alone at the top of one; the pictures it names, each showing something, set large enough to
+// read; and F1 (in windows, dialogs and wizards) and ﾍﾙﾌﾟ > 目次 asking to open exactly that file.
 #include "support/testenv.h"
 
 #include "manualbook.h"
@@ -88,17 +88,32 @@ QStringList headingsIn(const QString& markdown) {
     return out;
 }
 
+// A Markdown table with a header row: the header's and each body row's cells run together,
+// squeezed, without emphasis or code marks ("\\|" is a bar inside a cell).
+struct TableText {
+    QString header;
+    QStringList rows;
+};
+
+QList<TableText> tablesIn(const QString& markdown) {
+    static const QRegularExpression rule(QStringLiteral("^\\|(\\s*:?-+:?\\s*\\|)+\\s*$"));
+    static const QRegularExpression markup(QStringLiteral("\\*\\*|`|&nbsp;|\\\\(?=\\|)|(?<!\\\\)\\|"));
+    QList<TableText> out;
+    const QStringList lines = markdown.split(u'\n');
+    for (int i = 1; i < lines.size(); ++i) {
+        if (!rule.match(lines[i]).hasMatch()) continue;
+        TableText table{squeezed(QString(lines[i - 1]).remove(markup)), {}};
+        for (++i; i < lines.size() && lines[i].trimmed().startsWith(u'|'); ++i)
+            table.rows.append(squeezed(QString(lines[i]).remove(markup)));
+        if (!table.header.isEmpty()) out.append(table);
+    }
+    return out;
+}
+
 // The header rows of Markdown tables (the row above a "|---|" rule), their cells run together.
 QStringList tableHeadersIn(const QString& markdown) {
     QStringList out;
-    const QStringList lines = markdown.split(u'\n');
-    static const QRegularExpression rule(QStringLiteral("^\\|(\\s*:?-+:?\\s*\\|)+\\s*$"));
-    for (int i = 1; i < lines.size(); ++i)
-        if (rule.match(lines[i]).hasMatch()) {
-            QString head = lines[i - 1];
-            head.remove(u'|');
-            if (!squeezed(head).isEmpty()) out.append(squeezed(head));
-        }
+    for (const TableText& table : tablesIn(markdown)) out.append(table.header);
     return out;
 }
 
@@ -220,6 +235,7 @@ struct BookText {
     QStringList paragraphs;
     QSet<QString> headings;
     QList<QPair<QString, QString>> gridEnds;
+    QList<TableText> tables;  // the tables with a header row
 };
 
 // Kana text of about length characters that no other paragraph of the sample book has: it starts
@@ -233,7 +249,8 @@ QString sampleText(int id, int length) {
 
 // A chapter of the sample book: a run of one-line items that grows with the chapter's number, so
 // that across the book a page ends at every line of what follows: sections and sub-sections,
-// paragraphs of one to seven lines, numbered steps, a table, a picture and a grid of pictures.
+// paragraphs of one to seven lines, numbered steps, a table, a picture, a grid of pictures and
+// at the end a table of one-line rows.
 QString sampleChapter(int chapter, QList<QPair<QString, QString>>* gridEnds) {
     QString md = QStringLiteral("# 章%1\n\n").arg(chapter);
     for (int i = 0; i < chapter; ++i) md += QStringLiteral("- 詰め%1の%2。\n").arg(chapter).arg(i);
@@ -257,7 +274,11 @@ QString sampleChapter(int chapter, QList<QPair<QString, QString>>* gridEnds) {
         md += QStringLiteral("| | | |\n|:-:|:-:|:-:|\n") + pictures + u'\n' + captions + QStringLiteral("\n\n");
     }
     gridEnds->append({QStringLiteral("絵%1-6").arg(chapter), QStringLiteral("絵%1-5").arg(chapter)});
-    return md + sampleText(++id, 100) + u'\n';
+    md += sampleText(++id, 100) + QStringLiteral("\n\n");
+    // A table of one-line rows at the chapter's end: the book's pages end at each of its rows.
+    md += QStringLiteral("| 一覧%1 | 値 |\n|---|---|\n").arg(chapter);
+    for (int row = 1; row <= 7; ++row) md += QStringLiteral("| 項目%1の%2 | 値%2 |\n").arg(chapter).arg(row);
+    return md;
 }
 
 // A picture with a little of a photograph's look: sky, ground and a few shapes.
@@ -311,6 +332,8 @@ private slots:
     void headingsHaveTwoLinesUnderThemOnTheirPage();
     void aGridOfPicturesKeepsItsLastRowCompany_data() { books(); }
     void aGridOfPicturesKeepsItsLastRowCompany();
+    void noTableLeavesItsLastRowAloneOnAPage_data() { books(); }
+    void noTableLeavesItsLastRowAloneOnAPage();
     void sortItemsWorkOnceTheListIsClickedAsChapter3Says();
 
 private:
@@ -637,6 +660,7 @@ const BookText& TestManual::book(const QString& name) {
             for (const QString& md : std::as_const(sources)) {
                 m_manual.paragraphs += paragraphsIn(md);
                 for (const QString& h : headingsIn(md)) m_manual.headings.insert(h);
+                m_manual.tables += tablesIn(md);
             }
             // The page layouts of the printing chapter, three to a row.
             m_manual.gridEnds = {{squeezed(g_layoutName[LAYOUT_COUNT - 1].toString()),
@@ -658,6 +682,7 @@ const BookText& TestManual::book(const QString& name) {
         for (const QString& md : std::as_const(sample.chapters)) {
             m_sample.paragraphs += paragraphsIn(md);
             for (const QString& h : headingsIn(md)) m_sample.headings.insert(h);
+            m_sample.tables += tablesIn(md);
         }
         const QString pdf = m_sampleDir.filePath(QStringLiteral("sample.pdf"));
         QString error;
@@ -776,6 +801,35 @@ void TestManual::aGridOfPicturesKeepsItsLastRowCompany() {
         QVERIFY2(pageOf(last) > 0, qPrintable(last));
         QVERIFY2(pageOf(last) == pageOf(before), qPrintable(QStringLiteral("%1 on page %2, %3 on page %4").arg(last).arg(pageOf(last)).arg(before).arg(pageOf(before))));
     }
+}
+
+void TestManual::noTableLeavesItsLastRowAloneOnAPage() {
+    // A table that runs on to another page takes more than its last row there: a page whose text
+    // starts with a table's header row (drawn again by the table) never goes on with that table's
+    // last row. A row's first line is the start of its text when only its last cell wraps, as in
+    // every table here.
+    QFETCH(QString, book);
+    const BookText& b = this->book(book);
+    QVERIFY(b.pages.size() > 30);
+    QVERIFY(b.tables.size() > 5);
+    int runOn = 0;
+    for (int p = 1; p < b.pages.size(); ++p) {
+        const QList<PdfRow>& rows = b.pages[p];
+        if (rows.size() < 2) continue;
+        const QString& next = rows[1].text;
+        for (const TableText& table : b.tables) {
+            if (table.header != rows[0].text || table.rows.size() < 2) continue;
+            QList<qsizetype> starting;
+            for (qsizetype r = 0; r < table.rows.size(); ++r)
+                if (table.rows[r].startsWith(next)) starting.append(r);
+            if (starting.isEmpty()) continue;
+            ++runOn;
+            QVERIFY2(starting != QList<qsizetype>{table.rows.size() - 1},
+                     qPrintable(QStringLiteral("page %1: %2 / %3").arg(b.firstPage + p).arg(table.header, next)));
+        }
+    }
+    // The sample book's tables run on to another page at each of their rows.
+    if (book == u"sample") QVERIFY(runOn > 2);
 }
 
 void TestManual::sortItemsWorkOnceTheListIsClickedAsChapter3Says() {

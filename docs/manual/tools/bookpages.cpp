@@ -64,18 +64,49 @@ public:
         return tops;
     }
 
+    // The top of a row's first line (in whichever cell it stands).
     qreal rowTop(QTextTable* table, int row) const {
-        const QList<qreal> tops = lineTops(table->cellAt(row, 0).firstCursorPosition().block());
-        return tops.isEmpty() ? m_layout->frameBoundingRect(table).top() : tops.first();
+        std::optional<qreal> top;
+        for (int col = 0; col < table->columns(); ++col) {
+            const QList<qreal> tops = lineTops(table->cellAt(row, col).firstCursorPosition().block());
+            if (!tops.isEmpty() && (!top || tops.first() < *top)) top = tops.first();
+        }
+        return top ? *top : m_layout->frameBoundingRect(table).top();
     }
 
     qreal pageHeight() const { return m_pageHeight; }
 
-    // The page of the last line in any cell of a table.
-    int lastLinePage(QTextTable* table) const {
+    // How many of the layout's pixels a cell's padding in its format gives.
+    qreal paddingScale() const {
+        const QPaintDevice* device = m_layout->paintDevice();
+        return device ? device->logicalDpiY() / 96.0 : 1.0;
+    }
+
+    // The height of a row's first line (the tallest, if its cells' first lines differ).
+    qreal firstLineHeight(QTextTable* table, int row) const {
+        qreal height = 0;
+        for (int col = 0; col < table->columns(); ++col) {
+            const QTextLayout* lines = table->cellAt(row, col).firstCursorPosition().block().layout();
+            if (lines && lines->lineCount() > 0) height = qMax(height, lines->lineAt(0).height());
+        }
+        return height;
+    }
+
+    // The bottom of a cell's last line.
+    qreal contentBottom(const QTextTableCell& cell) const {
+        const QTextBlock block = cell.lastCursorPosition().block();
+        const QTextLayout* lines = block.layout();
+        const qreal origin = m_layout->blockBoundingRect(block).top();
+        if (!lines || lines->lineCount() == 0) return origin;
+        const QTextLine line = lines->lineAt(lines->lineCount() - 1);
+        return origin + line.y() + line.height();
+    }
+
+    // The page of the last line in any cell of a table's row (by default its last).
+    int lastLinePage(QTextTable* table, int row = -1) const {
         int last = 0;
         for (int col = 0; col < table->columns(); ++col) {
-            const QTextTableCell cell = table->cellAt(table->rows() - 1, col);
+            const QTextTableCell cell = table->cellAt(row < 0 ? table->rows() - 1 : row, col);
             const QList<qreal> tops = lineTops(cell.lastCursorPosition().block());
             if (!tops.isEmpty()) last = qMax(last, page(tops.last()));
         }
@@ -123,14 +154,19 @@ private:
 
 // What the passes changed, so that a change decided on a layout that has changed since can be
 // taken back: a paragraph or table sent on to the next page, a paragraph split in two with its
-// second part on the next page, a table's frame cut short.
+// second part on the next page, a table's frame cut short, a table's row made taller to send the
+// rows after it on to the next page.
 struct Change {
-    enum { Break, Split, Height } kind;
-    int position;                   // of the block or the table's first cell; of the second part
+    enum { Break, Split, Height, Padding } kind;
+    int position;                   // of the block, the table's first cell or the cell; of the second part
     QTextFormat::PageBreakFlags policy = QTextFormat::PageBreak_Auto;  // a Break's previous policy
     QTextBlockFormat firstFormat;   // a Split's first part, as the paragraph had it
     QTextLength height;             // a table's height before it was cut short
+    QTextCharFormat cellFormat;     // a cell's format before its padding grew
 };
+
+// Marks a cell whose bottom padding was made to reach the page's foot.
+constexpr int kPaddedToFoot = QTextFormat::UserProperty + 0x5242;
 
 void setBreakBefore(const Item& item, QTextFormat::PageBreakFlags policy) {
     if (item.table) {
@@ -166,6 +202,12 @@ QTextBlockFormat splitAt(QTextDocument& doc, int position, bool breakBefore) {
 }
 
 void undo(QTextDocument& doc, const Change& change) {
+    if (change.kind == Change::Padding) {
+        QTextCursor at(&doc);
+        at.setPosition(change.position);
+        if (QTextTable* table = at.currentTable()) table->cellAt(change.position).setFormat(change.cellFormat);
+        return;
+    }
     if (change.kind == Change::Split) {
         QTextCursor c(&doc);
         c.setPosition(change.position);
@@ -189,12 +231,14 @@ void undo(QTextDocument& doc, const Change& change) {
     }
 }
 
-// A fix for one item: send an item on to the next page, split a paragraph before a line, or end a
-// table's frame at this height.
+// A fix for one item: send an item on to the next page, split a paragraph before a line, end a
+// table's frame at this height, or give the first cell of a table's row this padding under its text.
 struct Fix {
     qsizetype item;
     int splitLine = -1;
     qreal height = 0;
+    int tallerRow = -1;
+    qreal growth = 0;
 };
 
 class Keeper {
@@ -305,8 +349,43 @@ private:
         const int first = m_body.firstPage(item);
         if (m_body.topPage(item) != first || (table->rows() > 1 && m_body.page(m_body.rowTop(table, 1)) != first))
             if (std::optional<Fix> fix = moved(i)) return fix;
+        if (std::optional<Fix> fix = checkLastRow(i)) return fix;
         const qreal end = (m_body.lastLinePage(table) + 1) * m_body.pageHeight() - 1;
         if (frame.bottom() > end + 0.5) return Fix{i, -1, frame.height() - (frame.bottom() - end)};
+        return std::nullopt;
+    }
+
+    // A table's last row does not stand alone on a page: the row before it goes along. The row
+    // before that grows towards the page's foot (as the toolkit stretches a row before one it sends
+    // on) by a padding under its first cell: far enough that the next row's first line no longer
+    // fits above the foot, not so far that the cell's own lines would go on. Where the row that
+    // goes along would leave the header row alone, or starts its page itself, or the padding did
+    // not send it on, the table starts on the next page if it fits on one.
+    std::optional<Fix> checkLastRow(qsizetype i) const {
+        QTextTable* table = m_body.items()[i].table;
+        const int header = table->format().headerRowCount();
+        const int last = table->rows() - 1, before = last - 1;
+        if (before < qMax(header, 1)) return std::nullopt;
+        // A padding that sent its own cell's lines on cuts that row in two: the table goes on whole.
+        if (before - 1 >= header && table->cellAt(before - 1, 0).format().hasProperty(kPaddedToFoot)) {
+            const QList<qreal> tops = m_body.lineTops(table->cellAt(before - 1, 0).lastCursorPosition().block());
+            if (!tops.isEmpty() && m_body.page(tops.last()) != m_body.page(m_body.rowTop(table, before - 1)) &&
+                m_body.layout()->frameBoundingRect(table).height() <= m_body.pageHeight())
+                return moved(i);
+        }
+        const int lastPage = m_body.page(m_body.rowTop(table, last));
+        if (m_body.lastLinePage(table, before) >= lastPage) return std::nullopt;
+        const qreal top = m_body.rowTop(table, before);
+        const int page = m_body.page(top);
+        const QTextTableCell above = table->cellAt(before - 1, 0);
+        const bool padded = above.format().hasProperty(kPaddedToFoot);
+        if (before - 1 >= header && m_body.lastLinePage(table, before - 1) == page && !padded) {
+            const QTextTableFormat f = table->format();
+            const qreal foot = (page + 1) * m_body.pageHeight() - (f.bottomMargin() + f.border()) * m_body.paddingScale();
+            const qreal padding = foot - m_body.firstLineHeight(table, before) / 2 - m_body.contentBottom(above);
+            if (padding > 0) return Fix{i, -1, 0, before - 1, padding};
+        }
+        if (m_body.layout()->frameBoundingRect(table).height() <= m_body.pageHeight()) return moved(i);
         return std::nullopt;
     }
 
@@ -345,10 +424,18 @@ private:
         while (!m_changes.isEmpty() && m_changes.last().position > position) undo(m_doc, m_changes.takeLast());
         if (fix.splitLine >= 0) {
             const QTextBlockFormat first = splitAt(m_doc, position, true);
-            m_changes.append({Change::Split, position, {}, first, {}});
+            m_changes.append({Change::Split, position, {}, first, {}, {}});
+        } else if (fix.tallerRow >= 0) {
+            QTextTableCell cell = item.table->cellAt(fix.tallerRow, 0);
+            QTextCharFormat f = cell.format();
+            m_changes.append({Change::Padding, cell.firstPosition(), {}, {}, {}, f});
+            QTextTableCellFormat taller = f.toTableCellFormat();
+            taller.setBottomPadding(fix.growth / m_body.paddingScale());
+            taller.setProperty(kPaddedToFoot, true);
+            cell.setFormat(taller);
         } else if (fix.height > 0) {
             QTextTableFormat f = item.table->format();
-            m_changes.append({Change::Height, position, {}, {}, f.height()});
+            m_changes.append({Change::Height, position, {}, {}, f.height(), {}});
             f.setHeight(QTextLength(QTextLength::FixedLength, fix.height));
             item.table->setFormat(f);
         } else {
@@ -356,7 +443,7 @@ private:
             const QTextFormat::PageBreakFlags policy =
                 again.table ? again.table->format().pageBreakPolicy() : again.block.blockFormat().pageBreakPolicy();
             setBreakBefore(again, QTextFormat::PageBreak_AlwaysBefore);
-            m_changes.append({Change::Break, position, policy, {}, {}});
+            m_changes.append({Change::Break, position, policy, {}, {}, {}});
         }
         edit.endEditBlock();
         m_body.refresh();

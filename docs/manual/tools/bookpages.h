@@ -12,6 +12,8 @@ class QTextDocument;
 //   at the top of the next (with fewer than four lines it goes on whole, else its second-to-last
 //   line goes along with the last);
 // - a table starts on the page of its first row and never with its header row alone there;
+// - a table that runs on to another page takes more than its last row there: the row before goes
+//   along (or, where it cannot, the table starts on the next page when it fits on one);
 // - a table of pictures (one without a header row) is never cut, and a grid of such tables does
 //   not leave its last one alone on a page.
 // Nothing is moved that already starts a page.
