@@ -14,6 +14,7 @@
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "model/album/ruvo11doc.h"
+#include "model/fileops/fileops.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -502,17 +503,10 @@ void CMainFrame::DeleteAlbum(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
     const QString photo = folder + QStringLiteral("/Photo");
     const QString albumFolder = photo + u'/' + name;
-    const QFileInfo albumFolderInfo(albumFolder);
-    bool removed = true;
-    if (albumFolderInfo.isSymLink()) removed = QFile::remove(albumFolder);  // the link, never its target
-    else if (albumFolderInfo.exists()) removed = QDir(albumFolder).removeRecursively();
-    if (!removed) return;  // the album stays as far as it could be kept; nothing more is deleted
-
-    const QDir photoDir(photo);
-    if (photoDir.exists() &&
-        photoDir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty())
-        QDir().rmdir(photo);
-    QFile::remove(path);
+    // A link in the album's place goes itself, never what it points to.
+    if (!FileOps::RemoveTree(albumFolder)) return;  // the album stays as far as it could be kept; nothing more is deleted
+    FileOps::RemoveEmptyFolder(photo);  // only when no other album's photos are there
+    FileOps::RemoveFile(path);
 
     theApp.RemoveBackupInfo(path);
     // A deleted album is no recent album.
