@@ -61,16 +61,9 @@ QStringList CRuvo11Doc::RecordPathsOf(quint32 id) const {
 bool CRuvo11Doc::ReadCategoryList(quint32 id, CRuvoFileInfoDoc* list) const {
     if (!list || GetCategoryPath(id).isEmpty()) return false;
     if (const CRuvoFileInfoDoc* shown = shownListOf(id)) {
-        list->DeleteContents();
         list->SetPathName(shown->GetPathName());
         list->m_bDpdFolder = shown->m_bDpdFolder;
-        list->m_nItemCounter = shown->m_nItemCounter;
-        list->m_itemList.reserve(shown->m_itemList.size());
-        for (const CFileInfoItem2* item : shown->m_itemList) {
-            auto* copy = new CFileInfoItem2;
-            copy->CopyFrom(*item);
-            list->m_itemList.append(copy);
-        }
+        list->CopyEntriesFrom(*shown);
         list->SetModifiedFlag(false);
         return true;
     }

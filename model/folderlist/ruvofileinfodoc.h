@@ -70,6 +70,8 @@ public:
     // making their bytes), and the function returned makes the bytes of that copy. Null where
     // OnSaveDocument would refuse path.
     std::function<bool(QByteArray* bytes)> SavedBytesLater(const QString& path) const;
+    // Makes the entries, and the id counter, copies of other's; the path and the kind stay.
+    void CopyEntriesFrom(const CRuvoFileInfoDoc& other);
     // Saves when modified, then deletes the object: the caller's pointer is dead afterwards.
     virtual void OnCloseDocument();
     // True without asking.

@@ -109,12 +109,17 @@ int CRuvoFileInfoDoc::RemoveMissingEntries(const FolderContents& contents) {
 std::function<bool(QByteArray*)> CRuvoFileInfoDoc::SavedBytesLater(const QString& path) const {
     if (refusesToSaveOver(path)) return {};
     auto copy = std::make_shared<CRuvoFileInfoDoc>();
-    copy->m_nItemCounter = m_nItemCounter;
-    copy->m_itemList.reserve(m_itemList.size());
-    for (const CFileInfoItem2* item : m_itemList) {
+    copy->CopyEntriesFrom(*this);
+    return [copy, path](QByteArray* bytes) { return copy->SavedBytes(path, bytes); };
+}
+
+void CRuvoFileInfoDoc::CopyEntriesFrom(const CRuvoFileInfoDoc& other) {
+    DeleteContents();
+    m_nItemCounter = other.m_nItemCounter;
+    m_itemList.reserve(other.m_itemList.size());
+    for (const CFileInfoItem2* item : other.m_itemList) {
         auto* entry = new CFileInfoItem2;
         entry->CopyFrom(*item);
-        copy->m_itemList.append(entry);
+        m_itemList.append(entry);
     }
-    return [copy, path](QByteArray* bytes) { return copy->SavedBytes(path, bytes); };
 }

@@ -515,7 +515,7 @@ void TstRuvoFileInfoDoc::unlistedRecordsOfTheFolderKindAreAppended() {
     doc.SetModifiedFlag(false);
     // Records a cut-off import left behind, the list's own first; a record of the other kind, a
     // file that is no record and a folder with a record's name stay out.
-    for (const QString& n : {"z", "B", "a"}) QVERIFY(QFile::copy(env.work() + "/m" + own, env.work() + '/' + n + own));
+    for (const char* n : {"z", "B", "a"}) QVERIFY(QFile::copy(env.work() + "/m" + own, env.work() + u'/' + QLatin1String(n) + own));
     QVERIFY(writeAll(env.work() + "/x" + other, "x"));
     QVERIFY(writeAll(env.work() + "/m" + own + ".Ab12Cd", "partial"));
     QVERIFY(QDir().mkdir(env.work() + "/folder" + own));
