@@ -1,5 +1,6 @@
 // File services: read-only attribute, temporary files, wildcard matching and listing order, free
 // space, FILETIME and DOS times, and the safe replacement of a file.
+#include "support/diskcallrecorder.h"
 #include "support/otherrun.h"
 #include "support/testfiles.h"
 #include "framework/fileutil.h"
@@ -11,6 +12,7 @@
 #include <QtTest>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <dirent.h>
 #include <unistd.h>
 
 namespace {
@@ -520,6 +522,48 @@ private slots:
         QVERIFY(!FileUtil::writeFileSafely(dir, QByteArray("x"), &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(QFileInfo(dir).isDir());
+    }
+
+    // The seam sees each call in order and makes the chosen one fail as the disk would; a listing
+    // that fails part-way says so instead of ending as if it were whole.
+    void diskCallsSeamAndFailures() {
+        const QString dir = env->path(QStringLiteral("d"));
+        QVERIFY(QDir().mkpath(dir));
+        for (const char* n : {"a", "b", "c"}) QVERIFY(writeAll(dir + u'/' + QLatin1String(n), "x"));
+        QStringList seen;
+        auto names = [&seen](const dirent* e) { seen << QString::fromLatin1(e->d_name); };
+        QVERIFY(DiskCalls::readFolder(dir, names));
+        QCOMPARE(seen.size(), 3);
+
+        DiskCallRecorder disk;
+        disk.failAt(DiskCalls::ReadFolder, 1, EIO);
+        seen.clear();
+        QVERIFY(!DiskCalls::readFolder(dir, names));
+        QCOMPARE(errno, EIO);
+        QVERIFY(seen.size() < 3);
+        QVERIFY(!DiskCalls::readFolder(env->path(QStringLiteral("none")), names));
+
+        disk.failAt(DiskCalls::Rename, 1, ENOSPC);
+        QVERIFY(!DiskCalls::rename(dir + QStringLiteral("/a"), dir + QStringLiteral("/z")));
+        QCOMPARE(errno, ENOSPC);
+        QVERIFY(QFileInfo::exists(dir + QStringLiteral("/a")));
+        QVERIFY(DiskCalls::rename(dir + QStringLiteral("/a"), dir + QStringLiteral("/z")));
+        QVERIFY(DiskCalls::syncParent(dir + QStringLiteral("/z")));
+        QVERIFY(disk.indexOf(DiskCalls::Rename, dir + QStringLiteral("/z")) >= 0);
+        QVERIFY(disk.indexOf(DiskCalls::SyncFolder, dir) > disk.indexOf(DiskCalls::Rename, dir + QStringLiteral("/z")));
+    }
+
+    // A mode is set on what stands at the path; a link is refused and the file behind it untouched.
+    void setModeNeverFollowsALink() {
+        const QString file = env->path(QStringLiteral("target"));
+        const QString link = env->path(QStringLiteral("link"));
+        QVERIFY(writeAll(file, "x"));
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0444) == 0);
+        QVERIFY(QFile::link(file, link));
+        QVERIFY(!DiskCalls::setMode(link, 0644));
+        QCOMPARE(modeOf(file), 0444);
+        QVERIFY(DiskCalls::setMode(file, 0640));
+        QCOMPARE(modeOf(file), 0640);
     }
 
 private:
