@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
 #include <QThread>
 #include <atomic>
 #include <cstdio>
@@ -24,6 +26,30 @@ Prompt::Answer refusedAnswer(Prompt::Buttons b) {
     }
 }
 } // namespace
+
+struct CommandWindow::Data {
+    QPointer<QWidget> window;
+};
+
+namespace {
+// Commands run on the GUI thread, one scope inside another.
+CommandWindow::Data* g_commandWindow = nullptr;
+} // namespace
+
+CommandWindow::CommandWindow(QWidget* window) : m_previous(g_commandWindow) {
+    g_commandWindow = new Data{window};
+}
+
+CommandWindow::~CommandWindow() {
+    delete g_commandWindow;
+    g_commandWindow = m_previous;
+}
+
+QWidget* CommandWindow::current() { return g_commandWindow ? g_commandWindow->window.data() : nullptr; }
+
+void CommandWindow::focus() {
+    if (QWidget* w = current(); w && onGuiThread()) w->setFocus();
+}
 
 Prompt& Prompt::instance() {
     static GuiPrompt gui;
@@ -56,7 +82,7 @@ Prompt::Answer GuiPrompt::message(QWidget* owner, const QString& text, const QSt
                                   Buttons buttons, int defaultButton) {
     if (!onGuiThread() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return refusedAnswer(buttons);
-    QMessageBox box(owner);
+    QMessageBox box(owner ? owner : CommandWindow::current());
     box.setWindowTitle(caption);
     box.setText(text);
     switch (icon) {

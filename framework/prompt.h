@@ -37,6 +37,28 @@ public:
     static void Beep() { instance().beep(); }
 };
 
+// The window a command runs for, named by the window code around a call into the code below the
+// windows, which then asks and shows progress without naming a window of its own: messages and
+// progress windows opened without an owner are centred over it, and focus() gives it the keyboard
+// focus (before a question, so that the user's answer returns there). Scopes nest; the innermost
+// holds. A window that goes during the command is simply no longer named.
+class CommandWindow {
+public:
+    explicit CommandWindow(QWidget* window);
+    ~CommandWindow();
+    CommandWindow(const CommandWindow&) = delete;
+    CommandWindow& operator=(const CommandWindow&) = delete;
+    // The window of the innermost scope, or nullptr.
+    static QWidget* current();
+    // Gives the current command window the keyboard focus (nothing without one).
+    static void focus();
+
+    struct Data;
+
+private:
+    Data* m_previous;
+};
+
 // Shows the wait cursor for its lifetime.
 class WaitCursor {
 public:

@@ -1,5 +1,7 @@
 #include "shell/common/waitprogressdlg.h"
 
+#include "framework/prompt.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -125,7 +127,9 @@ private:
 
 class DialogService : public ProgressService {
 public:
-    std::unique_ptr<ProgressWindow> open(QWidget* owner) override { return std::make_unique<DialogWindow>(owner); }
+    std::unique_ptr<ProgressWindow> open(QWidget* owner) override {
+        return std::make_unique<DialogWindow>(owner ? owner : CommandWindow::current());
+    }
 };
 
 } // namespace

@@ -1,9 +1,11 @@
 // The progress service: with nothing installed its windows show nothing; an installed service opens
-// every window until it is removed again.
+// every window until it is removed again. The window a command runs for is named around it.
 #include "framework/progresswindow.h"
+#include "framework/prompt.h"
 #include "support/recordingprogress.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QWidget>
 #include <QtTest>
 
@@ -12,6 +14,7 @@ class TestProgressWindow : public QObject {
 private slots:
     void nothingInstalledShowsNothing();
     void installedServiceOpensTheWindows();
+    void commandWindowScopesNest();
 };
 
 void TestProgressWindow::nothingInstalledShowsNothing()
@@ -51,6 +54,35 @@ void TestProgressWindow::installedServiceOpensTheWindows()
         QCOMPARE(recording.opened, 2);
     }
     QCOMPARE(ProgressService::installed(), nullptr);
+}
+
+// Code below the windows names no window: the innermost scope's window is its owner and takes the
+// focus back before a question; a window that goes during the command is named no longer.
+void TestProgressWindow::commandWindowScopesNest()
+{
+    QCOMPARE(CommandWindow::current(), nullptr);
+    CommandWindow::focus();  // nothing to focus: nothing happens
+    QWidget top;
+    auto* field = new QLineEdit(&top);
+    auto* other = new QLineEdit(&top);
+    top.show();
+    QVERIFY(QTest::qWaitForWindowActive(&top));
+    {
+        CommandWindow outer(field);
+        QCOMPARE(CommandWindow::current(), field);
+        other->setFocus();
+        CommandWindow::focus();
+        QCOMPARE(QApplication::focusWidget(), field);
+        {
+            auto* gone = new QWidget(&top);
+            CommandWindow inner(gone);
+            QCOMPARE(CommandWindow::current(), gone);
+            delete gone;
+            QCOMPARE(CommandWindow::current(), nullptr);
+        }
+        QCOMPARE(CommandWindow::current(), field);
+    }
+    QCOMPARE(CommandWindow::current(), nullptr);
 }
 
 QTEST_MAIN(TestProgressWindow)
