@@ -278,10 +278,12 @@ QString sampleChapter(int chapter, QList<QPair<QString, QString>>* gridEnds) {
     int id = chapter * 100;
     md += QStringLiteral("\n## 節%1の一\n\n").arg(chapter);
     for (int length : {60, 150, 320, 40}) md += sampleText(++id, length) + QStringLiteral("\n\n");
-    // A paragraph written over lines, broken after "、" and "。", between kana, between Latin words
-    // and at Latin's edges, with spaces of its own around "＞".
-    md += QStringLiteral("改行%1の段落は、\n次の行へ続きます。\nそして次の行へ\nつながり、Latin words\nrun on\nとなって\n"
-                         "PDF ファイル ＞ 開く。\n\n").arg(chapter);
+    // In a few chapters, a paragraph written over lines, broken after "、" and "。", between kana,
+    // between Latin words and at Latin's edges, with spaces of its own around "＞" (in every
+    // chapter, the book would take seconds longer to set).
+    if (chapter % 14 == 0)
+        md += QStringLiteral("改行%1の段落は、\n次の行へ続きます。\nそして次の行へ\nつながり、Latin words\nrun on\nとなって\n"
+                             "PDF ファイル ＞ 開く。\n\n").arg(chapter);
     md += QStringLiteral("### 項%1の二\n\n").arg(chapter);
     for (int step = 1; step <= 3; ++step) md += QStringLiteral("%1. ").arg(step) + sampleText(++id, step * 70) + u'\n';
     md += QStringLiteral("\n| 表%1 | 説明 |\n|---|---|\n").arg(chapter);
