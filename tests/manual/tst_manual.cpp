@@ -1,7 +1,8 @@
 // The user's manual as the build makes it: a PDF that opens, with its contents, every chapter and
 // every menu item of the program; menus named as the program names them; steps numbered through
-// each procedure; no heading or table header alone at the foot of a page, and no table's last row
-// alone at the top of one; the pictures it names, each showing something, set large enough to
+// each procedure; Japanese lines of a paragraph joined without a space; no heading or table header
+// alone at the foot of a page, no table's last row alone at the top of one, and a table a page cuts
+// closed there by its last row's rule; the pictures it names, each showing something, set large enough to
 // read; and F1 (in windows, dialogs and wizards) and ﾍﾙﾌﾟ > 目次 asking to open exactly that file.
 #include "support/testenv.h"
 
