@@ -1,7 +1,8 @@
 // The user's manual as the build makes it: a PDF that opens, with its contents, every chapter and
 // every menu item of the program; menus named as the program names them; steps numbered through
-// each procedure; no heading or table header alone at the foot of a page, and no table's last row
-// alone at the top of one; the pictures it names, each showing something, set large enough to
+// each procedure; Japanese lines of a paragraph joined without a space; no heading or table header
+// alone at the foot of a page, no table's last row alone at the top of one, and a table a page cuts
+// closed there by its last row's rule; the pictures it names, each showing something, set large enough to
 // read; and F1 (in windows, dialogs and wizards) and ﾍﾙﾌﾟ > 目次 asking to open exactly that file.
 #include "support/testenv.h"
 
@@ -154,8 +155,8 @@ struct PdfRow {
     QString text;
 };
 
-// The lines of text inside a page's frame, top to bottom.
-QList<PdfRow> rowsOf(QList<PdfWord> words) {
+// The lines of words inside a page's frame, top to bottom, each left to right.
+QList<QList<PdfWord>> linesOf(QList<PdfWord> words) {
     std::sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); });
     QList<QList<PdfWord>> lines;
     for (const PdfWord& w : std::as_const(words)) {
@@ -163,9 +164,15 @@ QList<PdfRow> rowsOf(QList<PdfWord> words) {
         if (lines.isEmpty() || qAbs(w.y - lines.last().first().y) >= 2) lines.append(QList<PdfWord>());
         lines.last().append(w);
     }
-    QList<PdfRow> rows;
-    for (QList<PdfWord>& line : lines) {
+    for (QList<PdfWord>& line : lines)
         std::sort(line.begin(), line.end(), [](const PdfWord& a, const PdfWord& b) { return a.x < b.x; });
+    return lines;
+}
+
+// The lines of text inside a page's frame, top to bottom.
+QList<PdfRow> rowsOf(const QList<PdfWord>& words) {
+    QList<PdfRow> rows;
+    for (const QList<PdfWord>& line : linesOf(words)) {
         PdfRow row{line.first().y, 0, line.first().height, QString()};
         for (const PdfWord& w : line) {
             row.text += w.text;
@@ -209,15 +216,20 @@ QStringList paragraphsIn(const QString& markdown) {
     return out;
 }
 
-// Whether anything (a picture, a table's rules, text) is drawn across the frame of a page
-// between two heights in points.
-bool inkBetween(const QString& pdf, int page, double top, double bottom) {
+// A page of a PDF in shades of grey, at dpi pixels to the inch.
+QImage pageImage(const QString& pdf, int page, int dpi) {
     QTemporaryDir dir;
     const QString base = dir.filePath(QStringLiteral("page"));
     run(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
-                                     QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-gray"),
+                                     QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
                                      QStringLiteral("-singlefile"), pdf, base});
-    const QImage image(base + QStringLiteral(".pgm"));
+    return QImage(base + QStringLiteral(".pgm"));
+}
+
+// Whether anything (a picture, a table's rules, text) is drawn across the frame of a page
+// between two heights in points.
+bool inkBetween(const QString& pdf, int page, double top, double bottom) {
+    const QImage image = pageImage(pdf, page, 36);
     const double scale = 36.0 / 72.0;
     for (int y = int(top * scale) + 1; y < int(bottom * scale) && y < image.height(); ++y)
         for (int x = int(kFrame.left() * scale); x < int(kFrame.right() * scale) && x < image.width(); ++x)
@@ -236,7 +248,17 @@ struct BookText {
     QSet<QString> headings;
     QList<QPair<QString, QString>> gridEnds;
     QList<TableText> tables;  // the tables with a header row
+    QString source;           // the chapters' lines as sourceLines() gives them
 };
+
+// Markdown's lines as the PDF may show each: without marks of emphasis and code, and with every
+// run of white space one space. The lines stay lines: a space the PDF shows where the source
+// breaks a line is none of the source's.
+QString sourceLines(const QString& markdown) {
+    static const QRegularExpression markup(QStringLiteral("\\*\\*|`"));
+    static const QRegularExpression space(QStringLiteral("[ \t]+"));
+    return QString(markdown).remove(markup).replace(space, QStringLiteral(" "));
+}
 
 // Kana text of about length characters that no other paragraph of the sample book has: it starts
 // and ends with its number.
@@ -257,6 +279,12 @@ QString sampleChapter(int chapter, QList<QPair<QString, QString>>* gridEnds) {
     int id = chapter * 100;
     md += QStringLiteral("\n## 節%1の一\n\n").arg(chapter);
     for (int length : {60, 150, 320, 40}) md += sampleText(++id, length) + QStringLiteral("\n\n");
+    // In a few chapters, a paragraph written over lines, broken after "、" and "。", between kana,
+    // between Latin words and at Latin's edges, with spaces of its own around "＞" (in every
+    // chapter, the book would take seconds longer to set).
+    if (chapter % 14 == 0)
+        md += QStringLiteral("改行%1の段落は、\n次の行へ続きます。\nそして次の行へ\nつながり、Latin words\nrun on\nとなって\n"
+                             "PDF ファイル ＞ 開く。\n\n").arg(chapter);
     md += QStringLiteral("### 項%1の二\n\n").arg(chapter);
     for (int step = 1; step <= 3; ++step) md += QStringLiteral("%1. ").arg(step) + sampleText(++id, step * 70) + u'\n';
     md += QStringLiteral("\n| 表%1 | 説明 |\n|---|---|\n").arg(chapter);
@@ -334,6 +362,12 @@ private slots:
     void aGridOfPicturesKeepsItsLastRowCompany();
     void noTableLeavesItsLastRowAloneOnAPage_data() { books(); }
     void noTableLeavesItsLastRowAloneOnAPage();
+    void japaneseLinesJoinWithoutASpace_data();
+    void japaneseLinesJoinWithoutASpace();
+    void noSpaceInJapaneseTextButTheSources_data() { books(); }
+    void noSpaceInJapaneseTextButTheSources();
+    void aTableCutByAPageShowsTwoRowsClosedByTheirRule_data() { books(); }
+    void aTableCutByAPageShowsTwoRowsClosedByTheirRule();
     void sortItemsWorkOnceTheListIsClickedAsChapter3Says();
 
 private:
@@ -441,10 +475,9 @@ void TestManual::listNumbersReachThePdf_data() {
                                                  << QStringList{QStringLiteral("文の 3. 続き")};
 }
 
-void TestManual::listNumbersReachThePdf() {
-    // The toolkit's Markdown reader numbers every list from 1; the book keeps the numbers written.
-    QFETCH(QString, markdown);
-    QFETCH(QStringList, lines);
+// The lines of text a one-chapter book of a little Markdown shows (its chapter heading, "章", and
+// its page number left out), and the whole text in *raw.
+QStringList linesOfBook(const QString& markdown, QString* raw) {
     QTemporaryDir dir;
     ManualBook book;
     book.title = QStringLiteral("題");
@@ -452,13 +485,144 @@ void TestManual::listNumbersReachThePdf() {
     book.pictureFolder = dir.path();
     const QString pdf = dir.filePath(QStringLiteral("book.pdf"));
     QString error;
-    QVERIFY2(WriteManualPdf(book, pdf, &error), qPrintable(error));
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("3"), pdf, QStringLiteral("-")});
+    if (!WriteManualPdf(book, pdf, &error)) return {error};
+    *raw = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("3"), pdf, QStringLiteral("-")});
+    static const QRegularExpression pageNumber(QStringLiteral("^-\\s*\\d+\\s*-$"));
     QStringList shown;
-    for (const QString& line : text.split(u'\n'))
-        if (!line.trimmed().isEmpty() && line.trimmed() != QStringLiteral("章") && !line.contains(u'-')) shown.append(line.trimmed());
-    QCOMPARE(shown, lines);
+    for (const QString& line : raw->split(u'\n'))
+        if (const QString t = line.trimmed(); !t.isEmpty() && t != QStringLiteral("章") && !pageNumber.match(t).hasMatch())
+            shown.append(t);
+    return shown;
+}
+
+void TestManual::listNumbersReachThePdf() {
+    // The toolkit's Markdown reader numbers every list from 1; the book keeps the numbers written.
+    QFETCH(QString, markdown);
+    QFETCH(QStringList, lines);
+    QString text;
+    QCOMPARE(linesOfBook(markdown, &text), lines);
     QVERIFY(!text.contains(QChar(0xE000)) && !text.contains(QChar(0xE001)));
+}
+
+void TestManual::japaneseLinesJoinWithoutASpace_data() {
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<QStringList>("lines");  // the lines the PDF's text shows, in order
+    auto row = [](const char* name, const char* markdown, QStringList lines) {
+        QTest::newRow(name) << QString::fromUtf8(markdown) << lines;
+    };
+    row("after a full stop", "並べ替えられます。\n並べ替えた順番", {QStringLiteral("並べ替えられます。並べ替えた順番")});
+    row("after a comma", "整理し、\n写真に書き込み", {QStringLiteral("整理し、写真に書き込み")});
+    row("kana and kanji, half-width kana", "写真の\n情報を\nﾂｰﾙで", {QStringLiteral("写真の情報をﾂｰﾙで")});
+    row("Latin words keep their space", "open the\nfile", {QStringLiteral("open the file")});
+    row("a full stop before Latin", "表示されます。\nPDF ビューアー", {QStringLiteral("表示されます。PDF ビューアー")});
+    row("a Japanese word before Latin", "写真の\nCSV ファイル", {QStringLiteral("写真の CSV ファイル")});
+    row("Latin before a Japanese word", "Enter\nキーで開く", {QStringLiteral("Enter キーで開く")});
+    row("Latin before a bracket", "PDF\n「保存」", {QStringLiteral("PDF「保存」")});
+    row("emphasis at the start of a line", "できません。\n**文字**の道具", {QStringLiteral("できません。文字の道具")});
+    row("emphasis at the end of a line", "押すと**保存**\n画面が", {QStringLiteral("押すと保存画面が")});
+    row("emphasis ending with a bracket", "**「保存」**\n画面が", {QStringLiteral("「保存」画面が")});
+    row("Latin before emphasis", "PDF\n**「保存」**", {QStringLiteral("PDF「保存」")});
+    row("code before Japanese", "拡張子\n`.JPG`\nの写真", {QStringLiteral("拡張子 .JPG の写真")});
+    row("a list item's lines", "- 項目の\n  続き\n- 次の項目", {QStringLiteral("項目の続き"), QStringLiteral("次の項目")});
+    row("a step's lines", "1. 手順の\n   続き\n2. 次", {QStringLiteral("1. 手順の続き"), QStringLiteral("2. 次")});
+    row("spaces of the source", "ﾌｧｲﾙ ＞ 開く", {QStringLiteral("ﾌｧｲﾙ ＞ 開く")});
+    row("a hard break", "一行目\\\n二行目", {QStringLiteral("一行目"), QStringLiteral("二行目")});
+    row("a heading and its text", "## 見出し\n本文", {QStringLiteral("見出し"), QStringLiteral("本文")});
+    row("a paragraph and a list", "次の通り。\n- 一つ目", {QStringLiteral("次の通り。"), QStringLiteral("一つ目")});
+}
+
+void TestManual::japaneseLinesJoinWithoutASpace() {
+    // A line break inside a Japanese paragraph of the source sets no space; between Latin words,
+    // and between a Japanese word and a Latin one, it does.
+    QFETCH(QString, markdown);
+    QFETCH(QStringList, lines);
+    QString text;
+    QCOMPARE(linesOfBook(markdown, &text), lines);
+    QVERIFY(!text.contains(QChar(0xE002)));
+}
+
+void TestManual::noSpaceInJapaneseTextButTheSources() {
+    // No space stands between two Japanese characters of a line, nor after "。" or "、", but where
+    // the source writes one on its line ("ﾌｧｲﾙ ＞ 開く"). A space is a gap between two words of a
+    // line narrower than half the text's size (a table's columns stand further apart), wider than
+    // a tenth of it (words of one run of text that changes its face meet without one).
+    QFETCH(QString, book);
+    const BookText& b = this->book(book);
+    QVERIFY(!b.pdf.isEmpty());
+    const QList<QList<PdfWord>> pages = pdfWords(b.firstPage, b.pdf);
+    QVERIFY(pages.size() > 30);
+    int held = 0;
+    for (int p = 0; p < pages.size(); ++p)
+        for (const QList<PdfWord>& line : linesOf(pages[p]))
+            for (qsizetype i = 1; i < line.size(); ++i) {
+                const PdfWord& left = line[i - 1];
+                const PdfWord& right = line[i];
+                const double gap = right.x - left.right;
+                if (gap < 0.1 * left.height || gap > 0.5 * left.height) continue;
+                const QChar before = left.text.back(), after = right.text.front();
+                if (!(IsJapanese(before) && IsJapanese(after)) && before != u'。' && before != u'、') continue;
+                const QString shown = left.text.right(2) + u' ' + right.text.left(2);
+                QVERIFY2(b.source.contains(shown), qPrintable(QStringLiteral("page %1: %2").arg(b.firstPage + p).arg(shown)));
+                ++held;
+            }
+    // Both books hold spaces of their own between Japanese words ("ﾌｧｲﾙ ＞ 開く").
+    QVERIFY(held > 0);
+}
+
+void TestManual::aTableCutByAPageShowsTwoRowsClosedByTheirRule() {
+    // Where a page cuts a table (its header row comes again at the top of the next page), the
+    // page shows two rows of it or more (the header row and one, or two), and the last of them
+    // at its own height, closed by its rule: nothing of the table is drawn below that rule.
+    QFETCH(QString, book);
+    const BookText& b = this->book(book);
+    QVERIFY(b.pages.size() > 30);
+    int cut = 0;
+    for (int p = 0; p + 1 < b.pages.size(); ++p) {
+        const QList<PdfRow>& rows = b.pages[p];
+        const QList<PdfRow>& next = b.pages[p + 1];
+        if (rows.isEmpty() || next.isEmpty()) continue;
+        // The table the page's last line belongs to (tables of one header are told apart by how
+        // many of the lines above they hold) and how many of its rows start on the page.
+        int shown = -1;
+        for (const TableText& table : b.tables) {
+            if (table.header != next.first().text) continue;
+            auto holds = [&](const QString& line, bool start) {
+                return line == table.header || std::any_of(table.rows.begin(), table.rows.end(), [&](const QString& row) {
+                           return start ? row.startsWith(line) : row.contains(line);
+                       });
+            };
+            int starting = 0;
+            for (qsizetype i = rows.size() - 1; i >= 0 && holds(rows[i].text, false); --i) starting += holds(rows[i].text, true);
+            if (holds(rows.last().text, false)) shown = qMax(shown, starting);
+        }
+        if (shown < 0) continue;
+        ++cut;
+        const QString where = QStringLiteral("page %1: %2").arg(b.firstPage + p).arg(rows.last().text);
+        QVERIFY2(shown >= 2, qPrintable(where));
+        // At 144 pixels to the inch, two pixels to the point: the rule is the first line of grey
+        // across the frame under the last line of text, a few points below it. Below it, nothing
+        // is drawn, not a faint pixel, from a little beside the frame on either side.
+        constexpr int kScale = 2;
+        const QImage image = pageImage(b.pdf, b.firstPage + p, 72 * kScale);
+        QVERIFY(!image.isNull());
+        auto inked = [&](int y, int level, double margin) {
+            int n = 0;
+            for (int x = int((kFrame.left() - margin) * kScale); x < int((kFrame.right() + margin) * kScale); ++x)
+                n += qGray(image.pixel(x, y)) < level;
+            return n;
+        };
+        const int across = int((kFrame.width() - 6) * kScale);
+        int rule = -1;
+        for (int y = int(rows.last().bottom * kScale); y < int((rows.last().bottom + 16) * kScale) && rule < 0; ++y)
+            if (inked(y, 230, -3) > across * 95 / 100) rule = y;
+        QVERIFY2(rule > 0, qPrintable(QStringLiteral("no rule under the last row, ") + where));
+        for (int y = rule + 2 * kScale; y < int(kFrame.bottom() * kScale); ++y)
+            QVERIFY2(inked(y, 250, 3) == 0,
+                     qPrintable(QStringLiteral("drawn %1 pt below the last row's rule, ").arg((y - rule) / kScale) + where));
+    }
+    // The manual's tables run on to another page at least once, the sample book's at each of
+    // their rows.
+    QVERIFY(cut > (book == u"sample" ? 2 : 0));
 }
 
 void TestManual::stepsCountOnThroughEachProcedure() {
@@ -658,11 +822,13 @@ const BookText& TestManual::book(const QString& name) {
             QStringList sources{MenusMarkdown(CollectWindowMenus(theApp.m_pMainWnd))};
             for (const QString& file : chapterFiles()) sources.append(readSource(file));
             for (const QString& md : std::as_const(sources)) {
+                m_manual.source += sourceLines(md) + u'\n';
                 m_manual.paragraphs += paragraphsIn(md);
                 for (const QString& h : headingsIn(md)) m_manual.headings.insert(h);
                 m_manual.tables += tablesIn(md);
             }
-            // The page layouts of the printing chapter, three to a row.
+            // The page layouts of the printing chapter, three to a row, named by the program.
+            for (int i = 0; i < LAYOUT_COUNT; ++i) m_manual.source += sourceLines(g_layoutName[i].toString()) + u'\n';
             m_manual.gridEnds = {{squeezed(g_layoutName[LAYOUT_COUNT - 1].toString()),
                                   squeezed(g_layoutName[LAYOUT_COUNT - 2].toString())}};
             m_manual.firstPage = firstChapterPage();
@@ -680,6 +846,7 @@ const BookText& TestManual::book(const QString& name) {
         // One line more before the same section in each chapter: a page holds about 54 lines.
         for (int chapter = 0; chapter < 56; ++chapter) sample.chapters.append(sampleChapter(chapter, &m_sample.gridEnds));
         for (const QString& md : std::as_const(sample.chapters)) {
+            m_sample.source += sourceLines(md) + u'\n';
             m_sample.paragraphs += paragraphsIn(md);
             for (const QString& h : headingsIn(md)) m_sample.headings.insert(h);
             m_sample.tables += tablesIn(md);

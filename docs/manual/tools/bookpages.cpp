@@ -349,6 +349,7 @@ private:
         const int first = m_body.firstPage(item);
         if (m_body.topPage(item) != first || (table->rows() > 1 && m_body.page(m_body.rowTop(table, 1)) != first))
             if (std::optional<Fix> fix = moved(i)) return fix;
+        if (std::optional<Fix> fix = checkCutRows(i)) return fix;
         if (std::optional<Fix> fix = checkLastRow(i)) return fix;
         const qreal end = (m_body.lastLinePage(table) + 1) * m_body.pageHeight() - 1;
         if (frame.bottom() > end + 0.5) return Fix{i, -1, frame.height() - (frame.bottom() - end)};
@@ -375,17 +376,42 @@ private:
         }
         const int lastPage = m_body.page(m_body.rowTop(table, last));
         if (m_body.lastLinePage(table, before) >= lastPage) return std::nullopt;
-        const qreal top = m_body.rowTop(table, before);
-        const int page = m_body.page(top);
-        const QTextTableCell above = table->cellAt(before - 1, 0);
-        const bool padded = above.format().hasProperty(kPaddedToFoot);
-        if (before - 1 >= header && m_body.lastLinePage(table, before - 1) == page && !padded) {
-            const QTextTableFormat f = table->format();
-            const qreal foot = (page + 1) * m_body.pageHeight() - (f.bottomMargin() + f.border()) * m_body.paddingScale();
-            const qreal padding = foot - m_body.firstLineHeight(table, before) / 2 - m_body.contentBottom(above);
-            if (padding > 0) return Fix{i, -1, 0, before - 1, padding};
-        }
+        if (std::optional<Fix> fix = sendRowOn(i, before)) return fix;
         if (m_body.layout()->frameBoundingRect(table).height() <= m_body.pageHeight()) return moved(i);
+        return std::nullopt;
+    }
+
+    // A row of a table is not cut by a page's foot: it goes on whole (the row above it growing to
+    // the foot), or, right under the header row, the table goes on.
+    std::optional<Fix> checkCutRows(qsizetype i) const {
+        QTextTable* table = m_body.items()[i].table;
+        const int header = table->format().headerRowCount();
+        for (int row = header; row < table->rows(); ++row) {
+            // (A row its own padding cut is the last row's rule's to mend.)
+            if (m_body.lastLinePage(table, row) == m_body.page(m_body.rowTop(table, row)) ||
+                table->cellAt(row, 0).format().hasProperty(kPaddedToFoot))
+                continue;
+            if (row == header) return moved(i);
+            if (std::optional<Fix> fix = sendRowOn(i, row)) return fix;
+        }
+        return std::nullopt;
+    }
+
+    // Sends a row of a table on to the next page: the row above it grows towards the page's foot
+    // by a padding under its first cell, far enough that the row's first line no longer fits above
+    // the foot, not so far that the cell's own lines would go on. Nothing where the row above is
+    // the header row, stands on another page or grew already.
+    std::optional<Fix> sendRowOn(qsizetype i, int row) const {
+        QTextTable* table = m_body.items()[i].table;
+        const int page = m_body.page(m_body.rowTop(table, row));
+        const QTextTableCell above = table->cellAt(row - 1, 0);
+        if (row - 1 < table->format().headerRowCount() || m_body.lastLinePage(table, row - 1) != page ||
+            above.format().hasProperty(kPaddedToFoot))
+            return std::nullopt;
+        const QTextTableFormat f = table->format();
+        const qreal foot = (page + 1) * m_body.pageHeight() - (f.bottomMargin() + f.border()) * m_body.paddingScale();
+        const qreal padding = foot - m_body.firstLineHeight(table, row) / 2 - m_body.contentBottom(above);
+        if (padding > 0) return Fix{i, -1, 0, row - 1, padding};
         return std::nullopt;
     }
 
@@ -481,4 +507,35 @@ void TidyPageEnds(QTextDocument& doc, qreal pageHeight) {
     edit.beginEditBlock();
     for (qsizetype i = cuts.size() - 1; i >= 0; --i) splitAt(doc, cuts[i], false);
     edit.endEditBlock();
+}
+
+QList<TableFoot> TableFeet(QTextDocument& doc, qreal pageHeight) {
+    Body body(doc, pageHeight);
+    body.refresh();
+    QList<TableFoot> feet;
+    for (const Item& item : body.items()) {
+        QTextTable* table = item.table;
+        if (!table) continue;
+        const QTextTableFormat f = table->format();
+        const qreal padding = f.cellPadding() * body.paddingScale();
+        const qreal rule = f.border() * body.paddingScale();
+        for (int row = 0; row + 1 < table->rows(); ++row) {
+            const int page = body.lastLinePage(table, row);
+            if (body.page(body.rowTop(table, row + 1)) <= page) continue;
+            // The row's own bottom and sides: a padding from its cells' text. The table's outer
+            // rules stand outside them.
+            qreal bottom = 0;
+            for (int col = 0; col < table->columns(); ++col) bottom = qMax(bottom, body.contentBottom(table->cellAt(row, col)));
+            bottom += padding;
+            const qreal left = body.layout()->blockBoundingRect(table->cellAt(row, 0).firstCursorPosition().block()).left() - padding;
+            const qreal right =
+                body.layout()->blockBoundingRect(table->cellAt(row, table->columns() - 1).firstCursorPosition().block()).right() + padding;
+            const qreal foot = (page + 1) * pageHeight;
+            if (bottom + rule >= foot) continue;
+            // (The outer rules' smoothed edges reach a little past them.)
+            feet.append({page, QLineF(left - rule, bottom + rule / 2, right + rule, bottom + rule / 2), rule, f.borderBrush(),
+                         QRectF(QPointF(left - 2 * rule, bottom + rule), QPointF(right + 2 * rule, foot))});
+        }
+    }
+    return feet;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Where the manual's pages end. The toolkit's layout breaks a document into pages line by line;
 // these passes move and split its blocks and tables so that the pages read as a printed book's do.
-#include <QtGlobal>
+#include <QBrush>
+#include <QLineF>
+#include <QList>
+#include <QRectF>
 
 class QTextDocument;
 
@@ -12,6 +15,8 @@ class QTextDocument;
 //   at the top of the next (with fewer than four lines it goes on whole, else its second-to-last
 //   line goes along with the last);
 // - a table starts on the page of its first row and never with its header row alone there;
+// - a table's row is not cut by a page's foot: it goes on whole (or, right under the header row,
+//   the table goes on);
 // - a table that runs on to another page takes more than its last row there: the row before goes
 //   along (or, where it cannot, the table starts on the next page when it fits on one);
 // - a table of pictures (one without a header row) is never cut, and a grid of such tables does
@@ -26,3 +31,17 @@ void KeepTogether(QTextDocument& doc, qreal pageHeight);
 // - a table's margin below its last row stops short of the next page, where the toolkit would
 //   draw the table's header row again over what stands there.
 void TidyPageEnds(QTextDocument& doc, qreal pageHeight);
+
+// Where a page cuts a table between two rows, the toolkit stretches the row above the cut to the
+// page's foot and leaves it open there. A cut row is drawn at its own height, closed by its rule:
+// what the stretched row draws below that rule (cleared) is left out, and the rule is drawn.
+struct TableFoot {
+    int page = 0;        // of the document, from 0
+    QLineF rule;         // in document coordinates: the rule's middle, across the table's outer rules
+    qreal width = 0;     // the rule's width
+    QBrush brush;
+    QRectF cleared;      // from under the rule to the page's foot, a little wider than the rule
+};
+
+// The cut rows of the document's tables, as the document is laid out on pages of pageHeight.
+QList<TableFoot> TableFeet(QTextDocument& doc, qreal pageHeight);

@@ -9,6 +9,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -20,6 +21,12 @@
 #include <QUrl>
 
 #include <cmath>
+
+bool IsJapanese(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x3000 && u <= 0x30FF) || (u >= 0x31F0 && u <= 0x31FF) || (u >= 0x3400 && u <= 0x4DBF) ||
+           (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFF00 && u <= 0xFFEF);
+}
 
 namespace {
 
@@ -49,6 +56,76 @@ QString markListNumbers(const QString& markdown) {
     QString out = markdown;
     out.replace(item, QStringLiteral("\\1\\2\\3\\4") + QChar(kNumberOpen) + QStringLiteral("\\2") + QChar(kNumberClose));
     return out;
+}
+
+// A line break inside a paragraph of the Markdown source is read as a space. Japanese is set
+// without spaces: where the break stands between two Japanese characters, or next to a Japanese
+// punctuation mark or bracket ("。", "、", "「" ...), the lines join without one. Between Latin words,
+// and between a Japanese word and a Latin one (written with a space in the chapters, "PDF ファイル"),
+// the space stays. The break is marked in the source by this character of the private-use area,
+// which goes once the document is read.
+constexpr char16_t kSoftBreak = 0xE002;
+
+bool isJapanesePunctuation(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x3000 && u <= 0x303F) || u == 0x30FB || (u >= 0xFF00 && u <= 0xFFEF && !c.isLetterOrNumber());
+}
+
+bool joinsWithoutSpace(QChar before, QChar after) {
+    return (IsJapanese(before) && IsJapanese(after)) || isJapanesePunctuation(before) || isJapanesePunctuation(after);
+}
+
+// Marks the end of every line that may go on in the next line of its paragraph with Japanese on
+// one side of the break. The mark follows a Japanese character, or a Latin letter or digit before
+// Japanese: it leaves tables, headings' closing marks and hard breaks as they are. A line that
+// ends with marks of emphasis or code is marked before them, where the mark keeps them closing
+// what they close. Inside code fences nothing is marked.
+QString markSoftBreaks(const QString& markdown) {
+    static const QString delimiters = QStringLiteral("*_`~");
+    auto firstLetter = [](const QString& line) {
+        qsizetype at = 0;
+        while (at < line.size() && delimiters.contains(line[at])) ++at;
+        return at < line.size() ? line[at] : QChar();
+    };
+    QStringList lines = markdown.split(u'\n');
+    bool fenced = false;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        QString& line = lines[i];
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QStringLiteral("```")) || trimmed.startsWith(QStringLiteral("~~~"))) {
+            fenced = !fenced;
+            continue;
+        }
+        const QString next = lines[i + 1].trimmed();
+        if (fenced || trimmed.isEmpty() || next.isEmpty() || trimmed.startsWith(u'<') || trimmed.startsWith(u'|')) continue;
+        qsizetype end = line.size();
+        while (end > 0 && delimiters.contains(line[end - 1])) --end;
+        if (end == 0) continue;
+        const QChar last = line[end - 1];
+        if (IsJapanese(last) || (last.unicode() < 0x3000 && last.isLetterOrNumber() && IsJapanese(firstLetter(next))))
+            line.insert(end, QChar(kSoftBreak));
+    }
+    return lines.join(u'\n');
+}
+
+// Takes the marks out, and with each the space the break became where the lines join without one.
+void joinSoftBreaks(QTextDocument& doc) {
+    QList<QPair<int, int>> cuts;  // position, length
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QString text = b.text();
+        for (qsizetype at = text.indexOf(QChar(kSoftBreak)); at >= 0; at = text.indexOf(QChar(kSoftBreak), at + 1)) {
+            const bool join = at > 0 && at + 2 < text.size() && text[at + 1] == u' ' &&
+                              joinsWithoutSpace(text[at - 1], text[at + 2]);
+            cuts.append({b.position() + int(at), join ? 2 : 1});
+        }
+    }
+    // From the last, so that the earlier marks keep their places.
+    for (qsizetype i = cuts.size() - 1; i >= 0; --i) {
+        QTextCursor c(&doc);
+        c.setPosition(cuts[i].first);
+        c.setPosition(cuts[i].first + cuts[i].second, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    }
 }
 
 // Numbered list items become paragraphs that carry their number as text ("3. "), hanging by the
@@ -300,12 +377,33 @@ void buildContents(QTextDocument& toc, const QList<ManualHeading>& headings) {
 // A page of the document: what lies between the page's top and bottom edges, and nothing of the
 // lines that touch them from the pages before and after (the toolkit draws a line whose edge meets
 // the area it is asked to draw, and a PDF keeps the text of what the page clips away).
-void drawPage(QPainter& p, QTextDocument& doc, int index, const QRectF& text) {
+// A table's row cut by the page's foot ends at its own height, closed by its rule.
+void drawPage(QPainter& p, QTextDocument& doc, int index, const QRectF& text, const QList<TableFoot>& feet = {}) {
     constexpr qreal kHair = 0.5;  // of the writer's pixels: less than any line's height
     const qreal top = index * text.height();
+    const QRectF area(0, top + kHair, text.width(), text.height() - 2 * kHair);
     p.save();
     p.translate(text.left(), text.top() - top);
-    doc.drawContents(&p, QRectF(0, top + kHair, text.width(), text.height() - 2 * kHair));
+    QPainterPath shown;
+    shown.addRect(area);
+    QList<TableFoot> here;
+    for (const TableFoot& foot : feet)
+        if (foot.page == index) {
+            QPainterPath cleared;
+            cleared.addRect(foot.cleared);
+            shown = shown.subtracted(cleared);
+            here.append(foot);
+        }
+    // As QTextDocument::drawContents draws, but within the page less what the feet clear.
+    p.setClipPath(shown);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = area;
+    doc.documentLayout()->draw(&p, context);
+    p.setClipping(false);
+    for (const TableFoot& foot : here) {
+        p.setPen(QPen(foot.brush, foot.width, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(foot.rule);
+    }
     p.restore();
 }
 
@@ -372,12 +470,14 @@ bool WriteManualPdf(const ManualBook& book, const QString& pdfPath, QString* err
 
     QTextDocument body;
     prepare(body, writer);
-    body.setMarkdown(markListNumbers(book.chapters.join(QStringLiteral("\n\n"))), QTextDocument::MarkdownDialectGitHub);
+    body.setMarkdown(markSoftBreaks(markListNumbers(book.chapters.join(QStringLiteral("\n\n")))),
+                     QTextDocument::MarkdownDialectGitHub);
     QStringList missing;
     {
         // One edit block: the document is laid out once, not after every change of format.
         QTextCursor edit(&body);
         edit.beginEditBlock();
+        joinSoftBreaks(body);
         styleBlocks(body);
         numberListItems(body, &writer);
         placePictures(body, book.pictureFolder, text.width(), text.height() * 0.62, &missing);
@@ -429,9 +529,10 @@ bool WriteManualPdf(const ManualBook& book, const QString& pdfPath, QString* err
         drawPage(p, toc, i, text);
         drawFooter(p, ++number);
     }
+    const QList<TableFoot> feet = TableFeet(body, text.height());
     for (int i = 0; i < bodyPages; ++i) {
         writer.newPage();
-        drawPage(p, body, i, text);
+        drawPage(p, body, i, text, feet);
         drawFooter(p, ++number);
     }
     if (!p.end()) {

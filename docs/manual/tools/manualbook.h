@@ -27,3 +27,7 @@ bool WriteManualPdf(const ManualBook& book, const QString& pdfPath, QString* err
 
 // The picture names a chapter's Markdown refers to ("![...](name)").
 QStringList PicturesNamedIn(const QString& markdown);
+
+// Whether a character is set as Japanese: kana (half-width too), kanji, Japanese punctuation and
+// brackets, full-width forms.
+bool IsJapanese(QChar c);
