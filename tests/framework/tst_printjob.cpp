@@ -1,12 +1,13 @@
 // The print-job loop and the preview: the hooks in their order, page ranges, jobs of unknown length
 // ended by the continue flag, PDF files with one sheet per page that are whole under their name or
 // not there at all, the drawing rectangle of a sheet, the print dialog's output line, and a preview
-// that renders only the page it shows.
+// that renders only the page it shows; the printer queue's spooled size.
 #include "framework/document.h"
 #include "framework/fileutil.h"
 #include "framework/strings.h"
 #include "framework/paintmap.h"
 #include "framework/printinfo.h"
+#include "framework/printerqueue.h"
 #include "framework/printjob.h"
 #include "framework/printpreview.h"
 #include "framework/view.h"
@@ -525,6 +526,21 @@ private slots:
         QCOMPARE(view.calls, (QStringList{QStringLiteral("prepare preview"), QStringLiteral("begin"), QStringLiteral("end"),
                                           QStringLiteral("prepare"), QStringLiteral("begin"), QStringLiteral("end")}));
         QCOMPARE(pdfPages(pdf), 2);
+    }
+
+    void spooledJobSizeOfUnknownPrinter()
+    {
+        TestEnv env;
+        quint64 total = 99;
+        const bool ok = GetSpooledJobSize(nullptr, QStringLiteral("no-such-printer-ruvo11"), &total);
+        QCOMPARE(total, quint64(0));
+        if (ok) {
+            // Built without the print system: the size is unknown and no limit applies.
+            QVERIFY(env.prompt.entries.isEmpty());
+        } else {
+            QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("プリンタのオープンに失敗しました")});
+            QCOMPARE(env.prompt.entries.first().caption, QStringLiteral("Error"));
+        }
     }
 };
 
