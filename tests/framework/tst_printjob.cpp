@@ -14,7 +14,9 @@
 #include "support/otherrun.h"
 #include "support/testenv.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLineEdit>
@@ -28,6 +30,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -455,6 +458,62 @@ private slots:
         QVERIFY(browsedWhole);
         QCOMPARE(browsedTip, browsed);
         printer->setOutputFileName(QString());
+    }
+
+    // The "…" beside the output file opens the file window the program installs, over the print
+    // dialog and from the file the line names: the file chosen goes into the line (and the output
+    // is the PDF file), Cancel leaves the line as it was.
+    void printDialogBrowsesWithTheInstalledFileWindow()
+    {
+        TestEnv env;
+        QPrinter* printer = PrintJob::printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        const QString named = env.path(QStringLiteral("album.pdf"));
+        const QString chosen = env.path(QStringLiteral("提出/写真帳.pdf"));
+        printer->setOutputFileName(named);
+        QString answer;
+        QStringList asked;
+        QList<QWidget*> parents;
+        PrintJob::installOutputFileChooser([&](QWidget* parent, const QString& current) {
+            parents << parent;
+            asked << current;
+            return answer;
+        });
+        const auto restore = qScopeGuard([printer] {
+            PrintJob::installOutputFileChooser({});
+            printer->setOutputFileName(QString());
+        });
+        QWidget* dialog = nullptr;
+        QString afterCancel, afterChoice;
+        bool pdfOutput = false;
+        QTimer::singleShot(0, [&] {
+            dialog = QApplication::activeModalWidget();
+            auto* browse = dialog ? dialog->findChild<QAbstractButton*>(QStringLiteral("fileBrowser")) : nullptr;
+            auto* file = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+            auto* printers = dialog ? dialog->findChild<QComboBox*>(QStringLiteral("printers")) : nullptr;
+            if (!browse || !file || !printers) {
+                if (dialog) dialog->close();
+                return;
+            }
+            browse->click();
+            afterCancel = file->text();
+            // A printer of the system, where there is one, is what the user had chosen.
+            printers->setCurrentIndex(0);
+            answer = chosen;
+            browse->click();
+            afterChoice = file->text();
+            pdfOutput = printers->currentIndex() == printers->count() - 1;
+            dialog->close();
+        });
+        CPrintInfo info;
+        info.SetMaxPage(1);
+        QVERIFY(!PrintJob::runDialog(nullptr, printer, &info));
+        QVERIFY(dialog);
+        QCOMPARE(asked, (QStringList{named, named}));
+        QCOMPARE(parents, (QList<QWidget*>{dialog, dialog}));
+        QCOMPARE(afterCancel, named);
+        QCOMPARE(afterChoice, chosen);
+        QVERIFY(pdfOutput);
     }
 
     void previewRendersOnlyThePageShown()
