@@ -189,6 +189,7 @@ struct StaleAlbum {
     QStringList folders;
     QList<QByteArray> lists;
     QStringList listPaths;
+    int made = 0;  // records made: as many as divide evenly into the folders
     int gone = 0;
     bool make(const QString& base, int records, const QString& master, const CFileInfoItem2& masterEntry) {
         QDir().mkpath(base + "/Photo/O");
@@ -199,6 +200,7 @@ struct StaleAlbum {
         doc.m_strKoujiInfo[3] = doc.m_strAlbumFolder = QStringLiteral("O");
         if (!doc.InitNewAlbum()) return false;
         const int each = records / kAlbumFolders;
+        made = each * kAlbumFolders;
         for (int f = 0; f < kAlbumFolders; ++f) {
             const quint32 id = doc.AddCategory(doc.m_nRootCategory, QStringLiteral("工区"))->m_nId;
             auto* list = new CRuvoFileInfoDoc;
@@ -541,7 +543,7 @@ int main(int argc, char** argv) {
             for (const QString& folder : std::as_const(album.folders)) names += plainListing(folder);
         });
         // Each folder lists its records that are there, its list, "." and "..".
-        counts.check(rows[12].name, sizes[s], "names", names, sizes[s] - album.gone + 3 * kAlbumFolders);
+        counts.check(rows[12].name, sizes[s], "names", names, album.made - album.gone + 3 * kAlbumFolders);
         std::printf("album of %d records in %d folders measured\n", sizes[s], kAlbumFolders);
     }
 
