@@ -155,6 +155,23 @@ struct Row {
     double ms[3];
 };
 
+// The counts the commands leave, checked as they are measured: each one that is wrong is kept with
+// its row, the folder's size, what was counted and what was expected, and printed at the end.
+struct Counts {
+    QStringList wrong;
+    void check(const char* row, int size, const char* what, qint64 counted, qint64 expected) {
+        if (counted != expected)
+            note(row, size, QString::asprintf("%lld %s, expected %lld", counted, what, expected));
+    }
+    void expect(const char* row, int size, bool holds, const char* fault) {
+        if (!holds) note(row, size, QString::fromUtf8(fault));
+    }
+    void note(const char* row, int size, const QString& text) {
+        const QString line = QStringLiteral("%1, %2 records: %3").arg(QString::fromUtf8(row).trimmed()).arg(size).arg(text);
+        if (!wrong.contains(line)) wrong << line;
+    }
+};
+
 // The names in folder by a plain listing of the directory, as the limit of any walk over it.
 int plainListing(const QString& folder) {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
@@ -172,6 +189,7 @@ struct StaleAlbum {
     QStringList folders;
     QList<QByteArray> lists;
     QStringList listPaths;
+    int made = 0;  // records made: as many as divide evenly into the folders
     int gone = 0;
     bool make(const QString& base, int records, const QString& master, const CFileInfoItem2& masterEntry) {
         QDir().mkpath(base + "/Photo/O");
@@ -182,6 +200,7 @@ struct StaleAlbum {
         doc.m_strKoujiInfo[3] = doc.m_strAlbumFolder = QStringLiteral("O");
         if (!doc.InitNewAlbum()) return false;
         const int each = records / kAlbumFolders;
+        made = each * kAlbumFolders;
         for (int f = 0; f < kAlbumFolders; ++f) {
             const quint32 id = doc.AddCategory(doc.m_nRootCategory, QStringLiteral("工区"))->m_nId;
             auto* list = new CRuvoFileInfoDoc;
@@ -338,8 +357,9 @@ int main(int argc, char** argv) {
 
     // The 1,000 records dropped, moved, at the top of folder's thumbnail pane; each run from the
     // folders as they were (the records go back to their folder, not timed). The right-hand pane
-    // is the list again afterwards.
-    auto thumbnailDropMs = [&](quint32 folder, int count, bool* right) {
+    // is the list again afterwards. What the drop left is checked as row of the folder of size.
+    Counts counts;
+    auto thumbnailDropMs = [&](quint32 folder, int count, const char* row, int size) {
         w.doc->m_wViewMode = 1;
         w.select(empty);
         w.select(folder);
@@ -374,8 +394,12 @@ int main(int argc, char** argv) {
                 pane->OnDrop(drop, pane->OnDragOver(drop));
             });
         const FileInfoItemList& items = w.doc->m_pCurFileInfoDoc->m_itemList;
-        *right = *right && pane->m_nItemCount == count + kDropped && items.first()->m_strName == droppedNames.first() &&
-                 items.at(kDropped - 1)->m_strName == droppedNames.last() && !QFileInfo::exists(droppedPaths.first());
+        counts.check(row, size, "thumbnails", pane->m_nItemCount, count + kDropped);
+        counts.expect(row, size,
+                      items.size() >= kDropped && items.first()->m_strName == droppedNames.first() &&
+                          items.at(kDropped - 1)->m_strName == droppedNames.last(),
+                      "the dropped records are not the first entries, in their order");
+        counts.expect(row, size, !QFileInfo::exists(droppedPaths.first()), "a dropped record is still in its old folder");
         putBack();
         w.doc->m_wViewMode = 0;
         w.select(empty);
@@ -389,12 +413,11 @@ int main(int argc, char** argv) {
                   {"move 1,000 by a drop", {}}, {"thumbnails: drop 1,000 moved", {}},
                   {"album open, 1% stale", {}}, {"  plain listings (the limit)", {}}};
     const quint16 sortKinds[] = {0, 1, 2, 6};
-    bool countsRight = true;
     for (int s = 0; s < 3; ++s) {
         const quint32 folder = folders[s];
         rows[0].ms[s] = medianMs([&] { w.select(empty); }, [&] { w.select(folder); });
         CCategoryListView* pane = w.list();
-        countsRight = countsRight && pane->GetListCtrl()->rowCount() == sizes[s];
+        counts.check(rows[0].name, sizes[s], "rows", pane->GetListCtrl()->rowCount(), sizes[s]);
         for (int k = 0; k < 4; ++k) {
             // Each sort starts from the order another sort left.
             rows[1 + k].ms[s] = medianMs([&] { pane->SortBy(sortKinds[(k + 1) % 4]); },
@@ -423,12 +446,13 @@ int main(int argc, char** argv) {
                     QItemSelectionModel::Select);
             },
             [&] { pane->OnItemDelete(); });
-        countsRight = countsRight && pane->GetListCtrl()->rowCount() == std::max(0, sizes[s] - kRuns - kDeleted);
+        counts.check(rows[7].name, sizes[s], "rows", pane->GetListCtrl()->rowCount(),
+                     std::max(0, sizes[s] - kRuns - kDeleted));
         addRecords(w.doc->m_pCurFileInfoDoc, master, masterEntry, deleted, 0x50000000u);
         pane->OnUpdate(nullptr, 0, nullptr);
 
         rows[8].ms[s] = importMs(folder);
-        countsRight = countsRight && w.list()->GetListCtrl()->rowCount() == sizes[s] - kRuns + kImported;
+        counts.check(rows[8].name, sizes[s], "rows", w.list()->GetListCtrl()->rowCount(), sizes[s] - kRuns + kImported);
         dropImported();
 
         // The first 1,000 records (all of the smallest folder) moved by a drop on another folder of
@@ -472,8 +496,8 @@ int main(int argc, char** argv) {
                 tree->OnDrop(drop, tree->OnDragOver(drop));
             });
         putBack();
-        countsRight = countsRight && w.list()->GetListCtrl()->rowCount() == sizes[s] - kRuns;
-        rows[10].ms[s] = thumbnailDropMs(folder, sizes[s] - kRuns, &countsRight);
+        counts.check(rows[9].name, sizes[s], "rows", w.list()->GetListCtrl()->rowCount(), sizes[s] - kRuns);
+        rows[10].ms[s] = thumbnailDropMs(folder, sizes[s] - kRuns, rows[10].name, sizes[s]);
         std::printf("%d records measured\n", sizes[s]);
     }
 
@@ -487,7 +511,7 @@ int main(int argc, char** argv) {
         for (int s = 0; s < 3; ++s) {
             qsizetype hits = 0;
             searchMs[s] << medianMs(nullptr, [&] { hits = search.Run(*w.doc, folders[s]).size(); }, 1);
-            countsRight = countsRight && hits == sizes[s] - kRuns;
+            counts.check(rows[6].name, sizes[s], "hits", hits, sizes[s] - kRuns);
         }
     for (int s = 0; s < 3; ++s) {
         std::sort(searchMs[s].begin(), searchMs[s].end());
@@ -509,7 +533,7 @@ int main(int argc, char** argv) {
             [&] {
                 opened = std::make_unique<CRuvo11Doc>();
                 opened->m_bAutoDelete = false;
-                countsRight = opened->OnOpenDocument(album.path) && countsRight;
+                counts.expect(rows[11].name, sizes[s], opened->OnOpenDocument(album.path), "the album did not open");
             });
         if (opened) opened->OnCloseDocument();
         opened.reset();
@@ -519,7 +543,7 @@ int main(int argc, char** argv) {
             for (const QString& folder : std::as_const(album.folders)) names += plainListing(folder);
         });
         // Each folder lists its records that are there, its list, "." and "..".
-        countsRight = countsRight && names == sizes[s] - album.gone + 3 * kAlbumFolders;
+        counts.check(rows[12].name, sizes[s], "names", names, album.made - album.gone + 3 * kAlbumFolders);
         std::printf("album of %d records in %d folders measured\n", sizes[s], kAlbumFolders);
     }
 
@@ -528,7 +552,7 @@ int main(int argc, char** argv) {
                 sizes[0], sizes[1], sizes[2]);
     std::printf("%-32s %9s %9s %9s   %6d->%-6d %6d->%-6d (target <= %.0f)\n", "", "", "", "", sizes[0], sizes[1],
                 sizes[1], sizes[2], kGrowthTarget);
-    bool met = countsRight;
+    bool met = counts.wrong.isEmpty();
     for (const Row& r : rows) {
         const double g1 = perTenfold(r.ms[0], r.ms[1], factor1), g2 = perTenfold(r.ms[1], r.ms[2], factor2);
         const bool ok = g1 <= kGrowthTarget && g2 <= kGrowthTarget;
@@ -544,6 +568,7 @@ int main(int argc, char** argv) {
     std::printf("\nimport of %d photos into an empty folder: %.1f ms\n", kImported, importEmpty);
     std::printf("import into %d records / into an empty folder: %.2f (target <= %.2f) %s\n", sizes[2], ratio,
                 kImportTarget, ratio <= kImportTarget ? "ok" : "MISSED");
-    if (!countsRight) std::printf("a command left another number of rows than expected\n");
+    if (!counts.wrong.isEmpty()) std::printf("\ncounts that are wrong:\n");
+    for (const QString& line : std::as_const(counts.wrong)) std::printf("  %s\n", qPrintable(line));
     return met ? 0 : 1;
 }

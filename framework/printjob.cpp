@@ -6,7 +6,9 @@
 #include "framework/strings.h"
 #include "framework/view.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +48,12 @@ DialogRunner& dialogRunner()
 {
     static DialogRunner r;
     return r;
+}
+
+OutputFileChooser& outputFileChooser()
+{
+    static OutputFileChooser c;
+    return c;
 }
 
 bool g_showProgress = true;
@@ -125,6 +133,24 @@ private:
     QLineEdit* m_file;
 };
 
+// The "…" beside the output file opens the program's file window in place of Qt's: a file chosen
+// there goes into the line, and the output becomes the PDF file (the printer list's last entry), as
+// Qt's own button does.
+void browseWithOwnFileWindow(QPrintDialog& dlg)
+{
+    auto* browse = dlg.findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+    auto* file = dlg.findChild<QLineEdit*>(QStringLiteral("filename"));
+    auto* printers = dlg.findChild<QComboBox*>(QStringLiteral("printers"));
+    if (!outputFileChooser() || !browse || !file || !printers) return;
+    QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(browse, &QAbstractButton::clicked, &dlg, [&dlg, file, printers] {
+        const QString chosen = outputFileChooser()(&dlg, file->text());
+        if (chosen.isEmpty()) return;
+        file->setText(chosen);
+        printers->setCurrentIndex(printers->count() - 1);
+    });
+}
+
 bool outputNameFits(const QPrinter* printer)
 {
     return !printsToFile(printer) || FileUtil::pathNamesFit(printer->outputFileName());
@@ -134,6 +160,7 @@ bool runPrintDialog(QWidget* parent, QPrinter* printer, CPrintInfo* info)
 {
     QPrintDialog dlg(printer, parent);
     refuseLongOutputNames(dlg);
+    browseWithOwnFileWindow(dlg);
     if (auto* file = dlg.findChild<QLineEdit*>(QStringLiteral("filename"))) new WholeOutputName(&dlg, file);
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile
                                                        | QAbstractPrintDialog::PrintShowPageSize;
@@ -260,6 +287,16 @@ void installPrinter(std::function<QPrinter*()> provider)
 void installDialog(DialogRunner runner)
 {
     dialogRunner() = std::move(runner);
+}
+
+void installOutputFileChooser(OutputFileChooser chooser)
+{
+    outputFileChooser() = std::move(chooser);
+}
+
+bool hasOutputFileChooser()
+{
+    return bool(outputFileChooser());
 }
 
 bool runDialog(QWidget* parent, QPrinter* printer, CPrintInfo* info)

@@ -34,6 +34,13 @@ using DialogRunner = std::function<bool(QWidget* parent, QPrinter* printer, CPri
 void installDialog(DialogRunner runner);
 bool runDialog(QWidget* parent, QPrinter* printer, CPrintInfo* info);
 
+// The file window the print dialog's "…" beside the output file opens: it runs over parent (the
+// print dialog), starting from the file the line names, and gives the file chosen, or an empty
+// string for Cancel. The program installs its own file window; without one, Qt's opens.
+using OutputFileChooser = std::function<QString(QWidget* parent, const QString& current)>;
+void installOutputFileChooser(OutputFileChooser chooser);
+bool hasOutputFileChooser();
+
 // Whether printer writes a PDF file (then it prints the whole sheet).
 bool printsToFile(const QPrinter* printer);
 // The drawing rectangle of printer's page in 0.001 inch: (0, 0, W, -H).

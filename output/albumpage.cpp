@@ -6,6 +6,7 @@
 #include "framework/paintmap.h"
 #include "framework/printinfo.h"
 #include "framework/strings.h"
+#include "model/fileops/filehelpers.h"
 #include "model/record/dpxfile.h"
 #include "model/text/drawhelpers.h"
 #include "model/picture/drawimagefile.h"
@@ -118,12 +119,8 @@ void CAlbumPrintEngine::PrintAlbumPage(QPainter* dc, CPrintInfo* pInfo)
 QString CAlbumPrintEngine::HeaderFolderName(int nRecord) const
 {
     if (nRecord < 0 || nRecord >= m_settings.m_printList.size()) return QString();
-    QString dir = QFileInfo(m_settings.m_printList[nRecord]->m_strPath).path();
-    if (!dir.endsWith(u'/')) dir += u'/';
-    QString root = m_pDoc->m_strPhotoRoot;
-    if (!root.endsWith(u'/')) root += u'/';
-    if (dir.compare(root, Qt::CaseInsensitive) == 0) return QString();
-    dir.chop(1);
+    const QString dir = withoutSlash(QFileInfo(m_settings.m_printList[nRecord]->m_strPath).path());
+    if (withSlash(dir).compare(withSlash(m_pDoc->m_strPhotoRoot), Qt::CaseInsensitive) == 0) return QString();
     return dir.mid(dir.lastIndexOf(u'/') + 1);
 }
 

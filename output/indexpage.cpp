@@ -5,6 +5,7 @@
 
 #include "framework/archive.h"
 #include "framework/printinfo.h"
+#include "model/fileops/filehelpers.h"
 #include "model/record/dpdfile.h"
 #include "model/record/dpxfile.h"
 #include "model/album/ruvo11doc.h"
@@ -96,10 +97,10 @@ QString CAlbumPrintEngine::IndexHeaderFolder(int nRecord) const
     QString photo = m_pDoc->m_strPhotoRoot;
     if (photo.isEmpty()) return QString();
     if (m_pDoc->HasOwnPhotoRoot()) {
-        if (photo.endsWith(u'/')) photo.chop(1);
+        photo = withoutSlash(photo);
         photo = photo.left(photo.lastIndexOf(u'/') + 1);
-    } else if (!photo.endsWith(u'/')) {
-        photo += u'/';
+    } else {
+        photo = withSlash(photo);
     }
     const QString folder = QFileInfo(m_settings.m_printList[nRecord]->m_strPath).path();
     if (!folder.startsWith(photo, Qt::CaseInsensitive)) return QString();

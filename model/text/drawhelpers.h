@@ -1,7 +1,6 @@
 #pragma once
 // Drawing and printing helpers shared by every pane and print page: fitting a picture into a box,
-// stretching large pictures in tiles, Shift-JIS point fonts and the printer's spooled size. They
-// hold no state.
+// stretching large pictures in tiles and Shift-JIS point fonts. They hold no state.
 #include <QFont>
 #include <QImage>
 #include <QRect>
@@ -9,7 +8,6 @@
 
 class QPainter;
 class QPaintDevice;
-class QWidget;
 
 // A rectangle by its four edges. In device space y grows downwards (top <= bottom); in the
 // 0.001-inch drawing space y grows upwards (top >= bottom). Both kinds are kept in this one type
@@ -78,8 +76,3 @@ void TiledStretchDIBits(QPainter* dst, int x, int y, int cx, int cy,
 QFont CreateShiftJisPointFont(int tenthsOfPoint, const QString& face, QPaintDevice* dc = nullptr);
 inline void CreateShiftJisPointFont(QFont* font, int tenthsOfPoint, const QString& face, QPaintDevice* dc)
 { *font = CreateShiftJisPointFont(tenthsOfPoint, face, dc); }
-
-// Adds the sizes of the jobs waiting in printer's queue into *total (bytes; 0 first). Failures show
-// their message (caption "Error") and give false. Where the print system cannot tell the spooled
-// size, *total stays 0 and the answer is true: no spool limit applies then.
-bool GetSpooledJobSize(QWidget* owner, const QString& printer, quint64* total);

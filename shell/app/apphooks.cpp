@@ -16,6 +16,7 @@
 #include "shell/options/optionpropertysheet.h"
 #include "shell/photoinfo/bulksetphotoinfodlg.h"
 #include "shell/photoinfo/photoinfocommand.h"
+#include "shell/print/printoutputfile.h"
 #include "shell/slideshow/slideshowview.h"
 #include "shell/xml/bulksetxmlinfodlg.h"
 #include "shell/xml/xmlcheckresultview.h"
@@ -74,6 +75,9 @@ const std::vector<AppHook>& AppHooks() {
         {"prints and previews on the application's printer", T::Made, false,
          [](CRuvo11App& app, CMainFrame*) { PrintJob::installPrinter([&app] { return app.GetPrinter(); }); },
          [] { return PrintJob::printer() == theApp.GetPrinter(); }, [] { PrintJob::installPrinter({}); }},
+        {"the program's own file window behind the print dialog's \"…\" (the output file)", T::Made, false,
+         [](CRuvo11App&, CMainFrame*) { PrintJob::installOutputFileChooser(&ChoosePrintOutputFile); },
+         [] { return PrintJob::hasOutputFileChooser(); }, [] { PrintJob::installOutputFileChooser({}); }},
         {"file and folder dialogs opening at the album base folder", T::Made, false,
          [](CRuvo11App&, CMainFrame*) { SetDialogBaseFolder([] { return theApp.m_strBaseFolder; }); },
          [] { return HasDialogBaseFolder(); }, [] { SetDialogBaseFolder({}); }},

@@ -3,6 +3,8 @@
 #include "shell/controls/dialogstart.h"
 #include "shell/controls/folderdialog.h"
 
+#include "model/fileops/filehelpers.h"
+
 namespace {
 CDirFileDialog::Hook& hook()
 {
@@ -37,5 +39,5 @@ QString CDirFileDialog::GetPathName() const
 {
     if (m_strFolder.isEmpty())
         return QString();
-    return m_strFolder + (m_strFolder.endsWith(u'/') ? QString() : QStringLiteral("/")) + QStringLiteral("Junk");
+    return withSlash(m_strFolder) + QStringLiteral("Junk");
 }

@@ -2,6 +2,7 @@
 
 #include "framework/fileutil.h"
 #include "framework/prompt.h"
+#include "framework/strings.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -11,6 +12,20 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+
+namespace {
+enum { IDS_FOLDER_NOT_FOUND = 2310 };
+
+// The folder of the first of paths whose folder is not there (absolute); empty when every one is.
+QString firstMissingFolder(const QStringList& paths)
+{
+    for (const QString& p : paths) {
+        const QString folder = QFileInfo(QDir::fromNativeSeparators(p)).absolutePath();
+        if (!QFileInfo(folder).isDir()) return folder;
+    }
+    return QString();
+}
+} // namespace
 
 QString FirstNameTooLong(const QStringList& paths)
 {
@@ -107,9 +122,16 @@ void FileWindow::accept()
             }
         }
     }
-    if (acceptMode() == QFileDialog::AcceptSave && !FirstNameTooLong(selectedFiles()).isEmpty()) {
-        Prompt::warn(FileUtil::longNameMessage(), this);
-        return;
+    if (acceptMode() == QFileDialog::AcceptSave) {
+        const QStringList files = selectedFiles();
+        if (const QString folder = firstMissingFolder(files); !folder.isEmpty()) {
+            Prompt::warn(FormatText(Strings::get(IDS_FOLDER_NOT_FOUND), {folder}), this);
+            return;
+        }
+        if (!FirstNameTooLong(files).isEmpty()) {
+            Prompt::warn(FileUtil::longNameMessage(), this);
+            return;
+        }
     }
     QFileDialog::accept();
     // A folder Qt opened itself: what the old text selected and completed goes.

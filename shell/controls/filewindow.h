@@ -12,8 +12,8 @@
 // Qt would extend with the default suffix; the completion list is closed, so that the file types
 // stay in sight.
 //
-// Saving, a name the file system cannot keep is refused with the program's message before
-// anything is written; the window stays open with the text.
+// Saving, a file in a folder that is not there, and a name the file system cannot keep, are refused
+// with the program's message before anything is written; the window stays open with the text.
 #include <QFileDialog>
 
 class QLineEdit;

@@ -1,19 +1,22 @@
 // The print-job loop and the preview: the hooks in their order, page ranges, jobs of unknown length
 // ended by the continue flag, PDF files with one sheet per page that are whole under their name or
 // not there at all, the drawing rectangle of a sheet, the print dialog's output line, and a preview
-// that renders only the page it shows.
+// that renders only the page it shows; the printer queue's spooled size.
 #include "framework/document.h"
 #include "framework/fileutil.h"
 #include "framework/strings.h"
 #include "framework/paintmap.h"
 #include "framework/printinfo.h"
+#include "framework/printerqueue.h"
 #include "framework/printjob.h"
 #include "framework/printpreview.h"
 #include "framework/view.h"
 #include "support/otherrun.h"
 #include "support/testenv.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLineEdit>
@@ -27,6 +30,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -456,6 +460,62 @@ private slots:
         printer->setOutputFileName(QString());
     }
 
+    // The "…" beside the output file opens the file window the program installs, over the print
+    // dialog and from the file the line names: the file chosen goes into the line (and the output
+    // is the PDF file), Cancel leaves the line as it was.
+    void printDialogBrowsesWithTheInstalledFileWindow()
+    {
+        TestEnv env;
+        QPrinter* printer = PrintJob::printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        const QString named = env.path(QStringLiteral("album.pdf"));
+        const QString chosen = env.path(QStringLiteral("提出/写真帳.pdf"));
+        printer->setOutputFileName(named);
+        QString answer;
+        QStringList asked;
+        QList<QWidget*> parents;
+        PrintJob::installOutputFileChooser([&](QWidget* parent, const QString& current) {
+            parents << parent;
+            asked << current;
+            return answer;
+        });
+        const auto restore = qScopeGuard([printer] {
+            PrintJob::installOutputFileChooser({});
+            printer->setOutputFileName(QString());
+        });
+        QWidget* dialog = nullptr;
+        QString afterCancel, afterChoice;
+        bool pdfOutput = false;
+        QTimer::singleShot(0, [&] {
+            dialog = QApplication::activeModalWidget();
+            auto* browse = dialog ? dialog->findChild<QAbstractButton*>(QStringLiteral("fileBrowser")) : nullptr;
+            auto* file = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+            auto* printers = dialog ? dialog->findChild<QComboBox*>(QStringLiteral("printers")) : nullptr;
+            if (!browse || !file || !printers) {
+                if (dialog) dialog->close();
+                return;
+            }
+            browse->click();
+            afterCancel = file->text();
+            // A printer of the system, where there is one, is what the user had chosen.
+            printers->setCurrentIndex(0);
+            answer = chosen;
+            browse->click();
+            afterChoice = file->text();
+            pdfOutput = printers->currentIndex() == printers->count() - 1;
+            dialog->close();
+        });
+        CPrintInfo info;
+        info.SetMaxPage(1);
+        QVERIFY(!PrintJob::runDialog(nullptr, printer, &info));
+        QVERIFY(dialog);
+        QCOMPARE(asked, (QStringList{named, named}));
+        QCOMPARE(parents, (QList<QWidget*>{dialog, dialog}));
+        QCOMPARE(afterCancel, named);
+        QCOMPARE(afterChoice, chosen);
+        QVERIFY(pdfOutput);
+    }
+
     void previewRendersOnlyThePageShown()
     {
         PagesView view;
@@ -525,6 +585,21 @@ private slots:
         QCOMPARE(view.calls, (QStringList{QStringLiteral("prepare preview"), QStringLiteral("begin"), QStringLiteral("end"),
                                           QStringLiteral("prepare"), QStringLiteral("begin"), QStringLiteral("end")}));
         QCOMPARE(pdfPages(pdf), 2);
+    }
+
+    void spooledJobSizeOfUnknownPrinter()
+    {
+        TestEnv env;
+        quint64 total = 99;
+        const bool ok = GetSpooledJobSize(nullptr, QStringLiteral("no-such-printer-ruvo11"), &total);
+        QCOMPARE(total, quint64(0));
+        if (ok) {
+            // Built without the print system: the size is unknown and no limit applies.
+            QVERIFY(env.prompt.entries.isEmpty());
+        } else {
+            QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("プリンタのオープンに失敗しました")});
+            QCOMPARE(env.prompt.entries.first().caption, QStringLiteral("Error"));
+        }
     }
 };
 

@@ -26,7 +26,6 @@ private slots:
     void drawImageFileWithProgress_data();
     void drawImageFileWithProgress();
     void drawImageFileUprightOnYUpPage();
-    void spooledJobSizeOfUnknownPrinter();
 };
 
 namespace {
@@ -256,21 +255,6 @@ void TestDrawHelpers::drawImageFileUprightOnYUpPage()
     QCOMPARE(page.pixel(50, 72), qRgb(0, 0, 255));
     QCOMPARE(page.pixel(50, 10), qRgb(255, 255, 255));
     QVERIFY(env.prompt.entries.isEmpty());   // printing loads quietly
-}
-
-void TestDrawHelpers::spooledJobSizeOfUnknownPrinter()
-{
-    TestEnv env;
-    quint64 total = 99;
-    const bool ok = GetSpooledJobSize(nullptr, QStringLiteral("no-such-printer-ruvo11"), &total);
-    QCOMPARE(total, quint64(0));
-    if (ok) {
-        // Built without the print system: the size is unknown and no limit applies.
-        QVERIFY(env.prompt.entries.isEmpty());
-    } else {
-        QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("プリンタのオープンに失敗しました")});
-        QCOMPARE(env.prompt.entries.first().caption, QStringLiteral("Error"));
-    }
 }
 
 QTEST_MAIN(TestDrawHelpers)

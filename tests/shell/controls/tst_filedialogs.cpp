@@ -3,6 +3,7 @@
 // purpose opening where its own last choice was made; a path typed into the window opening (or
 // choosing) what it names; and Qt's file dialogs as the user sees them under a non-Japanese system
 // locale: Japanese to the last column, every column whole, the size the user gives kept for the run.
+#include "framework/printjob.h"
 #include "framework/qttranslations.h"
 #include "framework/registrystore.h"
 #include "framework/standarddialogs.h"
@@ -11,6 +12,7 @@
 #include "shell/controls/dirfiledialog.h"
 #include "shell/controls/filedialogex.h"
 #include "shell/controls/folderdialog.h"
+#include "shell/print/printoutputfile.h"
 
 #include "testenv.h"
 
@@ -25,6 +27,8 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPrinter>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTimer>
@@ -46,6 +50,9 @@ private slots:
     void typedPathOpensWhatItNames_data();
     void typedPathOpensWhatItNames();
     void saveDialogRefusesNamesTooLong();
+    void saveWindowRefusesMissingFolders_data();
+    void saveWindowRefusesMissingFolders();
+    void printDialogBrowsesWithTheProgramsFileWindow();
     void qtFileDialogSpeaksJapanese();
     void qtFileDialogShowsColumnsWhole_data();
     void qtFileDialogShowsColumnsWhole();
@@ -83,6 +90,22 @@ void typeInto(QWidget* widget, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(widget, &release);
     }
+}
+
+// Types text into the field and presses Enter, as a user enters a name or a path.
+void enterInto(QLineEdit* field, const QString& text) {
+    typeInto(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+// The file window shown now (*window) and its file-name field; a file window without the field is
+// closed, and nothing is returned.
+QLineEdit* shownNameField(QFileDialog** window) {
+    auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* field = dlg ? dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+    if (!field && dlg) dlg->reject();
+    *window = dlg;
+    return field;
 }
 
 // The text the detail view shows in a cell.
@@ -405,16 +428,12 @@ void TestFileDialogs::typedPathOpensWhatItNames()
     int types = 0;
     bool completing = true;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        auto* field = dlg ? dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-        if (!field) {
-            if (dlg) dlg->reject();
-            return;
-        }
+        QFileDialog* dlg = nullptr;
+        QLineEdit* field = shownNameField(&dlg);
+        if (!field) return;
         // The keys reach the field before the window manager has made the window active.
         field->clearFocus();
-        typeInto(field, typed);
-        QTest::keyClick(field, Qt::Key_Return);
+        enterInto(field, typed);
         if (!dlg->isVisible()) return;
         shown = dlg->directory().absolutePath();
         fieldText = field->text();
@@ -425,8 +444,7 @@ void TestFileDialogs::typedPathOpensWhatItNames()
         }
         completing = field->completer() && field->completer()->popup()->isVisible();
         // Then a picture of the folder shown is chosen by its name.
-        typeInto(field, QStringLiteral("p0.jpg"));
-        QTest::keyClick(field, Qt::Key_Return);
+        enterInto(field, QStringLiteral("p0.jpg"));
         if (dlg->isVisible()) dlg->reject();
     });
 
@@ -462,12 +480,9 @@ void TestFileDialogs::saveDialogRefusesNamesTooLong()
     bool stayed = false;
     QString kept;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        auto* name = dlg ? dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-        if (!name) {
-            if (dlg) dlg->reject();
-            return;
-        }
+        QFileDialog* dlg = nullptr;
+        QLineEdit* name = shownNameField(&dlg);
+        if (!name) return;
         name->setText(QString(252, u'a'));  // 256 bytes with ".csv"
         QMetaObject::invokeMethod(dlg, "accept");
         stayed = dlg->isVisible();
@@ -483,6 +498,125 @@ void TestFileDialogs::saveDialogRefusesNamesTooLong()
     QCOMPARE(kept, QString(252, u'a'));
     QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("ファイル名が長すぎるため、処理できません。")});
     QCOMPARE(dlg.GetPathName(), env.path(QString(251, u'a') + QStringLiteral(".csv")));
+}
+
+void TestFileDialogs::saveWindowRefusesMissingFolders_data()
+{
+    QTest::addColumn<QString>("typed");    // "<work>" stands for the test's folder, the one shown
+    QTest::addColumn<QString>("missing");  // the folder the message names, relative to it
+    QTest::newRow("a full path") << "<work>/ない/一覧.csv" << "ない";
+    QTest::newRow("beside the folder shown") << "ない/一覧" << "ない";
+    QTest::newRow("two levels missing") << "<work>/ない/2024/一覧.csv" << "ない/2024";
+    QTest::newRow("a folder path") << "<work>/ない/" << "ない";
+    QTest::newRow("below a file") << "<work>/memo.txt/一覧.csv" << "memo.txt";
+}
+
+// Saving, a file typed into a folder that is not there is refused with a message that names the
+// folder; the window stays open with the text, nothing is made, and a name in the folder shown is
+// then taken.
+void TestFileDialogs::saveWindowRefusesMissingFolders()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, missing);
+    TestEnv env;
+    StandardDialogs::install();
+    QFile memo(env.path(QStringLiteral("memo.txt")));
+    QVERIFY(memo.open(QIODevice::WriteOnly));
+    memo.close();
+    typed.replace(QStringLiteral("<work>"), env.work());
+    bool stayed = false;
+    QString kept;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* dlg = nullptr;
+        QLineEdit* field = shownNameField(&dlg);
+        if (!field) return;
+        field->clear();
+        enterInto(field, typed);
+        stayed = dlg->isVisible();
+        kept = field->text();
+        if (!stayed) return;
+        field->clear();
+        enterInto(field, QStringLiteral("一覧"));
+        if (dlg->isVisible()) dlg->reject();
+    });
+    CFileDialogEx dlg(false, QStringLiteral(".csv"), QString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                      QStringLiteral("CSV ﾌｧｲﾙ (*.csv)|*.csv|All Files (*.*)|*.*||"));
+    dlg.m_strInitialFolder = env.work();
+    QCOMPARE(dlg.DoModal(), int(CFileDialogEx::IDOK));
+    QVERIFY(stayed);
+    QCOMPARE(kept, typed);
+    QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("フォルダ %1 が見つかりません。\nフォルダ名を確認してください。")
+                                                 .arg(env.path(missing))});
+    QCOMPARE(dlg.GetPathName(), env.path(QStringLiteral("一覧.csv")));
+    QVERIFY(!QFileInfo::exists(env.path(QStringLiteral("ない"))));
+}
+
+// The print dialog's "…" opens the program's file window for the output file, at the folder of the
+// file the print dialog names: a typed folder path opens that folder and empties the field, a file
+// in a folder that is not there is refused with a message and the window stays with the text; the
+// file chosen goes into the print dialog, and its folder is the outputs' last folder.
+void TestFileDialogs::printDialogBrowsesWithTheProgramsFileWindow()
+{
+    TestEnv env;
+    StandardDialogs::install();
+    PrintJob::installOutputFileChooser(&ChoosePrintOutputFile);
+    QPrinter* printer = PrintJob::printer();
+    const auto restore = qScopeGuard([printer] {
+        PrintJob::installOutputFileChooser({});
+        printer->setOutputFileName(QString());
+    });
+    const QString site = env.path(QStringLiteral("現場")), submit = env.path(QStringLiteral("提出"));
+    for (const QString& folder : {site, submit}) QVERIFY(QDir().mkpath(folder));
+    const QString missing = env.path(QStringLiteral("ない/写真帳.pdf"));
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(site + QStringLiteral("/album.pdf"));
+
+    QString title, startedAt, opened, fieldAfterFolder, fieldAfterMissing, line;
+    bool stayed = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* print = QApplication::activeModalWidget();
+        auto* browse = print ? print->findChild<QAbstractButton*>(QStringLiteral("fileBrowser")) : nullptr;
+        auto* file = print ? print->findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+        if (!browse || !file) {
+            if (print) print->close();
+            return;
+        }
+        QTimer::singleShot(0, [&] {
+            QFileDialog* dlg = nullptr;
+            QLineEdit* field = shownNameField(&dlg);
+            if (!field) return;
+            title = dlg->windowTitle();
+            startedAt = dlg->directory().absolutePath();
+            field->clear();
+            enterInto(field, submit);
+            opened = dlg->directory().absolutePath();
+            fieldAfterFolder = field->text();
+            enterInto(field, missing);
+            stayed = dlg->isVisible();
+            fieldAfterMissing = field->text();
+            if (!stayed) return;
+            field->clear();
+            enterInto(field, QStringLiteral("写真帳"));
+            if (dlg->isVisible()) dlg->reject();
+        });
+        browse->click();
+        line = file->text();
+        print->close();
+    });
+    CPrintInfo info;
+    info.SetMaxPage(1);
+    QVERIFY(!PrintJob::runDialog(nullptr, printer, &info));
+    QCOMPARE(title, QStringLiteral("ﾌｧｲﾙへ出力"));
+    QCOMPARE(startedAt, site);
+    QCOMPARE(opened, submit);
+    QCOMPARE(fieldAfterFolder, QString());
+    QVERIFY(stayed);
+    QCOMPARE(fieldAfterMissing, missing);
+    QCOMPARE(env.prompt.texts(), QStringList{QStringLiteral("フォルダ %1 が見つかりません。\nフォルダ名を確認してください。")
+                                                 .arg(env.path(QStringLiteral("ない")))});
+    QCOMPARE(line, submit + QStringLiteral("/写真帳.pdf"));
+    QCOMPARE(LastDialogFolder(DialogPurpose::Outputs), submit);
+    QVERIFY(!QFileInfo::exists(submit + QStringLiteral("/写真帳.pdf")));
 }
 
 // The system locale is C (English): the dialog's types, sizes and dates are Japanese all the same.
