@@ -430,7 +430,7 @@ int ParseXmlTag(const QByteArray& text, int* pos, QByteArray* tag, QByteArray* c
     bool nameDone = false;
     char lastInTag = 0;  // the last byte of the first tag that is not blank, 0 after a double-byte one
     bool empty = false;  // the first tag is an empty element, "<x/>"
-    qsizetype attrsStart = attrs ? attrs->size() : 0;
+    const qsizetype attrsStart = attrs ? attrs->size() : 0;
     qsizetype i = *pos;
     qsizetype after = i;
     auto fail = [&](const char* m) {
@@ -501,7 +501,7 @@ int ParseXmlTag(const QByteArray& text, int* pos, QByteArray* tag, QByteArray* c
                     if (tag->size() >= kNameMax)
                         fail("タグ名の文字長が長すぎます。");
                 }
-            } else if (attrs && !(blank && attrs->size() == attrsStart)) {
+            } else if (attrs && !(blank && attrs->isEmpty())) {
                 attrs->append(ch);
             }
         } else if (s == 2) {
