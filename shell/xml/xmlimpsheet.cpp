@@ -67,14 +67,15 @@ void CXmlImpSheet::done(int result) {
 void CXmlImpSheet::DiscardEmptyAlbum() {
     CRuvo11Doc* doc = m_pNewDoc;
     if (!doc || m_nRecordsWritten > 0) return;
-    m_pNewDoc = nullptr;
-    const QString path = doc->GetPathName();
     QString photoRoot = doc->HasOwnPhotoRoot() ? doc->m_strPhotoRoot : QString();
     while (photoRoot.endsWith(u'/')) photoRoot.chop(1);
+    if (!photoRoot.isEmpty() && !holdsOnlyLists(photoRoot)) return;
+    m_pNewDoc = nullptr;
+    const QString path = doc->GetPathName();
     doc->OnCloseDocument();
     if (path.isEmpty()) return;
     if (!photoRoot.isEmpty()) {
-        if (!holdsOnlyLists(photoRoot) || !FileOps::RemoveTree(photoRoot)) return;
+        if (!FileOps::RemoveTree(photoRoot)) return;
         FileOps::RemoveEmptyFolder(QFileInfo(photoRoot).path());  // only when no other album's photos are there
     }
     FileOps::DiscardFile(path);

@@ -241,17 +241,20 @@ private slots:
         QTest::addColumn<QString>("from");  // a change of the delivery's text ...
         QTest::addColumn<QString>("to");
         QTest::addColumn<bool>("read");     // the medium is read before the wizard ends
+        QTest::addColumn<bool>("userFile"); // a file of the user's lies in the album's folder meanwhile
         QTest::addColumn<bool>("kept");
         QTest::newRow("stopped before its first photo") << QStringLiteral("</基礎情報>") << QStringLiteral("<不明>x</不明></基礎情報>")
-                                                        << true << false;
-        QTest::newRow("cancelled before reading") << QString() << QString() << false << false;
+                                                        << true << false << false;
+        QTest::newRow("cancelled before reading") << QString() << QString() << false << false << false;
         QTest::newRow("stopped after a photo") << QStringLiteral("</写真ファイル情報>")
-                                               << QStringLiteral("<不明>x</不明></写真ファイル情報>") << true << true;
+                                               << QStringLiteral("<不明>x</不明></写真ファイル情報>") << true << false << true;
+        QTest::newRow("a file of the user's in its folder") << QString() << QString() << false << true << true;
     }
     void albumWithNothingImportedGoes() {
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(bool, read);
+        QFETCH(bool, userFile);
         QFETCH(bool, kept);
         App app;
         const QString xml = Delivery::photoXmlText(Delivery::Options{}, {Delivery::Photo{}}).replace(from, to);
@@ -264,6 +267,8 @@ private slots:
         const QString album = app.env.path(QStringLiteral("拒否.dpa"));
         QVERIFY(QFileInfo(album).isFile());
         QVERIFY(DocManager::instance().recentFiles().files().contains(album));
+        const QString userPath = app.env.path(QStringLiteral("Photo/拒否/メモ.txt"));
+        if (userFile) QVERIFY(writeAll(userPath, "the user's"));
         if (read) {
             QVERIFY(sheet.PressButton(WizardSheet::ID_WIZFINISH));
             QVERIFY(sheet.m_pageProgress.Log().endsWith(QStringLiteral("XMLの読み出しは中断されました。\r\n")));
@@ -277,6 +282,7 @@ private slots:
         QCOMPARE(DocManager::instance().recentFiles().files().contains(album), kept);
         QCOMPARE(bool(sheet.m_pNewDoc), kept);
         QCOMPARE(readAll(app.env.path(QStringLiteral("Photo/他/keep.txt"))), QByteArray("another album's"));
+        if (userFile) QCOMPARE(readAll(userPath), QByteArray("the user's"));
     }
 
     void albumPageRefusesNames_data() {
