@@ -1,10 +1,12 @@
 #include "xmlimportengine.h"
 
 #include "xmlimportfile.h"
+#include "xmlstructurecheck.h"
 #include "xmltagwalk.h"
 
 #include "framework/cp932.h"
 #include "framework/fieldsplit.h"
+#include "framework/fileutil.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "model/picture/dibimage.h"
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 
 namespace {
 
@@ -37,6 +40,7 @@ enum {
     IDS_PHOTO_VALUE = 2508,       // "写真ファイル名 '%s' に、タグの値が不正な項目が存在します。(%s)"
     IDS_TOO_MANY_FIGURES = 2509,  // "ルボでは、付加情報は、3つまでしか設定できません。(参考図ファイル名: '%s')(ERR: %s)"
     IDS_NO_PICTURE = 2510,        // "写真ファイル '%s' が、PICフォルダ '%s' に存在しません。"
+    IDS_FIGURE_NOT_READ = 2511,   // "参考図ファイル '%s' は、読み込みませんでした。(写真ファイル名: '%s')"
 };
 
 // Keys of the values the first medium fixes for the whole delivery.
@@ -158,6 +162,8 @@ struct CXmlImportEngine::Photo {
     bool skipped = false;    // the user kept an existing record of its name: nothing of it is read
     QString figureName;      // the file name of its current reference figure
     int figureCount = -1;    // the figure being filled (-1 before the first)
+    bool figureConverted[CDpdFile::kFigures] = {};  // the figure was delivered as a TIFF and is kept as a JPEG
+    bool figureDropped = false;  // the current figure was not taken in
     int repeatCount[4] = {-1, -1, -1, -1};
     int figureReserveCount = -1;
     // Its record, made in memory once its picture is known and written once when the photo ends.
@@ -196,6 +202,16 @@ int CXmlImportEngine::setError(int result, const QString& text) {
     return result;
 }
 
+int CXmlImportEngine::setRemark(int result, const QString& text) {
+    m_bNothingLost = true;
+    return setError(result, text);
+}
+
+int CXmlImportEngine::figureNotRead(int result, const QString& text) {
+    m_strFollowUp = FormatText(Strings::get(IDS_FIGURE_NOT_READ), {m_photo->figureName, m_photo->fileName});
+    return setError(result, text);
+}
+
 bool CXmlImportEngine::onThisMedium() const {
     return m_photo && !m_photo->skipped && m_photo->mediaNo == m_nMedium;
 }
@@ -221,6 +237,7 @@ bool CXmlImportEngine::ImportPhotoXml(CRuvo11Doc* doc, int medium) {
     m_nVersion = m_session.m_nDtdVersion;
     m_session.m_nPhotoCount = 0;
     m_session.m_nPicturesMissing = 0;
+    m_session.m_nNotRead = 0;
     m_progress.AppendLog(FormatText(QStringLiteral("%d 枚目の記録媒体に存在するPHOTO.XMLの読み出しを開始します。"), {medium}));
     if (medium == 1) m_progress.SetMediaBarRange(qMin(m_session.m_nMediaCount, 10000));
     m_progress.SetMediaCounter(m_session.m_nMediaCount
@@ -271,15 +288,17 @@ bool CXmlImportEngine::ImportPhotoXml(CRuvo11Doc* doc, int medium) {
         }
         if (walk.name() == "photodata" && medium > 1) {
             // A later medium is walked with the first medium's table: it must be of its version.
-            QByteArray version;
-            GetKeyValue(walk.attributes(), "DTD_version", &version);
-            if (FieldSplit::toInt(version) != m_nVersion) {
+            int version = 0;
+            if (!XmlStructureCheck::PhotodataVersion(walk.attributes(), text.left(walk.position()), &version) ||
+                version != m_nVersion) {
                 failure = FormatText(Strings::get(IDS_DIFFERS), {QStringLiteral("DTD_version")});
                 break;
             }
         }
         if (event != CXmlTagWalk::Leaf || !rows || walk.row() < 0 || walk.row() >= rowCount) continue;
         m_strError.clear();
+        m_strFollowUp.clear();
+        m_bNothingLost = false;
         const int result = handleElement(rows[walk.row()], Cp932::toUnicode(walk.name()), walk.text());
         if (result == Differs) {
             failure = m_strError;
@@ -287,6 +306,8 @@ bool CXmlImportEngine::ImportPhotoXml(CRuvo11Doc* doc, int medium) {
         }
         if (result < 0) {
             m_progress.AppendLog(m_strError);
+            if (!m_strFollowUp.isEmpty()) m_progress.AppendLog(m_strFollowUp);
+            if (!m_bNothingLost) ++m_session.m_nNotRead;
             m_progress.Repaint();
         }
     }
@@ -332,6 +353,7 @@ bool CXmlImportEngine::StoreXmlRecord(CDpdFile& record) {
     // An entry of the same name (the record just replaced) gives way to the new one at the end.
     if (CFileInfoItem2* old = list->FindItemByPath(path)) list->RemoveItem(old->m_nId, CRuvoFileInfoDoc::KeepFile);
     list->AddWrittenRecord(path.mid(folder.size()), record);
+    ++m_session.m_nRecordsWritten;
     // The folder's list on disk names every record as soon as it is written, and the album knows
     // the XML folder: an import that is stopped keeps every photo it has written. A list that
     // cannot be written so stays changed: the end of the medium saves it with its message.
@@ -353,8 +375,9 @@ int CXmlImportEngine::handleElement(const Row& row, const QString& element, cons
     QString text;
     if (!XmlImportFile::DecodeElementText(raw, element, &text, &m_strError)) return BadForm;
     const QString photoName = m_photo ? m_photo->fileName : QString();
+    // A missing or doubtful value the photo keeps as delivered: nothing of it is lost.
     auto photoValue = [&](const char* what) {
-        return setError(BadValue, FormatText(Strings::get(IDS_PHOTO_VALUE), {photoName, QString::fromUtf8(what)}));
+        return setRemark(BadValue, FormatText(Strings::get(IDS_PHOTO_VALUE), {photoName, QString::fromUtf8(what)}));
     };
 
     switch (row.kind) {
@@ -620,7 +643,7 @@ int CXmlImportEngine::kindCondition(const Row& row, const QString& element, cons
     const bool startEnd = kind == u"着手前及び完成写真", disaster = kind == u"災害写真", safety = kind == u"安全管理写真";
     const QString name = index == 4 ? QStringLiteral("工種") : index == 5 ? QStringLiteral("種別") : QStringLiteral("細別");
     auto message = [&](const QString& what) {
-        result = setError(BadValue, FormatText(Strings::get(IDS_PHOTO_VALUE), {m_photo->fileName, what}));
+        result = setRemark(BadValue, FormatText(Strings::get(IDS_PHOTO_VALUE), {m_photo->fileName, what}));
     };
     if (index == 4) {
         if (text.isEmpty() && (quality || form))
@@ -658,12 +681,33 @@ int CXmlImportEngine::figureFileName(const QString& text) {
     Photo& photo = *m_photo;
     photo.figureName = text;
     photo.figureReserveCount = -1;
-    auto invalid = [&](const char* what) {
-        return setError(BadValue, FormatText(Strings::get(IDS_PHOTO_VALUE), {photo.fileName, QString::fromUtf8(what)}));
+    photo.figureDropped = false;
+    // A figure that is not taken in leaves no entry: its fields are passed over, and the next
+    // figure takes its place, so that the record's figures have no gap.
+    auto drop = [&](int result, const QString& why) {
+        photo.figureDropped = true;
+        return figureNotRead(result, why);
     };
-    if (text.isEmpty()) return invalid("参考図ファイル名が指定されていません");
+    auto invalid = [&](const char* what) {
+        return drop(BadValue, FormatText(Strings::get(IDS_PHOTO_VALUE), {photo.fileName, QString::fromUtf8(what)}));
+    };
+    if (text.isEmpty()) {
+        photo.figureDropped = true;
+        return setError(BadValue, FormatText(Strings::get(IDS_PHOTO_VALUE),
+                                             {photo.fileName, QStringLiteral("参考図ファイル名が指定されていません")}));
+    }
     if (++photo.figureCount > 2)
         return setError(TooMany, FormatText(Strings::get(IDS_TOO_MANY_FIGURES), {text, text}));
+    const int n = photo.figureCount;
+    // From here a figure that is not taken in gives its place back.
+    struct GiveBack {
+        Photo& photo;
+        int n;
+        ~GiveBack() {
+            if (photo.figureDropped && photo.figureCount == n) --photo.figureCount;
+        }
+    } giveBack{photo, n};
+
     // The name is data of the delivery: it names a file of the DRA folder and nothing else.
     if (text.contains(u'/') || text.contains(u'\\') || text.contains(u':') || text.contains(QStringLiteral("..")))
         return invalid("参考図ファイル名に、フォルダやドライブは指定できません");
@@ -673,34 +717,50 @@ int CXmlImportEngine::figureFileName(const QString& text) {
         return invalid("参考図ファイル名として、不正なファイル形式になっています");
     const QString element = QStringLiteral("参考図ファイル名");
     int result = Done;
-    if (!recordAvailable(element, &result)) return result;
+    if (!recordAvailable(element, &result)) {
+        photo.figureDropped = true;
+        return result;
+    }
 
     const QString dra = pictureFolder("DRA");
     const QString figure = FindEntryNoCase(dra, text);
     if (figure.isEmpty() || !QFileInfo(figure).isFile())
-        return setError(Failed, QStringLiteral("指定された参考図ファイル名は、存在しません。"));
+        return drop(Failed, QStringLiteral("指定された参考図ファイル名は、存在しません。"));
     if (!insideFolder(figure, dra)) return invalid("参考図ファイルが、DRAフォルダの外を指しています");
 
     CDibImage picture;
-    short loaded;
+    QString converted;  // the JPEG a TIFF figure became
+    bool loaded;
     {
         StatusProgressHost* host = StatusProgressHost::instance();
         QProgressBar* bar = host ? host->beginProgress() : nullptr;
-        loaded = picture.LoadFitted(figure, 160, 120, true);
+        if (IsTiffFile(figure)) {
+            converted = ConvertTiffToJpeg(figure, &picture);
+            loaded = !converted.isEmpty();
+        } else {
+            loaded = picture.LoadFitted(figure, 160, 120, true) == 0;
+        }
         if (host && bar) host->endProgress(bar);
     }
-    if (loaded != 0) {
+    if (!loaded) {
         Prompt::warn(FormatText(Strings::get(IDS_UNSUPPORTED_TYPE), {u'.' + suffix}), m_progress.Owner());
-        return Done;
+        photo.figureDropped = true;
+        return setError(Failed, FormatText(Strings::get(IDS_FIGURE_NOT_READ), {text, photo.fileName}));
     }
-    // The record stores the figure's bytes straight from the medium when the photo is written.
-    const int n = photo.figureCount;
+    // The record stores a JPEG figure's bytes straight from the medium when the photo is written;
+    // a TIFF figure as the JPEG it became, as a BMP photo is stored: every window that shows a
+    // figure, and the export, read JPEG.
     CDpdFile& r = photo.record;
-    r.UsePictureFile(n + 1, figure);
+    if (converted.isEmpty()) {
+        r.UsePictureFile(n + 1, figure);
+    } else {
+        r.SetPictureFile(n + 1, converted);
+        photo.figureConverted[n] = true;
+    }
     r.m_figureSize[n] = QSize(0, 0);
     qDeleteAll(r.m_figureStrokes[n]);
     r.m_figureStrokes[n].clear();
-    r.m_addedInfo[n].m_strExt = u'.' + suffix;
+    r.m_addedInfo[n].m_strExt = converted.isEmpty() ? u'.' + suffix : QStringLiteral(".JPG");
     r.m_addedInfo[n].m_strFileName = QFileInfo(text).completeBaseName();
     r.m_strPictureName[n + 1] = text;
     QByteArray& thumb = r.m_thumbnail[n + 1];
@@ -709,11 +769,36 @@ int CXmlImportEngine::figureFileName(const QString& text) {
     return Done;
 }
 
+bool CXmlImportEngine::IsTiffFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(4);
+    return head == QByteArray("II*\0", 4) || head == QByteArray("MM\0*", 4);
+}
+
+QString CXmlImportEngine::ConvertTiffToJpeg(const QString& path, CDibImage* picture) {
+    QImage image;
+    {
+        QImageReader reader(path, "tiff");
+        image = reader.read();  // the first page; the reader refuses what would not fit in memory
+    }
+    if (image.isNull() || !picture->CreateFromDC(image, image.rect())) return QString();
+    image = QImage();
+    const QString work = FileUtil::createTempFile(QStringLiteral("XDF"));
+    if (work.isEmpty()) return QString();
+    if (!picture->SaveJpeg(work)) {
+        QFile::remove(work);
+        return QString();
+    }
+    return work;
+}
+
 int CXmlImportEngine::figureField(const Row& row, const QString& element, const QString& text) {
     if (!onThisMedium()) return Done;
     Photo& photo = *m_photo;
     if (photo.figureCount > 2)
         return setError(TooMany, FormatText(Strings::get(IDS_TOO_MANY_FIGURES), {photo.figureName, text}));
+    if (photo.figureDropped) return Done;  // named once, at its 参考図ファイル名
     const bool severalReserves = row.kind == Elem::FigureReserve && m_nVersion != 2;
     if (severalReserves) ++photo.figureReserveCount;
     if (text.isEmpty() || photo.figureCount < 0) return Done;
@@ -726,7 +811,8 @@ int CXmlImportEngine::figureField(const Row& row, const QString& element, const 
         switch (row.kind) {
         case Elem::FigureJapaneseName: info.m_strJapaneseName = namePartWithoutExtension(text); break;
         case Elem::FigureTitle: info.m_strTitle = text; break;
-        case Elem::FigureMime: info.m_strMime = text; break;
+        // A figure kept as a JPEG says so, whatever type it was delivered in.
+        case Elem::FigureMime: info.m_strMime = photo.figureConverted[n] ? QStringLiteral("image/jpeg") : text; break;
         default:
             if (!severalReserves || reserve == 0) info.m_strReserve1 = text;
             else if (reserve == 1) info.m_strReserve2 = text;
@@ -738,6 +824,7 @@ int CXmlImportEngine::figureField(const Row& row, const QString& element, const 
 
 void CXmlImportEngine::storePhoto(Photo& photo) {
     if (!StoreXmlRecord(photo.record)) {
+        ++m_session.m_nNotRead;
         m_progress.AppendLog(FormatText(Strings::get(IDS_RECORD_SAVE), {photo.recordPath, photo.fileName}));
         m_progress.Repaint();
     }

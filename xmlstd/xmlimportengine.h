@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+class CDibImage;
 class CDpdFile;
 class CRuvo11Doc;
 class CRuvoFileInfoDoc;
@@ -108,6 +109,13 @@ public:
     // name first): media made on Windows may hold "pic" or "p0000001.jpg". Empty when none.
     static QString FindEntryNoCase(const QString& folder, const QString& name);
 
+    // True when the file at path holds a TIFF picture.
+    static bool IsTiffFile(const QString& path);
+    // Reads the TIFF picture at path (its first page) into *picture and writes it as a JPEG work
+    // file, as a BMP photo is converted; the work file's path, empty when the picture cannot be
+    // read or written.
+    static QString ConvertTiffToJpeg(const QString& path, CDibImage* picture);
+
 private:
     struct Photo;
     using Row = XmlImportRow;
@@ -133,6 +141,10 @@ private:
     QString pictureFolder(const char* name) const;
     bool insideFolder(const QString& path, const QString& folder) const;
     int setError(int result, const QString& text);
+    // An error after which the photo keeps what the delivery gave: nothing of it is lost.
+    int setRemark(int result, const QString& text);
+    // An error that drops the current figure: the log names it on a line of its own.
+    int figureNotRead(int result, const QString& text);
 
     XmlImportSession& m_session;
     const XmlTagTables& m_tables;
@@ -143,6 +155,8 @@ private:
     int m_nVersion = 0;
     QString m_strFolder;    // the folder of the medium's PHOTO.XML
     QString m_strError;
+    QString m_strFollowUp;      // a line logged after the error
+    bool m_bNothingLost = false;  // the error leaves the photo as the delivery gave it
     std::unique_ptr<Photo> m_photo;
     FolderListWriter m_listWriter;  // the XML folder's list, written after each record
 };

@@ -138,7 +138,15 @@ QString CheckEncoding(const char* text, qsizetype length) {
 }
 
 bool DecodeElementText(const QByteArray& raw, const QString& element, QString* text, QString* error) {
-    const QByteArray decoded = DecodeXmlEntities(raw);
+    QByteArray undecodable;
+    const QByteArray decoded = DecodeXmlEntities(raw, &undecodable);
+    if (!undecodable.isEmpty()) {
+        // A character CP932 does not have is named: the value is not stored in part.
+        text->clear();
+        *error = FormatText(Strings::get(IDS_XML_VALUE_FORMAT),
+                            {FormatText(QStringLiteral("%s: '%s'"), {element, Cp932::toUnicode(undecodable)})});
+        return false;
+    }
     bool ok = decoded.size() <= kMaxTextBytes;
     if (ok) *text = Cp932::toUnicode(decoded, &ok);
     if (!ok) {

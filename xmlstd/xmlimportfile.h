@@ -25,9 +25,10 @@ bool LoadXmlFile(const QString& path, CQumaString& text, QString& error);
 // mark, another declared encoding, or undeclared UTF-8.
 QString CheckEncoding(const char* text, qsizetype length);
 
-// The text of an element as the handlers use it: entity references decoded, at most kMaxTextBytes
-// bytes, valid CP932. False with string 2502 "XMLの値の書式が、不正です。(%s)" around element
-// (the element's name) otherwise.
+// The text of an element as the handlers use it: entity and character references decoded, at most
+// kMaxTextBytes bytes, valid CP932. False with string 2502 "XMLの値の書式が、不正です。(%s)" around
+// element (the element's name) otherwise; around the element and the reference when a character
+// reference names a character CP932 does not have.
 bool DecodeElementText(const QByteArray& raw, const QString& element, QString* text, QString* error);
 
 } // namespace XmlImportFile

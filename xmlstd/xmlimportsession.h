@@ -27,6 +27,8 @@ struct XmlImportSession {
     quint32 m_nPhotoCount = 0;      // photos walked on the current medium
     quint32 m_nPhotoTotal = 0;      // photos counted on the first medium
     quint32 m_nPicturesMissing = 0;  // photos of the current medium whose picture its PIC folder lacks
+    quint32 m_nNotRead = 0;          // photos, figures and values of the current medium not taken in
+    quint32 m_nRecordsWritten = 0;   // records the import has written into the album, over all media
 
     // Values of the delivery as a whole as the first medium gave them, by element (the handlers'
     // keys); later media must repeat them.

@@ -8,6 +8,8 @@
 #include "framework/strings.h"
 #include "model/text/textutil.h"
 
+#include <QRegularExpression>
+
 namespace XmlStructureCheck {
 
 namespace {
@@ -38,6 +40,24 @@ const KoujiRow kKoujiRows[] = {
 };
 
 } // namespace
+
+bool PhotodataVersion(const QByteArray& attributes, const QByteArray& head, int* version) {
+    QByteArray value;
+    if (GetKeyValue(attributes, "DTD_version", &value)) {
+        *version = FieldSplit::toInt(value);
+        return true;
+    }
+    if (attributes.contains("DTD_version")) return false;
+    *version = 5;
+    const qsizetype doctype = head.lastIndexOf("<!DOCTYPE");
+    if (doctype < 0) return true;
+    // The system literal of the document type, before any internal subset.
+    static const QRegularExpression dtd(QStringLiteral("^<!DOCTYPE[^\\[>]*PHOTO0([2-5])\\.DTD[\"']"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = dtd.match(QString::fromLatin1(head.mid(doctype, 1024)));
+    if (m.hasMatch()) *version = m.captured(1).toInt();
+    return true;
+}
 
 int CheckBaseInfo(int row, const QString& element, const QByteArray& raw, XmlImpAlbumInfo* album, QString* error) {
     if (row == 4 || (row >= 31 && row <= 62)) return 1;
@@ -104,12 +124,10 @@ bool CheckXmlStructure(const QByteArray& text, const XML_TAG_ITEM* table, XmlImp
         }
         if (walk.name() == "photodata") {
             photodata = true;
-            QByteArray value;
-            if (!GetKeyValue(walk.attributes(), "DTD_version", &value)) {
+            if (!PhotodataVersion(walk.attributes(), text.left(walk.position()), dtdVersion)) {
                 *error = kNoVersion;
                 return false;
             }
-            *dtdVersion = FieldSplit::toInt(value);
             if (*dtdVersion < 2 || *dtdVersion > 5) {
                 *error = FormatText(QStringLiteral("ルボでは、このDTDのバージョンに対応していません。(DTD_version：%d)"),
                                     {*dtdVersion});

@@ -18,6 +18,11 @@ namespace XmlStructureCheck {
 bool CheckXmlStructure(const QByteArray& text, const XML_TAG_ITEM* table, XmlImpAlbumInfo* album,
                        int* dtdVersion, QString* error);
 
+// The DTD_version of photodata from its attributes. A photodata without the attribute has the value
+// its DTD fixes: that of the PHOTO02.DTD to PHOTO05.DTD which a document type in head (the text up
+// to photodata) names, else 5. False when the attribute is there but its value cannot be read.
+bool PhotodataVersion(const QByteArray& attributes, const QByteArray& head, int* version);
+
 // One leaf of a version-2 file by its row (element: its name, for messages): negative (with
 // *error) refuses the file, 0 goes on, 1 ends the check (写真情報 was reached). Construction
 // values go into album.

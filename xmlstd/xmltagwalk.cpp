@@ -33,6 +33,12 @@ QString CXmlTagWalk::rowName(int row) const {
 
 CXmlTagWalk::Event CXmlTagWalk::next() {
     if (m_bDone) return m_last;
+    if (m_bCloseEmpty) {
+        // The end of the empty element "<x/>" just handed out as a leaf.
+        m_bCloseEmpty = false;
+        const QByteArray name = m_stack[m_nDepth];
+        return close(name);
+    }
     while (m_nPos < m_source.size()) {
         m_name.clear();
         m_text.clear();
@@ -42,30 +48,21 @@ CXmlTagWalk::Event CXmlTagWalk::next() {
                                      m_bWantAttributes ? &m_attributes : nullptr);
         if (kind < 0) return fail(scanError);
         if (kind == 0) break;  // nothing but text up to the end
-        if (isDeclaration(m_name)) continue;  // XML declaration, document type, comment
-        if (kind == 1 || kind == 2) {
+        if (isDeclaration(m_name)) continue;  // a declaration the scanner does not know
+        if (kind == 1 || kind == 2 || kind == 4) {
             if (++m_nDepth > kMaxDepth) return fail(QStringLiteral("XMLの階層が深すぎます"));
             m_stack[m_nDepth] = m_name;
             if (!searchRow()) return m_last;
             if (kind == 1) m_text.clear();  // blanks between elements
-            return m_last = (kind == 2 ? Leaf : StartTag);
+            m_bCloseEmpty = kind == 4;
+            return m_last = (kind == 1 ? StartTag : Leaf);
         }
         // Kind 3: an end tag, or a start tag that ends the text (a file cut short).
         if (!m_name.startsWith('/')) {
             if (m_nDepth < kMaxDepth) m_stack[++m_nDepth] = m_name;
             break;
         }
-        const QByteArray closed = m_name.mid(1);
-        if (m_nDepth < 0 || m_stack[m_nDepth] != closed)
-            return fail(QStringLiteral("タグの始めと終わりが一致していません"));
-        int row = 0;
-        while (row < XML_TAG_ROWS && m_table[row].tagName() != closed) ++row;
-        if (row == XML_TAG_ROWS) return fail(QStringLiteral("指定したタグ名は、未定義です"));
-        m_nCurRow = row;
-        m_stack[m_nDepth].clear();
-        --m_nDepth;
-        m_name = closed;
-        return m_last = EndTag;
+        return close(m_name.mid(1));
     }
     if (m_nDepth >= 0) {
         // What a cut file leaves open is named, outermost first.
@@ -75,6 +72,20 @@ CXmlTagWalk::Event CXmlTagWalk::next() {
     }
     m_bDone = true;
     return m_last = End;
+}
+
+CXmlTagWalk::Event CXmlTagWalk::close(const QByteArray& closed) {
+    if (m_nDepth < 0 || m_stack[m_nDepth] != closed)
+        return fail(QStringLiteral("タグの始めと終わりが一致していません"));
+    int row = 0;
+    while (row < XML_TAG_ROWS && m_table[row].tagName() != closed) ++row;
+    if (row == XML_TAG_ROWS) return fail(QStringLiteral("指定したタグ名は、未定義です"));
+    m_nCurRow = row;
+    m_name = closed;
+    m_text.clear();
+    m_stack[m_nDepth].clear();
+    --m_nDepth;
+    return m_last = EndTag;
 }
 
 bool CXmlTagWalk::searchRow() {

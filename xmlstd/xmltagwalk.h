@@ -4,8 +4,10 @@
 // else. Among siblings elements must come in table order; optional ones may be left out and a
 // repeated element (写真情報, 付加情報, the reserve elements) matches its own row again. A start
 // tag is searched among the children of the current element, then among the current element
-// itself and its later siblings, then its parent. Declarations, document types and comments ("<?",
-// "<!") are passed over; attributes are kept only when asked for (photodata's DTD_version).
+// itself and its later siblings, then its parent. Declarations, processing instructions, the
+// document type and comments are passed over wherever they stand, a CDATA section is text, and an
+// empty element "<x/>" is a leaf with an empty text followed by its end; attributes are kept only
+// when asked for (photodata's DTD_version).
 //
 // Every failure is one message, string 2500 "XMLの書式が、不正です。(%s)" around what went wrong,
 // and ends the walk. Elements still open when the text ends are such a failure too, so that a cut
@@ -44,6 +46,8 @@ public:
 
 private:
     Event fail(const QString& inner);
+    // The end tag of closed, which must be the innermost open element.
+    Event close(const QByteArray& closed);
     // Finds the row of the start tag m_name from the current row; false after fail().
     bool searchRow();
     QString rowName(int row) const;
@@ -62,4 +66,5 @@ private:
     QString m_strError;
     Event m_last = StartTag;
     bool m_bDone = false;
+    bool m_bCloseEmpty = false;  // the leaf just handed out was "<x/>": its end comes next
 };

@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include <cstring>
+
 namespace {
 
 // CP932 code of a character; plain ASCII needs no trip through the codec.
@@ -305,6 +307,116 @@ QString GetTypeExtension(const QString& type)
     return u'.' + name.left(3);
 }
 
+namespace {
+
+// What a "<" outside a tag may open besides a tag.
+enum class Markup { None, Skipped, CData };
+struct MarkupSpan {
+    Markup kind = Markup::None;
+    qsizetype end = 0;                  // just after it; -1 when the text ends inside it
+    qsizetype textBegin = 0, textEnd = 0;  // a CDATA section's text
+};
+
+bool startsAt(const QByteArray& text, qsizetype at, const char* what)
+{
+    const qsizetype n = qsizetype(qstrlen(what));
+    return at + n <= text.size() && std::memcmp(text.constData() + at, what, size_t(n)) == 0;
+}
+
+// The position just after the first `close` from `from`, stepping over double-byte characters;
+// -1 when there is none.
+qsizetype endOf(const QByteArray& text, qsizetype from, const char* close)
+{
+    for (qsizetype i = from; i < text.size(); i += charWidth(text, i))
+        if (startsAt(text, i, close))
+            return i + qsizetype(qstrlen(close));
+    return -1;
+}
+
+// A document type from its "<!DOCTYPE": quoted literals and the internal subset (with its
+// declarations, comments and instructions) may hold ">" and are stepped over whole.
+qsizetype endOfDocumentType(const QByteArray& text, qsizetype from)
+{
+    bool subset = false;
+    char quote = 0;
+    for (qsizetype i = from; i < text.size();) {
+        const int w = charWidth(text, i);
+        const char c = text[i];
+        if (w == 2) {
+            i += w;
+            continue;
+        }
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            ++i;
+            continue;
+        }
+        if (subset && (startsAt(text, i, "<!--") || startsAt(text, i, "<?"))) {
+            i = endOf(text, i + 2, text[i + 1] == '!' ? "-->" : "?>");
+            if (i < 0)
+                return -1;
+            continue;
+        }
+        if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '[')
+            subset = true;
+        else if (c == ']')
+            subset = false;
+        else if (c == '>' && !subset)
+            return i + 1;
+        ++i;
+    }
+    return -1;
+}
+
+// What opens at the "<" at `at`: a comment, a processing instruction (the XML declaration among
+// them), a document type or a CDATA section; None for a tag.
+MarkupSpan markupAt(const QByteArray& text, qsizetype at)
+{
+    MarkupSpan m;
+    if (startsAt(text, at, "<!--")) {
+        m.kind = Markup::Skipped;
+        m.end = endOf(text, at + 4, "-->");
+    } else if (startsAt(text, at, "<?")) {
+        m.kind = Markup::Skipped;
+        m.end = endOf(text, at + 2, "?>");
+    } else if (startsAt(text, at, "<!DOCTYPE")) {
+        m.kind = Markup::Skipped;
+        m.end = endOfDocumentType(text, at + 9);
+    } else if (startsAt(text, at, "<![CDATA[")) {
+        m.kind = Markup::CData;
+        m.textBegin = at + 9;
+        m.end = endOf(text, m.textBegin, "]]>");
+        m.textEnd = m.end < 0 ? m.end : m.end - 3;
+    }
+    return m;
+}
+
+// The text of a CDATA section as element text is written: "&", "<" and ">" as references, so that
+// decoding the element's text gives them back; CR and LF dropped as everywhere.
+void appendCData(const QByteArray& text, qsizetype from, qsizetype to, QByteArray* out)
+{
+    for (qsizetype i = from; i < to;) {
+        const int w = charWidth(text, i);
+        const char c = text[i];
+        if (w == 2)
+            out->append(text.constData() + i, 2);
+        else if (c == '&')
+            out->append("&amp;");
+        else if (c == '<')
+            out->append("&lt;");
+        else if (c == '>')
+            out->append("&gt;");
+        else if (c != '\r' && c != '\n')
+            out->append(c);
+        i += w;
+    }
+}
+
+} // namespace
+
 int ParseXmlTag(const QByteArray& text, int* pos, QByteArray* tag, QByteArray* content, QString* err, QByteArray* attrs)
 {
     static constexpr int kNameMax = 80;   // a name of 80 bytes or more is refused
@@ -316,6 +428,9 @@ int ParseXmlTag(const QByteArray& text, int* pos, QByteArray* tag, QByteArray* c
     QString message;
     int s = 0;
     bool nameDone = false;
+    char lastInTag = 0;  // the last byte of the first tag that is not blank, 0 after a double-byte one
+    bool empty = false;  // the first tag is an empty element, "<x/>"
+    const qsizetype attrsStart = attrs ? attrs->size() : 0;
     qsizetype i = *pos;
     qsizetype after = i;
     auto fail = [&](const char* m) {
@@ -324,12 +439,31 @@ int ParseXmlTag(const QByteArray& text, int* pos, QByteArray* tag, QByteArray* c
     while (i < text.size() && message.isEmpty()) {
         const char c = text[i];
         if (c == '\r' || c == '\n') {
+            // A line end inside a tag separates as a blank does; elsewhere it is dropped.
+            if (s == 1 && !tag->isEmpty())
+                nameDone = true;
             ++i;
             continue;
         }
         const int w = charWidth(text, i);
         const qsizetype at = i;
         i += w;
+        if (w == 1 && c == '<' && s % 2 == 0) {
+            // Comments, instructions and the document type are passed over wherever they stand; a
+            // CDATA section is text.
+            const MarkupSpan m = markupAt(text, at);
+            if (m.kind != Markup::None) {
+                if (m.end < 0) {
+                    fail("タグ名の区切り文字が、不完全です。");
+                    break;
+                }
+                if (m.kind == Markup::CData && s == 2)
+                    appendCData(text, m.textBegin, m.textEnd, content);
+                i = m.end;
+                after = i;
+                continue;
+            }
+        }
         if (w == 1 && (c == '<' || c == '>')) {
             const bool opens = c == '<';
             if (opens != (s % 2 == 0)) {
@@ -345,6 +479,10 @@ int ParseXmlTag(const QByteArray& text, int* pos, QByteArray* tag, QByteArray* c
             }
             if (s == 2 && tag->size() > 1 && tag->at(0) == '/')
                 break;
+            if (s == 2 && lastInTag == '/' && !tag->startsWith('/')) {
+                empty = true;
+                break;
+            }
             if (s == 4)
                 break;
             continue;
@@ -352,6 +490,8 @@ int ParseXmlTag(const QByteArray& text, int* pos, QByteArray* tag, QByteArray* c
         const QByteArray ch = text.mid(at, w);
         const bool blank = w == 1 && isBlankByte(c);
         if (s == 1) {
+            if (!blank)
+                lastInTag = w == 1 ? c : 0;
             if (!nameDone) {
                 if (blank) {
                     if (!tag->isEmpty())
@@ -382,12 +522,25 @@ int ParseXmlTag(const QByteArray& text, int* pos, QByteArray* tag, QByteArray* c
     };
     if (!message.isEmpty())
         return error(message);
+    if (empty) {
+        // The "/" closes the element: it is no part of its name or attributes.
+        if (tag->endsWith('/'))
+            tag->chop(1);
+        else if (attrs && attrs->size() > attrsStart && attrs->endsWith('/'))
+            attrs->chop(1);
+        while (attrs && attrs->size() > attrsStart && isBlankByte(attrs->back()))
+            attrs->chop(1);
+        return 4;
+    }
     if (s == 1 || s == 3)
         return error(QStringLiteral("タグ名の区切り文字が、不完全です。"));
     if (s == 0)
         return 0;
     if (s == 2)
         return 3;
+    // "</x >" closes x as "</x>" does.
+    while (!second.isEmpty() && isBlankByte(second.back()))
+        second.chop(1);
     if (second.isEmpty() || second[0] != '/')
         return 1;
     if (second.size() == 1)
@@ -398,10 +551,44 @@ int ParseXmlTag(const QByteArray& text, int* pos, QByteArray* tag, QByteArray* c
                      .arg(Cp932::toUnicode(*tag), Cp932::toUnicode(second.mid(1))));
 }
 
-QByteArray DecodeXmlEntities(const QByteArray& src)
+namespace {
+
+// The character a numeric character reference ("#38", "#x2460", without "&" and ";") stands for
+// as CP932 bytes; empty when the reference is malformed, names no character XML allows, or names
+// one CP932 does not have.
+QByteArray numericReference(const QByteArray& ref)
+{
+    const bool hex = ref.size() > 2 && ref[1] == 'x';
+    const QByteArray digits = ref.mid(hex ? 2 : 1);
+    if (digits.isEmpty() || digits.size() > 8)
+        return QByteArray();
+    for (char d : digits)
+        if (!(d >= '0' && d <= '9') && !(hex && ((d >= 'a' && d <= 'f') || (d >= 'A' && d <= 'F'))))
+            return QByteArray();
+    bool ok = false;
+    const uint code = digits.toUInt(&ok, hex ? 16 : 10);
+    const bool allowed = ok && (code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+                                (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF));
+    if (!allowed)
+        return QByteArray();
+    const int cp = cpCode(char32_t(code));
+    if (cp < 0)
+        return QByteArray();
+    QByteArray out;
+    if (cp > 0xFF)
+        out.append(char(cp >> 8));
+    out.append(char(cp & 0xFF));
+    return out;
+}
+
+} // namespace
+
+QByteArray DecodeXmlEntities(const QByteArray& src, QByteArray* undecodable)
 {
     QByteArray out;
     out.reserve(src.size());
+    if (undecodable)
+        undecodable->clear();
     qsizetype run = 0;   // start of the pending run
     for (qsizetype i = 0; i < src.size();) {
         const int w = charWidth(src, i);
@@ -411,19 +598,22 @@ QByteArray DecodeXmlEntities(const QByteArray& src)
             run = i;
         } else if (w == 1 && c == ';' && src[run] == '&') {
             const QByteArray ref = src.mid(run, i - run);
-            char decoded = 0;
-            if (ref == "&lt") decoded = '<';
-            else if (ref == "&gt") decoded = '>';
-            else if (ref == "&amp") decoded = '&';
-            else if (ref == "&quot") decoded = '"';
-            else if (ref == "&apos") decoded = '\'';
-            if (decoded) {
-                out.append(decoded);
-                run = i + 1;
-            } else {
-                out.append(src.constData() + run, i + 1 - run);
-                run = i + 1;
+            QByteArray decoded;
+            if (ref == "&lt") decoded = "<";
+            else if (ref == "&gt") decoded = ">";
+            else if (ref == "&amp") decoded = "&";
+            else if (ref == "&quot") decoded = "\"";
+            else if (ref == "&apos") decoded = "'";
+            else if (ref.startsWith("&#")) {
+                decoded = numericReference(ref.mid(1));
+                if (decoded.isEmpty() && undecodable && undecodable->isEmpty())
+                    *undecodable = ref + ';';
             }
+            if (!decoded.isEmpty())
+                out.append(decoded);
+            else
+                out.append(src.constData() + run, i + 1 - run);
+            run = i + 1;
         }
         i += w;
     }

@@ -98,13 +98,19 @@ QString GetTypeExtension(const QString& type);
 // tag. tag is cleared first; content and attrs are appended to. Returns -1 with a message in *err,
 // 0 when no tag was found, 1 when the first tag opens an element that holds further tags (*pos is
 // left at the next tag), 2 for an element with its text in content (*pos at the closing tag), 3 for
-// a single tag (a closing tag, or an opening tag followed by text to the end).
+// a single tag (a closing tag, or an opening tag followed by text to the end), 4 for an empty
+// element "<x/>" (its name without the "/", *pos after it). Comments, processing instructions
+// (the XML declaration among them) and the document type, with its internal subset, are passed
+// over wherever they stand; a CDATA section is text, its "&", "<" and ">" given as references.
+// A line end inside a tag separates as a blank does.
 int ParseXmlTag(const QByteArray& text, int* pos, QByteArray* tag, QByteArray* content, QString* err,
                 QByteArray* attrs = nullptr);
 
-// src with the five predefined entity references (&lt; &gt; &amp; &quot; &apos;, exact case)
-// replaced by their characters; other references, numeric ones included, are copied unchanged.
-QByteArray DecodeXmlEntities(const QByteArray& src);
+// src with the five predefined entity references (&lt; &gt; &amp; &quot; &apos;, exact case) and
+// the numeric character references (&#38; &#x2460;) replaced by their characters. A numeric
+// reference to a character CP932 does not have, or that is malformed, is copied unchanged and the
+// first such is given in *undecodable (emptied first); other references are copied unchanged.
+QByteArray DecodeXmlEntities(const QByteArray& src, QByteArray* undecodable = nullptr);
 
 // The value written after the first occurrence of key and "=" in text: unquoted it ends at a blank,
 // quoted (' or ") the quotes are removed. *out is emptied first. False when the key (or its "=")

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 
 namespace {
+enum { IDS_NOT_ALL_READ = 2512 };  // "XMLの読み出しは、一部を読み込めずに終了しました。"
 constexpr int kRepaintMs = 50;
 constexpr int kBarLimit = 10000;
 const QString kCrLf = QStringLiteral("\r\n");
@@ -130,7 +131,10 @@ bool CXmlImpProgress::OnWizardFinish() {
     repaintNow();
     m_nRunState = Running;
     const bool ok = AppShell().ImportPhotoXml(s->m_pNewDoc, s, s->m_nMedium);
-    AppendLog(ok ? QStringLiteral("XMLの読み出しは、正常終了しました。") : QStringLiteral("XMLの読み出しは中断されました。"));
+    // A medium walked to its end with photos, figures or values left out does not read as whole.
+    AppendLog(!ok               ? QStringLiteral("XMLの読み出しは中断されました。")
+              : s->m_nNotRead ? Strings::get(IDS_NOT_ALL_READ)
+                              : QStringLiteral("XMLの読み出しは、正常終了しました。"));
     // Back leads to the file page again after a failure, and when pictures of this medium were not
     // found (most often the PHOTO.XML of another medium was named): the medium can be read again.
     if (!ok || s->m_nPicturesMissing) s->GetButton(WizardSheet::ID_WIZBACK)->show();

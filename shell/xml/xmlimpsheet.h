@@ -6,7 +6,8 @@
 //
 // The sheet holds what its pages and the import engine share (XmlImportSession): the medium and
 // its PHOTO.XML, the loaded text, the album made for the import and the counts. The album stays
-// open with what was imported when the wizard is cancelled or a medium fails.
+// open with what was imported when the wizard is cancelled or a medium fails; an album into which
+// nothing was imported goes when the wizard ends.
 #include "xmlimpcreatealbum.h"
 #include "xmlimpprogress.h"
 #include "xmlimpselectfile.h"
@@ -31,9 +32,17 @@ public:
     // medium stopped.
     bool ImportMedium(CRuvo11Doc* doc, int medium, const XmlTagTables& tables);
 
+    // An album the wizard made that received no photo is closed and its files removed, so that a
+    // refused delivery leaves nothing behind; one with anything else in its photo folder stays.
+    void DiscardEmptyAlbum();
+
     CXmlImpSelectFile m_pageFile;
     CXmlImpCreateAlbum m_pageAlbum;
     CXmlImpProgress m_pageProgress;
+
+protected:
+    // The wizard ends: Finish, Cancel or the window's close.
+    void done(int result) override;
 
 private:
     void addPages();

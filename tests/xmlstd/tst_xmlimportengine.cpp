@@ -261,6 +261,82 @@ private slots:
         QCOMPARE(QDir(env.temp()).entryList(QDir::Files), QStringList());
     }
 
+    // A figure or value that is not taken in is named in the log and counted, so that the import
+    // does not end as a whole one; the figures taken in close up without a gap. A doubtful value
+    // the record keeps as delivered loses nothing.
+    void whatIsNotTakenIn_data() {
+        QTest::addColumn<QString>("figure2");       // the second figure's name in PHOTO.XML
+        QTest::addColumn<QByteArray>("bytes");      // its file in DRA: null for a JPEG, empty for none
+        QTest::addColumn<QString>("from");          // a change of the text ...
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("log");       // the log after its start line
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<quint32>("notRead");
+        QTest::addColumn<QStringList>("figures");   // the figures the record keeps, in order
+        const QString photo = QStringLiteral("P0000001.JPG");
+        auto named = [&](const QString& figure) {
+            return QStringLiteral("参考図ファイル '%1' は、読み込みませんでした。(写真ファイル名: '%2')").arg(figure, photo);
+        };
+        const QStringList firstAndThird{QStringLiteral("D0000001.JPG"), QStringLiteral("D0000003.JPG")};
+        QTest::newRow("unreadable TIFF") << QStringLiteral("D0000002.TIF") << QByteArray("II*\0not a picture", 18) << QString()
+                                         << QString() << QStringList{named(QStringLiteral("D0000002.TIF"))}
+                                         << QStringList{QStringLiteral("このﾌｧｲﾙ形式は現在ｻﾎﾟｰﾄされていません。\n.TIF")} << 1u
+                                         << firstAndThird;
+        QTest::newRow("missing figure") << QStringLiteral("D0000002.JPG") << QByteArray("") << QString() << QString()
+                                        << QStringList{QStringLiteral("指定された参考図ファイル名は、存在しません。"), named(QStringLiteral("D0000002.JPG"))}
+                                        << QStringList{} << 1u << firstAndThird;
+        QTest::newRow("BMP figure") << QStringLiteral("D0000002.BMP") << QByteArray() << QString() << QString()
+                                    << QStringList{photoValueError(photo, QStringLiteral("参考図ファイル名として、不正なファイル形式になっています")),
+                                                   named(QStringLiteral("D0000002.BMP"))}
+                                    << QStringList{} << 1u << firstAndThird;
+        QTest::newRow("character CP932 lacks")
+            << QStringLiteral("D0000002.JPG") << QByteArray() << QStringLiteral(">掘削状況<") << QStringLiteral(">掘削&#x1F600;<")
+            << QStringList{QStringLiteral("XMLの値の書式が、不正です。(写真タイトル: '&#x1F600;')")} << QStringList{} << 1u
+            << QStringList{QStringLiteral("D0000001.JPG"), QStringLiteral("D0000002.JPG"), QStringLiteral("D0000003.JPG")};
+        QTest::newRow("undefined 大分類, kept") << QStringLiteral("D0000002.JPG") << QByteArray() << QStringLiteral(">工事<")
+                                             << QStringLiteral(">建築<")
+                                             << QStringList{photoValueError(photo, QStringLiteral("写真-大分類に、未定義の値が記述されています"))}
+                                             << QStringList{} << 0u
+                                             << QStringList{QStringLiteral("D0000001.JPG"), QStringLiteral("D0000002.JPG"), QStringLiteral("D0000003.JPG")};
+    }
+    void whatIsNotTakenIn() {
+        QFETCH(QString, figure2);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QStringList, figures);
+        TestEnv env;
+        Import im(env);
+        Delivery::Photo p;
+        for (int i = 1; i <= 3; ++i) {
+            Delivery::Figure f;
+            f.file = i == 2 ? figure2 : QStringLiteral("D000000%1.JPG").arg(i);
+            f.title = QStringLiteral("図%1").arg(i);
+            p.figures << f;
+        }
+        const QString folder = env.path(QStringLiteral("D1/PHOTO"));
+        QDir().mkpath(folder + QStringLiteral("/DRA"));
+        if (!bytes.isNull()) writeAll(folder + QStringLiteral("/DRA/") + figure2, bytes);
+        const QString xml = Delivery::photoXmlText(Delivery::Options{}, {p}).replace(from, to);
+        QVERIFY(Delivery::writeDelivery(folder, Cp932::fromUnicode(xml), {p}));
+        if (bytes.isEmpty() && !bytes.isNull()) QVERIFY(QFile::remove(folder + QStringLiteral("/DRA/") + figure2));
+
+        QVERIFY(im.run(folder));
+        QTEST(im.progress.log.mid(1), "log");
+        QTEST(env.prompt.texts(), "prompts");
+        QTEST(im.session.m_nNotRead, "notRead");
+        CDpdFile r;
+        QVERIFY(im.record(QStringLiteral("P0000001.dpd"), &r));
+        for (int n = 0; n < CDpdFile::kFigures; ++n) {
+            QCOMPARE(r.m_strPictureName[n + 1], figures.value(n));
+            // Its fields went with the figure, not into a neighbour's entry.
+            QCOMPARE(r.m_addedInfo[n].m_strTitle, figures.value(n).isEmpty() ? QString()
+                                                                             : QStringLiteral("図%1").arg(figures.value(n).at(7)));
+            QCOMPARE(r.m_strImageFile[n + 1].isEmpty(), n >= figures.size());
+        }
+        r.Close();
+    }
+
     // 写真区分 decides which of 工種, 種別 and 細別 must or must not be given: for version 2 and
     // versions 3/4 (where その他（公害、環境、補償等） counts as その他), never for version 5.
     void kindConditionsByVersion_data() {
@@ -499,7 +575,8 @@ private slots:
         QVERIFY(QFile::link(secret, folder + QStringLiteral("/DRA/D0000001.JPG")));
         QVERIFY(im.run(folder));
         QCOMPARE(im.progress.log.mid(1),
-                 QStringList{photoValueError(QStringLiteral("P0000001.JPG"), QStringLiteral("参考図ファイルが、DRAフォルダの外を指しています"))});
+                 (QStringList{photoValueError(QStringLiteral("P0000001.JPG"), QStringLiteral("参考図ファイルが、DRAフォルダの外を指しています")),
+                              QStringLiteral("参考図ファイル 'D0000001.JPG' は、読み込みませんでした。(写真ファイル名: 'P0000001.JPG')")}));
         CDpdFile r;
         QVERIFY(im.record(QStringLiteral("P0000001.dpd"), &r));
         QVERIFY(r.m_strImageFile[1].isEmpty());

@@ -160,6 +160,20 @@ private slots:
         QCOMPARE(leafRows.last(), 3);    // ソフトメーカ用TAG after the photos
     }
 
+    // An empty element is a leaf with an empty text, then its end; what XML allows besides elements
+    // is passed over wherever it stands, even after the root.
+    void walksWhatXmlAllows() {
+        const QString xml = QStringLiteral(
+            "<?xml version='1.0'?><!DOCTYPE photodata SYSTEM 'PHOTO03.DTD' [<!ENTITY e '>'>]>"
+            "<photodata\r\n DTD_version='03'><基礎情報><写真フォルダ名/><参考図フォルダ名><![CDATA[a<b]]></参考図フォルダ名 >"
+            "<!-- c --></基礎情報><?pi x?></photodata><!-- after --><?pi y?>");
+        QCOMPARE(walkEvents(sjis(xml), m_tables.m_xmlTags03),
+                 (QStringList{QStringLiteral("S:photodata"), QStringLiteral("S:基礎情報"), QStringLiteral("L:写真フォルダ名="),
+                              QStringLiteral("E:写真フォルダ名"), QStringLiteral("L:参考図フォルダ名=a&lt;b"),
+                              QStringLiteral("E:参考図フォルダ名"), QStringLiteral("E:基礎情報"), QStringLiteral("E:photodata"),
+                              QStringLiteral("END")}));
+    }
+
     void walkFailures_data() {
         QTest::addColumn<QString>("xml");
         QTest::addColumn<QString>("message");
@@ -182,6 +196,11 @@ private slots:
                                    << format2500(QStringLiteral("タグが閉じられていません。[photodata][写真情報][写真ファイル情報]"));
         QTest::newRow("cut inside a start tag") << QStringLiteral("<photodata><写真情報>\r\n<写真")
                                                 << format2500(QStringLiteral("タグ名の区切り文字が、不完全です。"));
+        QTest::newRow("comment not closed") << QStringLiteral("<photodata><!-- </photodata>")
+                                            << format2500(QStringLiteral("タグ名の区切り文字が、不完全です。"));
+        QTest::newRow("empty element out of place")
+            << QStringLiteral("<photodata><基礎情報><参考図フォルダ名/><写真フォルダ名/></基礎情報></photodata>")
+            << format2500(QStringLiteral("[走査タグ: 基礎情報][タグ: 写真フォルダ名]"));
     }
     void walkFailures() {
         QFETCH(QString, xml);
@@ -230,8 +249,8 @@ private slots:
                                        << QStringLiteral("ルボでは、このDTDのバージョンに対応していません。(DTD_version：1)");
         QTest::newRow("DTD_version 6") << 5 << QStringLiteral("DTD_version=\"05\"") << QByteArray("DTD_version=\"06\"")
                                        << QStringLiteral("ルボでは、このDTDのバージョンに対応していません。(DTD_version：6)");
-        QTest::newRow("no DTD_version") << 5 << QStringLiteral(" DTD_version=\"05\"") << QByteArray()
-                                        << QStringLiteral("DTDのバージョンの取得に失敗しました。");
+        QTest::newRow("DTD_version unreadable") << 5 << QStringLiteral(" DTD_version=\"05\"") << QByteArray(" DTD_version=\"05")
+                                                << QStringLiteral("DTDのバージョンの取得に失敗しました。");
         QTest::newRow("no photodata") << 5 << QString() << QByteArray("<?xml version=\"1.0\"?>\r\n<!-- nothing -->\r\n")
                                       << QStringLiteral("DTDのバージョンの取得に失敗しました。");
     }
@@ -252,6 +271,31 @@ private slots:
         QString error;
         QVERIFY(!XmlStructureCheck::CheckXmlStructure(bytes, m_tables.m_xmlTags02, &album, &dtd, &error));
         QTEST(error, "message");
+    }
+
+    // A photodata without DTD_version has the version its DTD fixes.
+    void photodataVersion_data() {
+        QTest::addColumn<QByteArray>("attributes");
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("version");
+        QTest::newRow("given") << QByteArray("DTD_version='04'") << QByteArray("<!DOCTYPE photodata SYSTEM \"PHOTO05.DTD\">")
+                               << true << 4;
+        QTest::newRow("missing, no document type") << QByteArray() << QByteArray("<photodata>") << true << 5;
+        QTest::newRow("missing, PHOTO05.DTD") << QByteArray() << QByteArray("<!DOCTYPE photodata SYSTEM \"PHOTO05.DTD\"><photodata>")
+                                              << true << 5;
+        QTest::newRow("missing, PHOTO04.DTD") << QByteArray() << QByteArray("<!DOCTYPE photodata SYSTEM 'dtd/photo04.dtd' [ ]>")
+                                              << true << 4;
+        QTest::newRow("missing, DTD named in the subset only")
+            << QByteArray() << QByteArray("<!DOCTYPE photodata [<!-- PHOTO03.DTD' -->]>") << true << 5;
+        QTest::newRow("unreadable") << QByteArray("DTD_version=\"05") << QByteArray() << false << 0;
+    }
+    void photodataVersion() {
+        QFETCH(QByteArray, attributes);
+        QFETCH(QByteArray, head);
+        int version = 0;
+        QTEST(XmlStructureCheck::PhotodataVersion(attributes, head, &version), "ok");
+        QTEST(version, "version");
     }
 
     void laterVersionsEndAtPhotodata() {

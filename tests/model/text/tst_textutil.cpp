@@ -35,6 +35,8 @@ private slots:
     void parseXmlTag();
     void parseXmlTagOutsideText();
     void parseXmlTagAttributes();
+    void parseXmlTagMarkup_data();
+    void parseXmlTagMarkup();
     void decodeXmlEntities_data();
     void decodeXmlEntities();
     void getKeyValue_data();
@@ -360,33 +362,94 @@ void TestTextUtil::parseXmlTagOutsideText()
 
 void TestTextUtil::parseXmlTagAttributes()
 {
-    const QByteArray text("<?xml  version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<!DOCTYPE>");
+    const QByteArray text("<photodata  DTD_version=\"05\" x='1'>\r\n<a>");
     int pos = 0;
     QByteArray tag, content, attrs;
     QString err;
     QCOMPARE(ParseXmlTag(text, &pos, &tag, &content, &err, &attrs), 1);
-    QCOMPARE(tag, QByteArray("?xml"));
-    QCOMPARE(attrs, QByteArray("version=\"1.0\" encoding=\"Shift_JIS\"?"));
-    QCOMPARE(pos, text.indexOf("<!"));
+    QCOMPARE(tag, QByteArray("photodata"));
+    QCOMPARE(attrs, QByteArray("DTD_version=\"05\" x='1'"));
+    QCOMPARE(pos, text.indexOf("<a>"));
+}
+
+// What XML allows besides tags and text: passed over where it stands, a CDATA section read as text
+// (its "&", "<" and ">" as references), an empty element as a token of its own.
+void TestTextUtil::parseXmlTagMarkup_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QByteArray>("tag");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("attrs");
+    QTest::addColumn<int>("pos");   // -1: the end of the text
+    QTest::addColumn<QString>("err");
+    QTest::newRow("declaration and instruction") << QByteArray("<?xml version=\"1.0\"?>\r\n<?xml-stylesheet href=\"a>b\"?><a>")
+                                                 << 3 << QByteArray("a") << QByteArray() << QByteArray() << -1 << "";
+    QTest::newRow("comment before an end tag") << QByteArray("<a>x<!-- <b> > --></a>") << 2 << QByteArray("a")
+                                               << QByteArray("x") << QByteArray() << 18 << "";
+    QTest::newRow("comment between tags") << QByteArray("<a>\r\n<!-- c -->\r\n<b>") << 1 << QByteArray("a")
+                                          << QByteArray() << QByteArray() << 17 << "";
+    QTest::newRow("only a comment left") << QByteArray("  <!-- end -->\r\n") << 0 << QByteArray() << QByteArray()
+                                         << QByteArray() << 14 << "";
+    QTest::newRow("document type") << QByteArray("<!DOCTYPE photodata SYSTEM \"PHOTO05.DTD\"><a/>") << 4
+                                   << QByteArray("a") << QByteArray() << QByteArray() << -1 << "";
+    QTest::newRow("internal subset") << QByteArray("<!DOCTYPE p [<!-- ] > ' --><!ENTITY e \"]>\"><?pi ]>?>]><a/>") << 4
+                                     << QByteArray("a") << QByteArray() << QByteArray() << -1 << "";
+    QTest::newRow("CDATA") << sj("<a><![CDATA[表<b>&amp;]]>x</a>") << 2 << QByteArray("a")
+                           << sj("表&lt;b&gt;&amp;amp;x") << QByteArray() << 26 << "";
+    QTest::newRow("empty element") << QByteArray("<a/>x") << 4 << QByteArray("a") << QByteArray() << QByteArray() << 4 << "";
+    QTest::newRow("empty element, attributes") << QByteArray("<a k='v' />") << 4 << QByteArray("a") << QByteArray()
+                                               << QByteArray("k='v'") << -1 << "";
+    QTest::newRow("end tag with a blank") << QByteArray("<a>x</a >") << 2 << QByteArray("a") << QByteArray("x")
+                                          << QByteArray() << 4 << "";
+    QTest::newRow("attributes on the next line") << QByteArray("<a\r\nk='v'>") << 3 << QByteArray("a") << QByteArray()
+                                                 << QByteArray("k='v'") << -1 << "";
+    QTest::newRow("comment not closed") << QByteArray("<a>x<!-- y</a>") << -1 << QByteArray("a") << QByteArray("x")
+                                        << QByteArray() << 4 << "タグ名の区切り文字が、不完全です。";
+    QTest::newRow("CDATA not closed") << QByteArray("<![CDATA[x") << -1 << QByteArray() << QByteArray() << QByteArray() << 0
+                                      << "タグ名の区切り文字が、不完全です。";
+}
+
+void TestTextUtil::parseXmlTagMarkup()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, pos);
+    int at = 0;
+    QByteArray tag, content, attrs;
+    QString err;
+    QTEST(ParseXmlTag(text, &at, &tag, &content, &err, &attrs), "result");
+    QTEST(tag, "tag");
+    QTEST(content, "content");
+    QTEST(attrs, "attrs");
+    QCOMPARE(at, pos < 0 ? int(text.size()) : pos);
+    QTEST(err, "err");
 }
 
 void TestTextUtil::decodeXmlEntities_data()
 {
     QTest::addColumn<QByteArray>("src");
     QTest::addColumn<QByteArray>("dst");
-    QTest::newRow("all five") << QByteArray("&lt;a&gt; &amp; &quot;x&quot; &apos;") << QByteArray("<a> & \"x\" '");
-    QTest::newRow("numeric kept") << QByteArray("A&#38;B") << QByteArray("A&#38;B");
-    QTest::newRow("case matters") << QByteArray("&LT;") << QByteArray("&LT;");
-    QTest::newRow("unterminated") << QByteArray("a&lt b") << QByteArray("a&lt b");
-    QTest::newRow("double amp") << QByteArray("&&lt;") << QByteArray("&<");
-    QTest::newRow("semicolon alone") << QByteArray("a;b") << QByteArray("a;b");
-    QTest::newRow("dbcs") << sj("表&amp;予") << sj("表&予");
+    QTest::addColumn<QByteArray>("undecodable");
+    QTest::newRow("all five") << QByteArray("&lt;a&gt; &amp; &quot;x&quot; &apos;") << QByteArray("<a> & \"x\" '") << QByteArray();
+    QTest::newRow("decimal") << QByteArray("A&#38;B&#60;") << QByteArray("A&B<") << QByteArray();
+    QTest::newRow("hexadecimal, CP932 only") << QByteArray("&#x2460;&#x9AD9;&#xff71;") << sj("①髙ｱ") << QByteArray();
+    QTest::newRow("decoded & starts nothing") << QByteArray("&#38;lt;") << QByteArray("&lt;") << QByteArray();
+    QTest::newRow("not in CP932") << sj("表&#x1F600;&#12354;") << sj("表&#x1F600;あ") << QByteArray("&#x1F600;");
+    QTest::newRow("no character") << QByteArray("&#0;&#xD800;") << QByteArray("&#0;&#xD800;") << QByteArray("&#0;");
+    QTest::newRow("malformed") << QByteArray("&#X41;&#;&#x;&#1a;") << QByteArray("&#X41;&#;&#x;&#1a;") << QByteArray("&#X41;");
+    QTest::newRow("case matters") << QByteArray("&LT;") << QByteArray("&LT;") << QByteArray();
+    QTest::newRow("unterminated") << QByteArray("a&lt b &#65") << QByteArray("a&lt b &#65") << QByteArray();
+    QTest::newRow("double amp") << QByteArray("&&lt;") << QByteArray("&<") << QByteArray();
+    QTest::newRow("semicolon alone") << QByteArray("a;b") << QByteArray("a;b") << QByteArray();
+    QTest::newRow("dbcs") << sj("表&amp;予") << sj("表&予") << QByteArray();
 }
 
 void TestTextUtil::decodeXmlEntities()
 {
     QFETCH(QByteArray, src);
-    QTEST(DecodeXmlEntities(src), "dst");
+    QByteArray undecodable("old");
+    QTEST(DecodeXmlEntities(src, &undecodable), "dst");
+    QTEST(undecodable, "undecodable");
 }
 
 void TestTextUtil::getKeyValue_data()

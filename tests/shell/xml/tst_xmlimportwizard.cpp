@@ -63,6 +63,16 @@ QStringList writeMedia(TestEnv& env, const QList<Delivery::Photo>& photos) {
     return paths;
 }
 
+// Starts the wizard on the PHOTO.XML at path and goes on to the progress page with a new album
+// of that name; false when a page stays.
+bool toProgressPage(CXmlImpSheet& sheet, const QString& path, const QString& album) {
+    sheet.m_strPath = path;
+    sheet.Start();
+    if (!sheet.PressButton(WizardSheet::ID_WIZNEXT)) return false;
+    static_cast<CHistoryComboBox*>(sheet.m_pageAlbum.GetDlgItem(1004))->setCurrentText(album);
+    return sheet.PressButton(WizardSheet::ID_WIZNEXT) && sheet.GetActivePage() == &sheet.m_pageProgress;
+}
+
 QString buttonText(WizardSheet& s, int id) { return s.GetButton(id)->text(); }
 bool shown(WizardSheet& s, int id) { return s.GetButton(id)->isVisibleTo(&s); }
 
@@ -203,6 +213,76 @@ private slots:
         QVERIFY(sheet.PressButton(WizardSheet::ID_WIZBACK));
         QCOMPARE(sheet.GetActivePage(), &sheet.m_pageFile);
         QCOMPARE(buttonText(sheet, WizardSheet::ID_WIZFINISH), QStringLiteral("完了"));  // its own caption back
+    }
+
+    // A medium read to its end without everything in it says so on its last line, and the log
+    // names what was left out.
+    void notEverythingReadSaysSo() {
+        App app;
+        Delivery::Photo p;
+        p.figures = {Delivery::Figure{}};
+        const QString folder = app.env.path(QStringLiteral("D/PHOTO"));
+        QVERIFY(Delivery::writeDelivery(folder, Delivery::Options{}, {p}));
+        QVERIFY(QFile::remove(folder + QStringLiteral("/DRA/D0000001.JPG")));
+        CXmlImpSheet sheet(QStringLiteral("Ruvo11"));
+        QVERIFY(toProgressPage(sheet, folder + QStringLiteral("/PHOTO.XML"), QStringLiteral("欠け")));
+        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZFINISH));
+        const QString log = sheet.m_pageProgress.Log();
+        QVERIFY2(log.contains(QStringLiteral("参考図ファイル 'D0000001.JPG' は、読み込みませんでした。(写真ファイル名: 'P0000001.JPG')\r\n")),
+                 qPrintable(log));
+        QVERIFY2(log.endsWith(QStringLiteral("XMLの読み出しは、一部を読み込めずに終了しました。\r\n")), qPrintable(log));
+        QCOMPARE(buttonText(sheet, WizardSheet::ID_WIZFINISH), QStringLiteral("閉じる"));
+        QCOMPARE(sheet.m_pNewDoc->m_pCurFileInfoDoc->m_itemList.size(), 1);  // the photo itself is there
+    }
+
+    // An album the wizard made stays only when something was imported into it: one into which a
+    // refused delivery put nothing goes with its files when the wizard ends.
+    void albumWithNothingImportedGoes_data() {
+        QTest::addColumn<QString>("from");  // a change of the delivery's text ...
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("read");     // the medium is read before the wizard ends
+        QTest::addColumn<bool>("userFile"); // a file of the user's lies in the album's folder meanwhile
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("stopped before its first photo") << QStringLiteral("</基礎情報>") << QStringLiteral("<不明>x</不明></基礎情報>")
+                                                        << true << false << false;
+        QTest::newRow("cancelled before reading") << QString() << QString() << false << false << false;
+        QTest::newRow("stopped after a photo") << QStringLiteral("</写真ファイル情報>")
+                                               << QStringLiteral("<不明>x</不明></写真ファイル情報>") << true << false << true;
+        QTest::newRow("a file of the user's in its folder") << QString() << QString() << false << true << true;
+    }
+    void albumWithNothingImportedGoes() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, read);
+        QFETCH(bool, userFile);
+        QFETCH(bool, kept);
+        App app;
+        const QString xml = Delivery::photoXmlText(Delivery::Options{}, {Delivery::Photo{}}).replace(from, to);
+        const QString folder = app.env.path(QStringLiteral("D/PHOTO"));
+        QVERIFY(Delivery::writeDelivery(folder, Cp932::fromUnicode(xml), {Delivery::Photo{}}));
+        QVERIFY(QDir().mkpath(app.env.path(QStringLiteral("Photo/他"))));
+        QVERIFY(writeAll(app.env.path(QStringLiteral("Photo/他/keep.txt")), "another album's"));
+        CXmlImpSheet sheet(QStringLiteral("Ruvo11"));
+        QVERIFY(toProgressPage(sheet, folder + QStringLiteral("/PHOTO.XML"), QStringLiteral("拒否")));
+        const QString album = app.env.path(QStringLiteral("拒否.dpa"));
+        QVERIFY(QFileInfo(album).isFile());
+        QVERIFY(DocManager::instance().recentFiles().files().contains(album));
+        const QString userPath = app.env.path(QStringLiteral("Photo/拒否/メモ.txt"));
+        if (userFile) QVERIFY(writeAll(userPath, "the user's"));
+        if (read) {
+            QVERIFY(sheet.PressButton(WizardSheet::ID_WIZFINISH));
+            QVERIFY(sheet.m_pageProgress.Log().endsWith(QStringLiteral("XMLの読み出しは中断されました。\r\n")));
+            QVERIFY(sheet.PressButton(WizardSheet::ID_WIZFINISH));  // 閉じる
+        } else {
+            QVERIFY(sheet.PressButton(WizardSheet::IDCANCEL));
+        }
+        QCOMPARE(QFileInfo(album).isFile(), kept);
+        QCOMPARE(QFileInfo(app.env.path(QStringLiteral("Photo/拒否"))).isDir(), kept);
+        QCOMPARE(DocManager::instance().FindOpenDocument(album) != nullptr, kept);
+        QCOMPARE(DocManager::instance().recentFiles().files().contains(album), kept);
+        QCOMPARE(bool(sheet.m_pNewDoc), kept);
+        QCOMPARE(readAll(app.env.path(QStringLiteral("Photo/他/keep.txt"))), QByteArray("another album's"));
+        if (userFile) QCOMPARE(readAll(userPath), QByteArray("the user's"));
     }
 
     void albumPageRefusesNames_data() {
