@@ -39,6 +39,7 @@ const char* callName(Call call) {
     case RemoveFolder: return "rmdir";
     case SetMode: return "chmod";
     case ReadFolder: return "readdir";
+    case MayWrite: return "access";
     }
     return "?";
 }
@@ -147,6 +148,11 @@ bool readFolder(const QString& folder, const std::function<void(const dirent* en
     ::closedir(dir);
     errno = saved;
     return ok;
+}
+
+bool mayWrite(const QString& path) {
+    if (refused(MayWrite, path)) return false;
+    return ::access(native(path).constData(), W_OK) == 0;
 }
 
 QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }

@@ -27,8 +27,9 @@ enum Call {
     RemoveFolder, // an empty folder removed
     SetMode,      // a file's or folder's mode set
     ReadFolder,   // a folder listed (opendir, then readdir to the end)
+    MayWrite,     // whether a file or folder may be written (its mode, the user, the medium)
 };
-// "write", "sync", "syncdir", "rename", "unlink", "mkdir", "rmdir", "chmod", "readdir".
+// "write", "sync", "syncdir", "rename", "unlink", "mkdir", "rmdir", "chmod", "readdir", "access".
 const char* callName(Call call);
 
 // The test seam: seen before each call. Returning 0 lets the call run; any other value is an errno
@@ -58,6 +59,9 @@ bool setMode(const QString& path, unsigned mode);
 // opened or the listing ended on an error (what was read stays read; the caller must not take it
 // as the whole folder).
 bool readFolder(const QString& folder, const std::function<void(const dirent* entry)>& each);
+// Whether path may be written by this user: false (errno EACCES, EPERM, EROFS...) for a file or
+// folder whose mode or owner refuses it, or on a medium mounted read-only.
+bool mayWrite(const QString& path);
 // A notice for a failure: the system's text of errno.
 QString errorText(int error);
 

@@ -213,3 +213,7 @@ bool Document::ReadFromFile(const QString& path) {
     SetModifiedFlag(false);
     return true;
 }
+
+bool Document::RefusesCommand(int) const { return false; }
+
+void Document::TellRefusedCommand(int) {}

@@ -54,6 +54,11 @@ public:
     // a failed save keeps the document open; No discards; Cancel refuses. True when it may close.
     virtual bool SaveModified();
     virtual void DeleteContents();
+    // Whether the document refuses command id as it stands (one that cannot be written refuses the
+    // commands that would change it): its views then show the command greyed and refuse it before
+    // it starts, telling the user why (TellRefusedCommand).
+    virtual bool RefusesCommand(int id) const;
+    virtual void TellRefusedCommand(int id);
     virtual void Serialize(Archive& ar);
     // Called when a load of path's archive begins (the classes a load may create are set here).
     virtual void PrepareArchive(Archive& ar);

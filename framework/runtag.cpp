@@ -40,34 +40,20 @@ quint32 hostTag() {
     return tag;
 }
 
-// This boot of the machine (/proc/sys/kernel/random/boot_id).
-quint32 bootTag() {
-    static const quint32 tag = hashOf(QSysInfo::bootUniqueId().trimmed());
-    return tag;
+QMutex g_sourcesMutex;
+FileUtil::RunTagSources g_sources;
+quint32 g_sourcesGeneration = 0;
+
+FileUtil::RunTagSources sources(quint32* generation) {
+    QMutexLocker lock(&g_sourcesMutex);
+    *generation = g_sourcesGeneration;
+    return g_sources;
 }
 
-// What a link in /proc holds; empty when it cannot be read.
-QByteArray readLink(const char* path) {
-    char buffer[64];
-    const ssize_t n = ::readlink(path, buffer, sizeof buffer - 1);
-    return n > 0 ? QByteArray(buffer, int(n)) : QByteArray();
-}
-
-// The pid namespace of this process: the inode "pid:[4026531836]" names.
-quint32 pidNamespace() {
-    const QByteArray link = readLink("/proc/self/ns/pid");
-    if (!link.startsWith("pid:[") || !link.endsWith(']')) return 0;
-    bool ok = false;
-    const qulonglong inode = link.mid(5, link.size() - 6).toULongLong(&ok);
-    return ok && inode > 0 && inode <= 0xFFFFFFFFull ? quint32(inode) : 0;
-}
-
-// A process's start (clock ticks since boot) and state letter from /proc/<pid>/stat; false when
-// the process cannot be seen.
-bool processStart(quint32 pid, quint64* start, char* state) {
-    char path[32];
-    std::snprintf(path, sizeof path, "/proc/%u/stat", pid);
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+// The start (clock ticks since boot) and state letter of the process whose /proc stat file is path;
+// false when it cannot be read.
+bool startFromStat(const QByteArray& path, quint64* start, char* state) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     char buffer[1024];
     const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
@@ -95,26 +81,82 @@ bool processStart(quint32 pid, quint64* start, char* state) {
     return false;
 }
 
+// A process's start and state letter from /proc/<pid>/stat; false when the process cannot be seen.
+bool processStart(quint32 pid, quint64* start, char* state) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%u/stat", pid);
+    return startFromStat(QByteArray(path), start, state);
+}
+
+// This boot of the machine: its id, or where there is none, its time ("btime" of the kernel's
+// figures). fromClock tells the second.
+quint32 bootTag(const FileUtil::RunTagSources& from, bool* fromClock) {
+    *fromClock = false;
+    QFile idFile(from.bootId);
+    if (idFile.open(QIODevice::ReadOnly))
+        if (const QByteArray id = idFile.readLine(256).trimmed(); !id.isEmpty()) return hashOf(id);
+    QFile stat(from.kernelStat);
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    for (int i = 0; i < 4096 && !stat.atEnd(); ++i) {
+        const QByteArray line = stat.readLine(1024).trimmed();
+        if (!line.startsWith("btime ")) continue;
+        bool ok = false;
+        const qulonglong seconds = line.mid(6).trimmed().toULongLong(&ok);
+        if (!ok || seconds == 0) return 0;
+        *fromClock = true;
+        return hashOf("btime " + QByteArray::number(seconds));
+    }
+    return 0;
+}
+
+// What a link holds; empty when it cannot be read.
+QByteArray readLink(const QByteArray& path) {
+    char buffer[64];
+    const ssize_t n = ::readlink(path.constData(), buffer, sizeof buffer - 1);
+    return n > 0 ? QByteArray(buffer, int(n)) : QByteArray();
+}
+
+// The pid namespace of this process: the inode "pid:[4026531836]" names. Where the link cannot be
+// read but /proc is the namespace's own, the start of its first process stands for it (each
+// namespace's first process is its own, started when the namespace was made).
+quint32 pidNamespace(const FileUtil::RunTagSources& from, bool procIsOwn) {
+    const QByteArray link = readLink(QFile::encodeName(from.pidNamespace));
+    if (link.startsWith("pid:[") && link.endsWith(']')) {
+        bool ok = false;
+        const qulonglong inode = link.mid(5, link.size() - 6).toULongLong(&ok);
+        return ok && inode > 0 && inode <= 0xFFFFFFFFull ? quint32(inode) : 0;
+    }
+    quint64 start = 0;
+    if (!link.isEmpty() || !procIsOwn || !startFromStat(QFile::encodeName(from.firstProcess), &start, nullptr))
+        return 0;
+    return hashOf("init " + QByteArray::number(start));
+}
+
 // This run, and whether the /proc it reads is of its own pid namespace (one mounted from another
 // namespace shows other processes under the same numbers). Read again in a child made by fork.
 struct ThisRun {
     FileUtil::RunTag tag;
     bool procIsOwn = false;
+    bool bootFromClock = false;  // the boot is told by its time, not by an id
 };
 ThisRun thisRun() {
     static QMutex mutex;
     static ThisRun cached;
+    static quint32 generation = 0;
     const quint32 pid = quint32(::getpid());
+    quint32 now = 0;
+    const FileUtil::RunTagSources from = sources(&now);
     QMutexLocker lock(&mutex);
-    if (cached.tag.pid != pid) {
+    if (cached.tag.pid != pid || generation != now) {
+        generation = now;
         cached.tag.host = hostTag();
-        cached.tag.boot = bootTag();
-        cached.tag.pidNamespace = pidNamespace();
+        cached.tag.boot = bootTag(from, &cached.bootFromClock);
+        cached.procIsOwn = readLink("/proc/self") == QByteArray::number(pid);
+        cached.tag.pidNamespace = pidNamespace(from, cached.procIsOwn);
         cached.tag.pid = pid;
         cached.tag.start = 0;
         processStart(pid, &cached.tag.start, nullptr);
         cached.tag.start &= kStartMask;
-        cached.procIsOwn = readLink("/proc/self") == QByteArray::number(pid);
     }
     return cached;
 }
@@ -187,6 +229,17 @@ namespace FileUtil {
 
 RunTag RunTag::current() { return thisRun().tag; }
 
+bool RunTag::canTellEnded() {
+    const RunTag me = current();
+    return me.host && me.boot && me.pidNamespace && me.pid && me.start;
+}
+
+void setRunTagSources(const RunTagSources& from) {
+    QMutexLocker lock(&g_sourcesMutex);
+    g_sources = from;
+    ++g_sourcesGeneration;
+}
+
 QString RunTag::toString() const {
     char text[kLength + 1];
     std::snprintf(text, sizeof text, "%08x-%08x-%08x-%08x-%012llx", host, boot, pidNamespace, pid,
@@ -210,11 +263,13 @@ bool RunTag::hasEnded() const {
     const ThisRun self = thisRun();
     const RunTag& me = self.tag;
     if (!me.host || !me.boot || !me.pidNamespace || host != me.host) return false;
-    if (boot != me.boot) {
+    if (boot != me.boot && !self.bootFromClock) {
         // Gone with its boot, if the boot was this machine's.
         QMutexLocker lock(&g_recordMutex);
         return g_record.believed && g_record.boots.contains(bootKey(host, boot));
     }
+    // A boot told by its time may be this very boot with the clock set since: only the process,
+    // which a new boot does not keep, tells.
     if (pidNamespace != me.pidNamespace) return false;
     if (pid == me.pid) return me.start && start != me.start;
     if (pid > quint32(INT_MAX)) return false;
@@ -248,8 +303,10 @@ void keepBootRecord(const QString& path) {
         kept.append(line);
     }
 
-    const RunTag me = RunTag::current();
-    if (!me.host || !me.boot || g_record.boots.contains(bootKey(me.host, me.boot))) return;
+    const ThisRun self = thisRun();
+    const RunTag& me = self.tag;
+    // A boot told by its time is never recorded: it may be this boot again once the clock is set.
+    if (!me.host || !me.boot || self.bootFromClock || g_record.boots.contains(bootKey(me.host, me.boot))) return;
     g_record.boots.insert(bootKey(me.host, me.boot));
     QByteArray mine = recordLine(me.host, me.boot);
     if (!raw.isEmpty() && !raw.endsWith('\n')) mine.prepend('\n');  // after a line a cut-off write left

@@ -8,6 +8,12 @@
 // process id and the process's start in clock ticks since boot. 0 in a field is what the run could
 // not read of itself.
 //
+// Where the machine has no boot id, the boot is told by its time (btime of the kernel's figures),
+// which moves when the clock is set: a run of another such boot of this machine and pid namespace is
+// then judged by its process alone (an id and start that no living process has), never by the
+// record. Where the pid namespace cannot be read, the start of the namespace's first process stands
+// for it.
+//
 // A run counts as ended only when this run can tell for sure:
 // - of this machine, this boot and this pid namespace: no living process has its id and start (a
 //   zombie has ended);
@@ -38,9 +44,23 @@ struct RunTag {
     static std::optional<RunTag> parse(QStringView text);
     // Whether the run has ended, as above.
     bool hasEnded() const;
+    // Whether this run can tell any run as ended: it knows its machine, boot, pid namespace and
+    // start. Without, every temporary counts as live and stays.
+    static bool canTellEnded();
 
     bool operator==(const RunTag&) const = default;
 };
+
+// Where a run reads what tells it apart: the boot's id, the kernel's figures (for btime), the link
+// naming its pid namespace and the stat of that namespace's first process. The system's files by
+// default; tests point them elsewhere. Setting them makes this run read itself again.
+struct RunTagSources {
+    QString bootId = QStringLiteral("/proc/sys/kernel/random/boot_id");
+    QString kernelStat = QStringLiteral("/proc/stat");
+    QString pidNamespace = QStringLiteral("/proc/self/ns/pid");
+    QString firstProcess = QStringLiteral("/proc/1/stat");
+};
+void setRunTagSources(const RunTagSources& sources);
 
 // Keeps this machine's record of the boots it has run the program in, at path (a file of the program
 // folder, named at start-up): this boot is added, and the boots listed count as this machine's

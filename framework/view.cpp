@@ -43,3 +43,19 @@ void View::PostCommand(int id) {
         if (self) self->OnCmdMsg(id);
     });
 }
+
+bool View::OnCmdMsg(int id) {
+    if (Document* doc = GetDocument(); doc && doc->RefusesCommand(id)) {
+        doc->TellRefusedCommand(id);
+        return true;
+    }
+    return CommandTarget::OnCmdMsg(id);
+}
+
+bool View::OnUpdateCmdUI(CmdUI& ui) {
+    if (Document* doc = GetDocument(); doc && doc->RefusesCommand(ui.id)) {
+        ui.Enable(false);
+        return true;
+    }
+    return CommandTarget::OnUpdateCmdUI(ui);
+}

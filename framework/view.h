@@ -26,6 +26,11 @@ public:
     // Asked before a close the user asked for (the frame's close box, a close command): false keeps
     // the window open (the view has said why). A close of the whole document does not ask.
     virtual bool CanCloseFrame() { return true; }
+    // Commands reach the view's handlers unless its document refuses them (Document::RefusesCommand):
+    // a refused command is greyed, and one that comes all the same (a key, a posted command) is
+    // told and not run.
+    bool OnCmdMsg(int id) override;
+    bool OnUpdateCmdUI(CmdUI& ui) override;
     // Called once when the frame closes, before any window is destroyed: the view writes back what it
     // keeps (messages may be shown here, never in a destructor).
     virtual void OnDestroy() {}

@@ -148,7 +148,11 @@ int CAlbumPrintEngine::CollectPrintItemsFromFolder(int nFilter)
 bool CAlbumPrintEngine::CollectPrintItemsInTree(quint32 nCategoryId, int nFilter)
 {
     QList<quint32> visited;
-    return collectInTree(nCategoryId, nFilter, &visited);
+    // A folder that cannot be read prints nothing of its own; the user learns which, once.
+    const CRuvo11Doc::FolderWalk walk(m_pDoc);
+    const bool collected = collectInTree(nCategoryId, nFilter, &visited);
+    walk.tell(nullptr);
+    return collected;
 }
 
 bool CAlbumPrintEngine::collectInTree(quint32 id, int nFilter, QList<quint32>* visited)

@@ -60,6 +60,7 @@ bool CSlideShow::CollectPictures(CRuvo11Doc* doc, quint32 category, QWidget* own
     CAlbumPrintEngine::SaveCurrentFolderList(doc);
     const QList<quint32> categories =
         m_settings.m_bSearchSubFolder ? doc->CategoriesDepthFirst(category) : QList<quint32>{category};
+    const CRuvo11Doc::FolderWalk walk(doc);
     for (quint32 id : categories) {
         for (const QString& path : doc->RecordPathsOf(id)) {
             if (isXmlRecord(path)) continue;
@@ -71,6 +72,7 @@ bool CSlideShow::CollectPictures(CRuvo11Doc* doc, quint32 category, QWidget* own
             m_strPaths.append(path);
         }
     }
+    walk.tell(owner);
     return true;
 }
 

@@ -6,7 +6,11 @@
 #include "model/record/dpdfile.h"
 #include "model/album/ruvo11doc.h"
 
+#include "framework/strings.h"
+
 namespace {
+
+enum { IDS_WALK_UNREADABLE = 9851 };
 
 // Every .dpd record of start and below, in report order.
 void forEachRecord(const CRuvo11Doc& doc, quint32 start, const std::function<void(const QString&)>& f) {
@@ -53,11 +57,16 @@ QString RecordBlock(const QString& path, int dtdVersion, int standard) {
 
 void CheckFolder(const CRuvo11Doc& doc, quint32 start, int dtdVersion, int standard,
                  const std::function<void(const QString&)>& reading, const std::function<void(const QString&)>& block) {
+    const CRuvo11Doc::FolderWalk walk(&doc);
     forEachRecord(doc, start, [&](const QString& path) {
         if (reading) reading(path);
         const QString text = RecordBlock(path, dtdVersion, standard);
         if (block) block(text);
     });
+    // The folders whose records could not be checked close the report.
+    if (const QStringList unread = walk.unreadFolders(); !unread.isEmpty() && block)
+        block(FormatText(Strings::get(IDS_WALK_UNREADABLE), {unread.join(u'\n')}).replace(u'\n', QStringLiteral("\r\n")) +
+              QStringLiteral("\r\n"));
 }
 
 QString Build(const CRuvo11Doc& doc) {
@@ -68,6 +77,8 @@ QString Build(const CRuvo11Doc& doc) {
 }
 
 RequiredElements CheckRequiredElements(const CRuvo11Doc& doc, quint32 start) {
+    // A folder that cannot be read is named by the export that follows, which stops there.
+    const CRuvo11Doc::FolderWalk walk(&doc);
     RequiredElements out;
     forEachRecord(doc, start, [&out](const QString& path) {
         ++out.records;

@@ -39,6 +39,7 @@ enum {
     IDS_MAKER_CONTACT = 9702,
     IDS_DTD_FAILED = 9703,
     IDS_LIST_UNREADABLE = 9704,
+    IDS_FOLDER_UNREADABLE = 9852,
     IDS_PATH_TOO_LONG = 9705,
     IDS_RECORD_UNREADABLE = 9707,
     IDS_DPX_LEFT_OUT = 9708,
@@ -485,7 +486,12 @@ bool CXmlExporter::walkCategory(quint32 category, Out* out, PassState& pass) {
     // message; the export stops rather than leave that folder's photos out.
     CRuvoFileInfoDoc list;
     list.m_bDpdFolder = true;
+    const CRuvo11Doc::FolderWalk walk(m_pDoc);
     if (!m_pDoc->OpenCategoryList(category, &list)) {
+        // A folder that cannot be read, like a list that cannot be, stops the export: nothing is
+        // delivered without its photos, and the log or a message names it.
+        if (const QStringList unread = walk.unreadFolders(); !unread.isEmpty())
+            return walkFailed(pass, {FormatText(Strings::get(IDS_FOLDER_UNREADABLE), {unread.first()})});
         log(flags, FormatText(Strings::get(IDS_LIST_UNREADABLE), {folder}));
         showProgress(flags, true);
         return false;

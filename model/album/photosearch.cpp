@@ -76,6 +76,8 @@ QList<PhotoSearchHit> PhotoSearch::Run(const CRuvo11Doc& album, quint32 category
             }
         if (category == kNoCategory) return hits;
     }
+    // A folder that cannot be read is named once the search has ended.
+    const CRuvo11Doc::FolderWalk walk(&album);
     for (quint32 id : album.CategoriesDepthFirst(category)) {
         const CCategoryItem* c = album.FindCategory(id);
         const QString name = c ? c->m_strName : QString();
@@ -86,5 +88,6 @@ QList<PhotoSearchHit> PhotoSearch::Run(const CRuvo11Doc& album, quint32 category
             if (Matches(read ? &record : nullptr, name)) hits.append({path, id});
         }
     }
+    walk.tell(nullptr);
     return hits;
 }

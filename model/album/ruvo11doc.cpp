@@ -4,6 +4,7 @@
 #include "model/record/closeuprecordloader.h"
 
 #include "framework/archive.h"
+#include "framework/diskcalls.h"
 #include "framework/fileutil.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
@@ -12,11 +13,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cerrno>
+
 namespace {
 
 enum {
     IDS_PHOTO_FOLDER = 1011,     // "Photo\"
-    IDS_SAVE_FAILED_KEPT_OPEN = 9811,
+    IDS_READ_ONLY_ALBUM = 9854,
+    IDS_READ_ONLY_REFUSED = 9855,
+    IDS_SAVE_FAILED_CLOSE_UNSAVED = 9856,
     IDS_DAMAGED_CATEGORIES = 9841
 };
 
@@ -182,8 +188,61 @@ bool CRuvo11Doc::HasOwnPhotoRoot() const {
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\\');
 }
 
+namespace {
+
+// path and why it cannot be written; empty when it can (or is not there).
+QString unwritable(const QString& path) {
+    if (DiskCalls::mayWrite(path) || errno == ENOENT) return QString();
+    return QStringLiteral("%1 (%2)").arg(path, DiskCalls::errorText(errno));
+}
+
+// Commands that change an album, its folders, lists or records.
+constexpr int kChangingCommands[] = {
+    32775, 32776, 32777,          // rename folder, delete, new folder
+    32840,                        // the album's options
+    32847, 32916,                 // photo information, XML added information
+    32855, 32856, 32857, 32861,   // sorts
+    32858,                        // import pictures
+    32862, 32863,                 // turn the photo
+    32879,                        // rebuild
+    32880,                        // rename record
+    32889, 32891,                 // XML folder, XML construction information
+    32895, 32896, 32897, 32898, 32899,  // the XML item window's changes
+    32904,                        // delete the album
+    32918, 32920,                 // folder sort, bulk setting
+    57603,                        // save
+    57632, 57635, 57637, 57643,   // clear, cut, paste, undo of a drawing
+};
+
+} // namespace
+
+bool CRuvo11Doc::ChangesAlbum(int id) {
+    return std::find(std::begin(kChangingCommands), std::end(kChangingCommands), id) != std::end(kChangingCommands);
+}
+
+bool CRuvo11Doc::RefusesCommand(int id) const { return m_bReadOnlyAlbum && ChangesAlbum(id); }
+
+void CRuvo11Doc::TellRefusedCommand(int) { RefuseChange(); }
+
+bool CRuvo11Doc::RefuseChange(QWidget* owner) const {
+    if (!m_bReadOnlyAlbum) return false;
+    Prompt::warn(FormatText(Strings::get(IDS_READ_ONLY_REFUSED), {m_strReadOnlyWhy}), owner);
+    return true;
+}
+
 bool CRuvo11Doc::OnOpenDocument(const QString& path) {
-    if (QFileInfo::exists(path)) FileUtil::clearReadOnly(path);
+    // An album that cannot be written is only looked at: nothing of it is touched, not even its
+    // file's read-only mark, and it holds no lock.
+    // A file marked read-only in a folder that can be written loses its mark, as it always has.
+    m_strReadOnlyWhy.clear();
+    if (QFileInfo::exists(path)) {
+        m_strReadOnlyWhy = unwritable(QFileInfo(path).absolutePath());
+        if (m_strReadOnlyWhy.isEmpty()) {
+            FileUtil::clearReadOnly(path);
+            m_strReadOnlyWhy = unwritable(path);
+        }
+    }
+    m_bReadOnlyAlbum = !m_strReadOnlyWhy.isEmpty();
     const bool emptyFile = QFileInfo(path).isFile() && QFileInfo(path).size() == 0;
     if (!Document::OnOpenDocument(path)) return false;
 
@@ -203,6 +262,12 @@ bool CRuvo11Doc::OnOpenDocument(const QString& path) {
 
     const QString lock = LockFilePath(path);
     if (lock.isEmpty()) return false;
+    if (m_bReadOnlyAlbum) {
+        Prompt::warn(FormatText(Strings::get(IDS_READ_ONLY_ALBUM), {m_strReadOnlyWhy}));
+        m_strCloseUpFolder = QFileInfo(path).absolutePath();
+        CloseUpRecordLoader::addAlbumFolder(m_strCloseUpFolder);
+        return true;
+    }
     if (QFileInfo::exists(lock) || QFileInfo(lock).isSymLink()) {
         // Another computer may be working on the album: only the user's explicit OK takes its lock over.
         const auto& ask = LockedAlbumQuestion();
@@ -230,6 +295,8 @@ bool CRuvo11Doc::OnOpenDocument(const QString& path) {
 }
 
 bool CRuvo11Doc::OnSaveDocument(const QString& path) {
+    // Nothing is written over an album that cannot be written (a Save As elsewhere may be).
+    if (m_bReadOnlyAlbum && path == GetPathName()) return false;
     if (QFileInfo::exists(path)) FileUtil::clearReadOnly(path);
     return Document::OnSaveDocument(path);
 }
@@ -238,10 +305,13 @@ bool CRuvo11Doc::SaveModified() {
     // The album is saved whenever it closes, without asking, changed or not.
     const QString path = GetPathName();
     if (path.isEmpty()) return true;
+    // An album that cannot be written was never changed on its disk: it closes as it is.
+    if (m_bReadOnlyAlbum) return true;
     if (OnSaveDocument(path)) return true;
-    // The save has reported its failure; closing now would lose the changes.
-    Prompt::warn(Strings::get(IDS_SAVE_FAILED_KEPT_OPEN));
-    return false;
+    // The save has reported its failure; closing now would lose the changes, so the album stays
+    // open unless the user chooses to close it without them.
+    return Prompt::instance().message(nullptr, Strings::get(IDS_SAVE_FAILED_CLOSE_UNSAVED), AppCaption(),
+                                      Prompt::Warning, Prompt::YesNo, 1) == Prompt::IdYes;
 }
 
 void CRuvo11Doc::releaseLockFile() {

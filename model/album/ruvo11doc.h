@@ -58,8 +58,21 @@ public:
     // The panes let go of their folder lists, the lock is released, then the framework's close
     // (which may delete the document).
     void OnCloseDocument() override;
-    // Saves without asking. A failed save keeps the album open (false) and says so.
+    // Saves without asking. A failed save asks whether to close without saving: the album stays open
+    // (false) unless the user says so. An album that cannot be written closes without saving.
     bool SaveModified() override;
+    // An album that cannot be written (its folder, its file or its medium), as its open found it:
+    // it opens for looking, printing, export and copying out, and told so once; the commands that
+    // would change it are refused before they start (RefusesCommand, greyed in menus), and it
+    // closes without saving. Save As to a place that can be written makes it an album like any other.
+    bool IsReadOnlyAlbum() const { return m_bReadOnlyAlbum; }
+    // For a change that comes by no command (a drop, an edit in place, a mark): true, after telling
+    // the user why, when the album may not be changed.
+    bool RefuseChange(QWidget* owner = nullptr) const;
+    // Whether command id would change an album.
+    static bool ChangesAlbum(int id);
+    bool RefusesCommand(int id) const override;
+    void TellRefusedCommand(int id) override;
     // Converts an album whose folders hold only old .fif lists, after asking; false when declined.
     bool ConvertOldAlbum();
 
@@ -122,8 +135,9 @@ public:
                           QStringList* taken = nullptr);
     // The record files of folder that a copy of it takes, in the order its list gives them: the
     // entries whose record is there in list order, then every record of kinds that the list does not
-    // name, in name order (the list as its open would mend it; nothing is written).
-    static QStringList RecordsToCopy(const QString& folder, RecordKinds kinds);
+    // name, in name order (the list as its open would mend it; nothing is written). None of a
+    // folder that cannot be listed whole (noted as unread).
+    QStringList RecordsToCopy(const QString& folder, RecordKinds kinds) const;
     // Deletes the category's folder with everything in it, and the category with every category
     // below it, in one step as the album sees it: the folder is moved into a temporary beside it,
     // the album file is written (when the album has one) and the temporary is removed. False, with
@@ -215,6 +229,27 @@ public:
     bool OpenCategoryList(quint32 id, CRuvoFileInfoDoc* list) const;
     // The current category, or the root when none is selected.
     quint32 CurrentOrRootCategory() const;
+    // A command that reads many folders of the album (search, CSV, slide show, print, XML check and
+    // export, a folder copy or move) names the folders it could not read once, at its end: while a
+    // walk lives, a folder that cannot be listed is noted here instead of being told on its own.
+    // Without a walk, opening such a folder's list tells the user at once.
+    class FolderWalk {
+    public:
+        explicit FolderWalk(const CRuvo11Doc* doc);
+        ~FolderWalk();
+        FolderWalk(const FolderWalk&) = delete;
+        FolderWalk& operator=(const FolderWalk&) = delete;
+        // "folder (why)" for every folder that could not be read since the walk began, each once.
+        QStringList unreadFolders() const;
+        // Tells the user which folders could not be read (one message), when any; whether any.
+        bool tell(QWidget* owner) const;
+
+    private:
+        const CRuvo11Doc* m_doc;
+        qsizetype m_from;
+    };
+    // Notes (in a walk) or tells (without one) a folder whose listing failed.
+    void noteUnreadFolder(const QString& folder, const FolderContents& contents) const;
 
     // The construction-information CSV (CP932, CR LF): the header from the sixteen cover captions,
     // then the data line without a line end. False when the device refused a write.
@@ -342,6 +377,11 @@ private:
     // with the new ids is written: the list's final path and where it waits.
     QList<QPair<QString, QString>> m_stagedLists;
     bool isBelowXmlFolder(quint32 id) const;
+    bool m_bReadOnlyAlbum = false;
+    QString m_strReadOnlyWhy;  // the path that cannot be written, and why
+    // The folders a walk under way could not read ("folder (why)"), and how many walks are under way.
+    mutable QStringList m_unreadFolders;
+    mutable int m_walks = 0;
     // The folder listed once, the ended runs' write temporaries in it removed (by the album that
     // holds its lock, inside its photo root) and left out of the listing.
     FolderContents contentsWithoutEndedTemporaries(const QString& folder) const;

@@ -294,12 +294,20 @@ bool CRuvo11Doc::CopyCategory(quint32 sourceId, quint32 newParentId, QStringList
     const QString sourcePath = GetCategoryPath(sourceId);
     if (sourcePath.isEmpty()) return false;
     const bool xml = isBelowXmlFolder(newParentId) || isXmlName(source->m_strName);
-    return importAsCategory(sourcePath, source->m_strName, newParentId, nullptr, xml, RecordKindOf(sourceId), taken);
+    const FolderWalk walk(this);
+    const bool copied =
+        importAsCategory(sourcePath, source->m_strName, newParentId, nullptr, xml, RecordKindOf(sourceId), taken);
+    walk.tell(nullptr);
+    return copied;
 }
 
 bool CRuvo11Doc::AddCategoryFromFolder(const QString& sourceFolder, const QString& name, quint32 parentId,
                                        QWidget* focus, bool xmlFolder, RecordKinds sourceKinds, QStringList* taken) {
-    return importAsCategory(sourceFolder, name, parentId, focus, xmlFolder, sourceKinds, taken);
+    // The folders that could not be read are named once the copy has ended; nothing of them is taken.
+    const FolderWalk walk(this);
+    const bool copied = importAsCategory(sourceFolder, name, parentId, focus, xmlFolder, sourceKinds, taken);
+    walk.tell(focus);
+    return copied;
 }
 
 CRuvo11Doc::RecordKinds CRuvo11Doc::RecordKindOf(quint32 id) const {
@@ -345,9 +353,14 @@ bool CRuvo11Doc::importAsCategory(const QString& source, const QString& name, qu
     return true;
 }
 
-QStringList CRuvo11Doc::RecordsToCopy(const QString& folder, RecordKinds kinds) {
+QStringList CRuvo11Doc::RecordsToCopy(const QString& folder, RecordKinds kinds) const {
     const QString dir = withSlash(folder);
     const FolderContents contents = FolderContents::Read(dir);
+    if (contents.failed()) {
+        // Nothing of a folder that cannot be read is taken; a move then leaves it where it is.
+        noteUnreadFolder(dir, contents);
+        return {};
+    }
     // The folder's list as its open mends it (in memory only: the source is not this command's to
     // write): its entries whose record is there, in list order, then the records of the folder's
     // kind that it does not name, in name order. A list that cannot be read names nothing, and
@@ -482,6 +495,14 @@ CRuvo11Doc::MovedAwayResult CRuvo11Doc::DeleteMovedCategory(quint32 id, const QS
         for (const CCategoryItem* sub : std::as_const(m_categoryList))
             if (sub->m_nParentId == c && sub->m_nId != c) subFolders.insert(sub->m_strName);
         const FolderContents contents = FolderContents::Read(f.path);
+        if (contents.failed()) {
+            // What it holds is not known: the folder stays whole, and is named.
+            noteUnreadFolder(f.path, contents);
+            f.keeps = true;
+            kept << f.path;
+            folders << f;
+            continue;
+        }
         QStringList names(contents.names.cbegin(), contents.names.cend());
         FolderContents::SortNames(names);
         for (const QString& name : std::as_const(names)) {
@@ -681,7 +702,11 @@ bool CRuvo11Doc::rebuildFolderList(const QString& folder, quint32 id, const CRuv
     auto* list = new CRuvoFileInfoDoc;
     list->m_bDpdFolder = dpd;
     list->SetFolder(folder, id);
-    list->RebuildFromDisk(old, flags);
+    if (!list->RebuildFromDisk(old, flags)) {
+        // The folder's lists stay as they are.
+        list->OnCloseDocument();
+        return false;
+    }
     const QString path = list->GetPathName();
     // Written beside the folder, to take its place once the album file names the new ids.
     const QString staging = FileOps::StageFolder(folder, FileUtil::TempRebuild);

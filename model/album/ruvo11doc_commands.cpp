@@ -107,7 +107,11 @@ bool CRuvo11Doc::WritePhotoCsv(QIODevice& out, const QString (&photoItems)[9]) c
     if (!writeLine(out, header)) return false;
     quint16 number = m_nStartPhotoNo;
     const quint32 start = CurrentOrRootCategory();
-    return start == kNoCategory || WritePhotoCsvFolder(start, out, &number);
+    // A folder that cannot be read has no lines; the user learns which once the CSV is written.
+    const FolderWalk walk(this);
+    const bool written = start == kNoCategory || WritePhotoCsvFolder(start, out, &number);
+    walk.tell(nullptr);
+    return written;
 }
 
 bool CRuvo11Doc::WritePhotoCsvFolder(quint32 categoryId, QIODevice& out, quint16* number) const {
@@ -331,6 +335,9 @@ CRuvo11Doc::SaveAsResult CRuvo11Doc::SaveAsNewAlbum(const QString& baseFolder, c
     if (!m_strCloseUpFolder.isEmpty()) CloseUpRecordLoader::removeAlbumFolder(m_strCloseUpFolder);
     m_strCloseUpFolder = QFileInfo(newPath).absolutePath();
     CloseUpRecordLoader::addAlbumFolder(m_strCloseUpFolder);
+    // Written where it could be: the album may now be changed.
+    m_bReadOnlyAlbum = false;
+    m_strReadOnlyWhy.clear();
     return SaveAsDone;
 }
 

@@ -11,6 +11,8 @@
 #include "framework/progresswindow.h"
 
 #include "framework/fileutil.h"
+#include "framework/prompt.h"
+#include "framework/strings.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,6 +21,8 @@
 #include <atomic>
 
 namespace {
+
+enum { IDS_WALK_UNREADABLE = 9851, IDS_OPEN_UNREADABLE = 9853, IDS_LEFTOVERS_KEPT = 9857 };
 
 // How long the album's open works on its lists before it shows its progress.
 constexpr qint64 kQuietOpenMs = 500;
@@ -41,7 +45,47 @@ bool CRuvo11Doc::OpenCategoryList(quint32 id, CRuvoFileInfoDoc* list) const {
     const QString folder = withSlash(path);
     // What an ended run left there goes first: its records' temporaries are no records.
     const FolderContents contents = contentsWithoutEndedTemporaries(folder);
+    if (contents.failed()) {
+        noteUnreadFolder(folder, contents);
+        return false;
+    }
+    if (m_bReadOnlyAlbum) {
+        // Looked at only: mended in memory, and nothing written.
+        if (!list->ReadFolder(folder, id, contents)) return false;
+        list->SetModifiedFlag(false);
+        return true;
+    }
     return list->OpenFolder(folder, id, contents);
+}
+
+void CRuvo11Doc::noteUnreadFolder(const QString& folder, const FolderContents& contents) const {
+    if (m_walks == 0) {
+        Prompt::warn(contents.failedNotice(folder));
+        return;
+    }
+    const QString line = contents.failedLine(folder);
+    if (!m_unreadFolders.contains(line)) m_unreadFolders << line;
+}
+
+CRuvo11Doc::FolderWalk::FolderWalk(const CRuvo11Doc* doc) : m_doc(doc), m_from(doc ? doc->m_unreadFolders.size() : 0) {
+    if (m_doc) ++m_doc->m_walks;
+}
+
+CRuvo11Doc::FolderWalk::~FolderWalk() {
+    if (!m_doc) return;
+    // The outermost walk forgets what it was told.
+    if (--m_doc->m_walks == 0) m_doc->m_unreadFolders.clear();
+}
+
+QStringList CRuvo11Doc::FolderWalk::unreadFolders() const {
+    return m_doc ? m_doc->m_unreadFolders.mid(m_from) : QStringList();
+}
+
+bool CRuvo11Doc::FolderWalk::tell(QWidget* owner) const {
+    const QStringList folders = unreadFolders();
+    if (folders.isEmpty()) return false;
+    Prompt::warn(FormatText(Strings::get(IDS_WALK_UNREADABLE), {folders.join(u'\n')}), owner);
+    return true;
 }
 
 const CRuvoFileInfoDoc* CRuvo11Doc::shownListOf(quint32 id) const {
@@ -76,6 +120,13 @@ FolderContents CRuvo11Doc::contentsWithoutEndedTemporaries(const QString& folder
     if (contents.temporaries.isEmpty() || m_szLockFile.isEmpty() || !HasOwnPhotoRoot() ||
         !isSameOrInside(folder, m_strPhotoRoot))
         return contents;
+    if (!FileUtil::RunTag::canTellEnded()) {
+        // This system does not say which runs have ended: every temporary stays, and the user
+        // learns why once.
+        static std::atomic<bool> told{false};
+        if (!told.exchange(true)) Prompt::warn(Strings::get(IDS_LEFTOVERS_KEPT));
+        return contents;
+    }
     for (const QString& name : FileOps::RemoveEndedWriteTemporaries(folder, contents.temporaries)) {
         contents.temporaries.removeOne(name);
         contents.names.remove(name);
@@ -102,6 +153,7 @@ int CRuvo11Doc::MendFolderLists() {
     QThreadPool writers;
     writers.setMaxThreadCount(kListWriters);
     std::atomic<int> mended{0};
+    QStringList unread;
     for (qsizetype i = 0; i < ids.size(); ++i) {
         if (!progress && clock.elapsed() > kQuietOpenMs) {
             progress = ProgressService::instance().open(nullptr);
@@ -117,7 +169,9 @@ int CRuvo11Doc::MendFolderLists() {
             list.m_bDpdFolder = isBelowXmlFolder(id);
             // A list that cannot be read says so when its folder is shown, and waits for a rebuild.
             QByteArray bytes;
-            if (list.ReadFolder(folder, id, contentsWithoutEndedTemporaries(folder), true) && list.IsModified() &&
+            const FolderContents contents = contentsWithoutEndedTemporaries(folder);
+            if (contents.failed()) unread << contents.failedLine(folder);
+            if (list.ReadFolder(folder, id, contents, true) && list.IsModified() &&
                 list.SavedBytes(list.GetPathName(), &bytes)) {
                 writers.start([&mended, target = list.GetPathName(), bytes = std::move(bytes)] {
                     if (FileUtil::writeFileSafely(target, bytes)) ++mended;
@@ -128,5 +182,7 @@ int CRuvo11Doc::MendFolderLists() {
     }
     writers.waitForDone();
     if (progress) progress->close();
+    // A folder that could not be read keeps its list as it is; the user learns which, once.
+    if (!unread.isEmpty()) Prompt::warn(FormatText(Strings::get(IDS_OPEN_UNREADABLE), {unread.join(u'\n')}));
     return mended;
 }

@@ -1,15 +1,20 @@
 #include "model/folderlist/foldercontents.h"
 #include "model/fileops/filehelpers.h"
 
+#include "framework/diskcalls.h"
 #include "framework/fileutil.h"
+#include "framework/strings.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 
 namespace {
+
+enum { IDS_FOLDER_UNREADABLE = 9850 };
 
 bool endsWithExtension(const QString& name, QLatin1StringView extension) {
     return name.size() > extension.size() && name.endsWith(extension, Qt::CaseInsensitive);
@@ -20,19 +25,14 @@ bool endsWithExtension(const QString& name, QLatin1StringView extension) {
 FolderContents FolderContents::Read(const QString& folder) {
     FolderContents contents;
     const QString base = withSlash(folder);
-    DIR* dir = ::opendir(QFile::encodeName(base).constData());
-    if (!dir) return contents;
-    contents.read = true;
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* raw = entry->d_name;
-        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0))) continue;
-        const QString name = QFile::decodeName(raw);
+    const bool whole = DiskCalls::readFolder(base, [&](const dirent* entry) {
+        const QString name = QFile::decodeName(entry->d_name);
         contents.names.insert(name);
         const bool list = endsWithExtension(name, QLatin1StringView(".fid"));
         const bool dpx = endsWithExtension(name, QLatin1StringView(".dpx"));
         const bool dpd = endsWithExtension(name, QLatin1StringView(".dpd"));
         const bool temporary = FileUtil::isTemporaryName(name);
-        if (!list && !dpx && !dpd && !temporary) continue;
+        if (!list && !dpx && !dpd && !temporary) return;
         // Only plain files (or links to them) count; the type comes with the listing on most file
         // systems, and is asked for only where it does not.
         bool file = entry->d_type == DT_REG;
@@ -43,13 +43,18 @@ FolderContents FolderContents::Read(const QString& folder) {
             folder = info.isDir() && !info.isSymLink();
         }
         if (temporary && folder) contents.temporaryFolders << name;
-        if (!file) continue;
+        if (!file) return;
         if (list) contents.lists << name;
         else if (dpx) contents.dpx << name;
         else if (dpd) contents.dpd << name;
         else contents.temporaries << name;
+    });
+    if (whole) {
+        contents.read = true;
+    } else if (!((errno == ENOENT || errno == ENOTDIR) && contents.names.isEmpty())) {
+        // A folder that is not there holds nothing; one that is there and cannot be read is unknown.
+        contents.error = errno ? errno : EIO;
     }
-    ::closedir(dir);
     SortNames(contents.lists);
     SortNames(contents.temporaryFolders);
     return contents;
@@ -60,4 +65,12 @@ void FolderContents::SortNames(QStringList& names) {
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;
     });
+}
+
+QString FolderContents::failedLine(const QString& folder) const {
+    return QStringLiteral("%1 (%2)").arg(folder, DiskCalls::errorText(error));
+}
+
+QString FolderContents::failedNotice(const QString& folder) const {
+    return FormatText(Strings::get(IDS_FOLDER_UNREADABLE), {folder, DiskCalls::errorText(error)});
 }

@@ -8,8 +8,14 @@
 #include <QStringList>
 
 struct FolderContents {
-    // The folder could be listed (it exists and may be read).
+    // The folder was listed whole (it exists and may be read).
     bool read = false;
+    // Why a folder that is there could not be listed, or not to its end (opendir, or readdir ending
+    // on an error: a failing medium, a folder the user may not read); 0 when it was read whole or
+    // is not there at all. What was read before the failure stays in the fields below, but it is
+    // no listing of the folder: nothing may be dropped, mended or written from it.
+    int error = 0;
+    bool failed() const { return error != 0; }
     // The "*.fid" files (any letter case), in name order as every folder listing is sorted
     // (letter case aside first, then exactly): the first is the folder's list.
     QStringList lists;
@@ -29,6 +35,11 @@ struct FolderContents {
 
     // Lists folder (with or without a trailing '/') once.
     static FolderContents Read(const QString& folder);
+    // "folder (why)": a folder that failed, as the messages that name several of them give it.
+    QString failedLine(const QString& folder) const;
+    // The message of a folder that failed, for the user.
+    QString failedNotice(const QString& folder) const;
+
     // The order every folder listing of the program gives: letter case aside, then exactly.
     static void SortNames(QStringList& names);
 };

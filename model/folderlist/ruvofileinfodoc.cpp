@@ -396,9 +396,11 @@ CFileInfoItem2* CRuvoFileInfoDoc::newEntryFromRecord(const QString& storedName, 
     return item.release();
 }
 
-void CRuvoFileInfoDoc::RebuildFromDisk(const CRuvoFileInfoDoc* old, int flags) {
+bool CRuvoFileInfoDoc::RebuildFromDisk(const CRuvoFileInfoDoc* old, int flags) {
     DeleteContents();
     const QString folder = GetFolder();
+    const FolderContents contents = FolderContents::Read(folder);
+    if (contents.failed()) return false;
     const bool rebuildThumbnails = flags & 1;
     if (old && !rebuildThumbnails) {
         for (const CFileInfoItem2* entry : old->m_itemList) {
@@ -412,8 +414,9 @@ void CRuvoFileInfoDoc::RebuildFromDisk(const CRuvoFileInfoDoc* old, int flags) {
             ++m_nItemCounter;
         }
     }
-    addUnlistedRecords(FolderContents::Read(folder), rebuildThumbnails);
+    addUnlistedRecords(contents, rebuildThumbnails);
     SetModifiedFlag();
+    return true;
 }
 
 int CRuvoFileInfoDoc::AddUnlistedRecords() {

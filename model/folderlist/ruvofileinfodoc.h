@@ -132,8 +132,9 @@ public:
     static bool IsImportableFile(const QString& path, bool bShowMsg, QWidget* owner = nullptr);
     // Rebuilds the entries from the records in the folder. Bit 0 of flags: ignore old and rebuild
     // the records' thumbnails; without it the entries of old whose records exist come first, in
-    // their order, then records no entry names (folder listing order).
-    void RebuildFromDisk(const CRuvoFileInfoDoc* old, int flags);
+    // their order, then records no entry names (folder listing order). False, with no entries, when
+    // the folder cannot be listed whole: no list is to be made from it.
+    bool RebuildFromDisk(const CRuvoFileInfoDoc* old, int flags);
     // Appends an entry, as the rebuild makes it, for every record of the folder's own kind (.dpx,
     // or .dpd in the XML folder) that no entry names exactly, in name order: a record written by an
     // import or move that was cut off before the list named it. Returns how many were appended.
@@ -144,13 +145,14 @@ public:
     // reads is then mended against the folder (RemoveMissingEntries, AddUnlistedRecords), and a
     // list so changed is written at once, quietly: a folder that cannot take it still shows what is
     // there. A list file that cannot be read is left as it is, for a rebuild (its message has been
-    // shown; false). Set m_bDpdFolder first. contents: the folder as listed once (read here
+    // shown; false). A folder that cannot be listed whole gives no list either: it says so (false),
+    // and nothing is mended or written. Set m_bDpdFolder first. contents: the folder as listed once (read here
     // without it).
     bool OpenFolder(const QString& folder, quint32 categoryId);
     bool OpenFolder(const QString& folder, quint32 categoryId, const FolderContents& contents);
     // The same without writing anything: the list as its folder holds it, in memory only (for a
     // command that reads a folder it must not write, or that writes the list itself). quiet: a list
-    // file that cannot be read says nothing (false all the same).
+    // file or a folder that cannot be read says nothing (false all the same).
     bool ReadFolder(const QString& folder, quint32 categoryId, const FolderContents& contents, bool quiet = false);
     // Drops the entries whose record is not in the folder (a record deleted, or moved away, before
     // the list was written again), and a second entry of a name; how many went. Names compare

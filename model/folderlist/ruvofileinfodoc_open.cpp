@@ -6,6 +6,7 @@
 #include "model/folderlist/foldercontents.h"
 
 #include "framework/fileutil.h"
+#include "framework/prompt.h"
 #include "model/fileops/filehelpers.h"
 
 #include <QDir>
@@ -34,6 +35,11 @@ bool CRuvoFileInfoDoc::OpenFolder(const QString& folder, quint32 categoryId, con
 bool CRuvoFileInfoDoc::ReadFolder(const QString& folder, quint32 categoryId, const FolderContents& contents,
                                   bool quiet) {
     const QString dir = withSlash(folder);
+    if (contents.failed()) {
+        // Read in part, or not at all: the list on disk is neither read nor mended from it.
+        if (!quiet) Prompt::warn(contents.failedNotice(dir));
+        return false;
+    }
     if (contents.lists.isEmpty()) {
         // A folder without its list still keeps what is imported into it, in a list of its own.
         DeleteContents();

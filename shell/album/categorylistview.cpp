@@ -80,6 +80,7 @@ CCategoryListView::CCategoryListView(QWidget* parent)
     hooks.end = [this](const QModelIndex& index, const QString* text) {
         return index.isValid() && OnEndLabelEdit(index.row(), text);
     };
+    hooks.allowed = [this] { return !(GetDocument() && GetDocument()->IsReadOnlyAlbum()); };
     m_list->setItemDelegate(new LabelEditDelegate(this, hooks));
 
     connect(m_list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -87,7 +88,10 @@ CCategoryListView::CCategoryListView(QWidget* parent)
     });
     connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         static const int kinds[] = {0, 1, 2, 6};
-        if (column >= 0 && column < 4) SortBy(quint16(kinds[column]));
+        if (column < 0 || column >= 4) return;
+        // A sort is written at once: an album that cannot be written keeps its order.
+        if (const CRuvo11Doc* doc = GetDocument(); doc && doc->RefuseChange(this)) return;
+        SortBy(quint16(kinds[column]));
     });
     connect(m_list, &QWidget::customContextMenuRequested, this, &CCategoryListView::onContextMenu);
     // A column the user widens stays so in the next pane of the window.

@@ -38,6 +38,8 @@ int CCategoryListView::OnDragEnter(const PaneDrop& drop) {
     // Records cannot be dropped on the list they come from.
     if (m_bOwnDrag) return DROPEFFECT_NONE;
     const CRuvo11Doc* doc = GetDocument();
+    // An album that cannot be written takes nothing in.
+    if (doc && doc->IsReadOnlyAlbum()) return DROPEFFECT_NONE;
     m_bDropAccepted = AcceptRecordDrop(drop, doc && doc->m_bXmlFolder, &m_nDropPayload, &m_bDropFromXml, &m_bDropCopy);
     return m_bDropAccepted ? dropEffectAt(drop) : DROPEFFECT_NONE;
 }

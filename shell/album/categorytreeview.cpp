@@ -85,6 +85,7 @@ CCategoryTreeView::CCategoryTreeView(QWidget* parent)
     hooks.end = [this](const QModelIndex& index, const QString* text) {
         return OnEndLabelEdit(m_tree->itemFromIndex(index), text);
     };
+    hooks.allowed = [this] { return !(GetDocument() && GetDocument()->IsReadOnlyAlbum()); };
     m_tree->setItemDelegate(new LabelEditDelegate(this, hooks));
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     m_tree->installEventFilter(this);

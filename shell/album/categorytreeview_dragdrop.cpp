@@ -118,6 +118,8 @@ void CCategoryTreeView::OnBeginDrag(QTreeWidgetItem* item, Qt::MouseButton butto
 
 int CCategoryTreeView::OnDragEnter(const PaneDrop& drop) {
     m_bDropAccepted = m_bDropShellFiles = m_bRightDrag = false;
+    // An album that cannot be written takes nothing in.
+    if (const CRuvo11Doc* doc = GetDocument(); doc && doc->IsReadOnlyAlbum()) return DROPEFFECT_NONE;
     const DragPayloadHead head = PeekDragPayload(drop.data);
     m_nDropPayload = head.type;
     switch (head.type) {
@@ -285,7 +287,11 @@ void CCategoryTreeView::CompleteFolderMove(quint32 categoryId, const QString& pa
     if (!samePath(doc->GetCategoryPath(categoryId), path)) return;
     QTreeWidgetItem* item = FindItem(categoryId);
     if (!item || !item->parent()) return;
+    // The copy stands; an album that cannot be written keeps its folder, and says why.
+    if (doc->RefuseChange(this)) return;
     deleteCategoryItemWith(item, [&](CRuvo11Doc* album, quint32 id) {
+        // A folder that cannot be read stays whole and is named with what stays.
+        const CRuvo11Doc::FolderWalk walk(album);
         QStringList left;
         switch (album->DeleteMovedCategory(id, path, taken, &left)) {
         case CRuvo11Doc::MovedAwayWhole: return QString();

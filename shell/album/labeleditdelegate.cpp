@@ -8,6 +8,7 @@
 
 QWidget* LabelEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const {
+    if (m_hooks.allowed && !m_hooks.allowed()) return nullptr;
     m_index = index;
     return QStyledItemDelegate::createEditor(parent, option, index);
 }

@@ -18,6 +18,8 @@ public:
         std::function<QString()> original;
         // The end of the edit; text is nullptr when cancelled. True stores the text as the label.
         std::function<bool(const QModelIndex& index, const QString* text)> end;
+        // Whether a label may be edited now (an album that cannot be written renames nothing).
+        std::function<bool()> allowed;
     };
 
     LabelEditDelegate(QObject* parent, Hooks hooks) : QStyledItemDelegate(parent), m_hooks(std::move(hooks)) {}

@@ -382,7 +382,7 @@ void CSamnaleIconView::onLeftPress(const QPoint& client) {
     const QPoint offset = client + scrollPosition() - CellRect(index, columns()).topLeft();
     bool toggled = false;
     // Only a record that shows a tab has a page-break mark to toggle (XML records print no pages).
-    if (InPageTab(offset) && !IsXmlEntry(entry)) {
+    if (InPageTab(offset) && !IsXmlEntry(entry) && !(GetDocument() && GetDocument()->RefuseChange(this))) {
         entry->m_bPageBreak = entry->m_bPageBreak ? 0 : 1;
         PaneFolderList::SaveChange(list);
         toggled = true;
@@ -649,6 +649,8 @@ int CSamnaleIconView::dropEffectAt(const PaneDrop& drop) const {
 
 int CSamnaleIconView::OnDragEnter(const PaneDrop& drop) {
     const CRuvo11Doc* doc = GetDocument();
+    // An album that cannot be written takes nothing in, nor is its order changed.
+    if (doc && doc->IsReadOnlyAlbum()) return m_bDropAccepted = false, DROPEFFECT_NONE;
     m_bDropAccepted = AcceptRecordDrop(drop, doc && doc->m_bXmlFolder, &m_nDropPayload, &m_bDropFromXml, &m_bDropCopy);
     return m_bDropAccepted ? dropEffectAt(drop) : DROPEFFECT_NONE;
 }

@@ -84,7 +84,7 @@ QList<CRuvo11Doc*> OpenAlbums() {
 QStringList OpenAlbumPhotoRoots() {
     QStringList out;
     for (CRuvo11Doc* album : OpenAlbums())
-        if (!album->m_strPhotoRoot.isEmpty()) out << withSlash(album->m_strPhotoRoot);
+        if (!album->m_strPhotoRoot.isEmpty() && !album->IsReadOnlyAlbum()) out << withSlash(album->m_strPhotoRoot);
     return out;
 }
 

@@ -21,7 +21,8 @@ QList<View*> AlbumPanes();
 
 // The albums that have an album window in this process: those the tree panes show.
 QList<CRuvo11Doc*> OpenAlbums();
-// Their photo roots (each ending in '/').
+// Their photo roots (each ending in '/'), but those of albums that cannot be written, whose records
+// a move leaves where they are.
 QStringList OpenAlbumPhotoRoots();
 
 // The views of the open albums that show path (inside folder, for the second).

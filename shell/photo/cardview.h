@@ -39,7 +39,7 @@ public:
     const QList<CStroke*>& InfoStrokes() const override { return m_pageStrokes; }
     bool SaveRecord() override { return SaveCard(); }
     void ReloadLists() override;
-    bool ShapeEditing() const override { return m_nCardMode == DrawMode; }
+    bool ShapeEditing() const override { return m_nCardMode == DrawMode && CPhotoView::ShapeEditing(); }
     bool ShapeKeys() const override { return m_nCardMode != TextMode; }
     QMenu* CreateContextMenu() override;
     Kind recordWindowKind() const override { return Card; }

@@ -305,15 +305,25 @@ bool CPhotoView::ExportOriginalTo(const QString& target)
 // ---------------------------------------------------------------------------------------------
 // Window
 
+bool CPhotoView::ShapeEditing() const
+{
+    const CRuvo11Doc* doc = GetDocument();
+    return !(doc && doc->IsReadOnlyAlbum());
+}
+
 bool CPhotoView::CanCloseFrame()
 {
+    // An album that cannot be written closes its windows as they are.
+    const CRuvo11Doc* doc = GetDocument();
+    if (doc && doc->IsReadOnlyAlbum()) return true;
     return !m_editor.m_bModified || SaveRecord();
 }
 
 void CPhotoView::OnDestroy()
 {
     m_editor.OnKillFocus();
-    if (m_editor.m_bModified) SaveRecord();
+    const CRuvo11Doc* doc = GetDocument();
+    if (m_editor.m_bModified && !(doc && doc->IsReadOnlyAlbum())) SaveRecord();
     if (m_bActive) OnActivateView(false, nullptr, this);
     m_editor.DeleteAllStrokes();
 }

@@ -66,6 +66,9 @@ public:
     void OnEndPrinting(QPainter* dc, CPrintInfo* pInfo) override;
     CPhotoPrinting m_printing;      // the window's print commands of a kind of their own
 
+    // Shapes are edited only where the record may be written: never in an album that cannot be.
+    bool ShapeEditing() const override;
+
     // ---- window ----
     bool CanCloseFrame() override;
     void OnDestroy() override;

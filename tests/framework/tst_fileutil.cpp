@@ -42,6 +42,7 @@ private slots:
     void init() { env = std::make_unique<TestEnv>(); }
     void cleanup() {
         FileUtil::keepBootRecord(QString());
+        FileUtil::setRunTagSources(FileUtil::RunTagSources{});
         env.reset();
     }
 
@@ -170,6 +171,55 @@ private slots:
         // The browser's cache folders are judged by the same test.
         if (const auto run = RunTag::parse(QStringView(names[maker]).mid(6, 48)); run && maker != u"other kind")
             QCOMPARE(run->hasEnded(), ended);
+    }
+
+    // Where the machine has no boot id (or no pid namespace link), runs are still told apart by what
+    // it has: the boot's time and the start of the namespace's first process. A boot told by its
+    // time may be this boot after the clock was set, so a run of another such boot is judged by its
+    // process, never by the record. Where nothing tells, nothing counts as ended.
+    void runsAreToldWithoutABootId_data() {
+        QTest::addColumn<bool>("bootId");
+        QTest::addColumn<bool>("btime");
+        QTest::addColumn<bool>("namespaceLink");
+        QTest::addColumn<bool>("tells");
+        QTest::newRow("boot id") << true << true << true << true;
+        QTest::newRow("boot time only") << false << true << true << true;
+        QTest::newRow("boot time, no namespace link") << false << true << false << true;
+        QTest::newRow("neither") << false << false << true << false;
+    }
+    void runsAreToldWithoutABootId() {
+        QFETCH(bool, bootId);
+        QFETCH(bool, btime);
+        QFETCH(bool, namespaceLink);
+        QFETCH(bool, tells);
+        using FileUtil::RunTag;
+        FileUtil::RunTagSources sources;
+        if (!bootId) sources.bootId = env->path(QStringLiteral("no-boot-id"));
+        sources.kernelStat = env->path(QStringLiteral("stat"));
+        QVERIFY(writeAll(sources.kernelStat, btime ? "cpu  1 2 3\nbtime 1765000000\nprocesses 9\n" : "cpu  1 2 3\n"));
+        if (!namespaceLink) sources.pidNamespace = env->path(QStringLiteral("no-link"));
+        FileUtil::setRunTagSources(sources);
+        QCOMPARE(RunTag::canTellEnded(), tells);
+        const RunTag me = RunTag::current();
+        QCOMPARE(bool(me.boot), tells);
+        QVERIFY(me.pidNamespace);
+
+        OtherRun living(FileUtil::TempWrite), gone(FileUtil::TempWrite);
+        gone.end();
+        QCOMPARE(gone.run().boot, me.boot);
+        QCOMPARE(gone.run().pidNamespace, me.pidNamespace);
+        QCOMPARE(gone.run().hasEnded(), tells);
+        QVERIFY(!living.run().hasEnded());
+        if (bootId || !tells) return;
+        // The clock set since the living run began: its boot reads otherwise, even in the record,
+        // and it lives all the same.
+        const RunTag stepped = changedRun(living.run(), [](RunTag& r) { r.boot ^= 0x11; });
+        QVERIFY(addToBootRecord(env->path(QStringLiteral("boots")), stepped));
+        FileUtil::keepBootRecord(env->path(QStringLiteral("boots")));
+        QVERIFY(!stepped.hasEnded());
+        QVERIFY(changedRun(gone.run(), [](RunTag& r) { r.boot ^= 0x11; }).hasEnded());
+        // Nor is a boot told by its time ever recorded.
+        QCOMPARE(readAll(env->path(QStringLiteral("boots"))).count('\n'), 1);
     }
 
     // Listed from a folder: only the ended runs' temporaries, of the kind asked.

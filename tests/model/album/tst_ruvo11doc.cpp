@@ -1,5 +1,6 @@
 // The album document: the .dpa byte layout in both layouts and with its XML block, the lock file,
 // conversion of older albums, and that a failed save never closes an album with its changes.
+#include "support/diskcallrecorder.h"
 #include "support/testfiles.h"
 #include "model/album/categoryitem.h"
 #include "model/album/ruvo11doc.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QtEndian>
 #include <QtTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -351,16 +354,81 @@ private slots:
         a.doc.OnCloseDocument();
     }
 
-    void failedSaveKeepsAlbumOpen() {
+    // A save that fails at close keeps the album open unless the user chooses to close it without
+    // saving; the question's default keeps it.
+    void failedSaveKeepsAlbumOpenUnlessTold_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("kept open") << int(Prompt::IdNo) << false;
+        QTest::newRow("Enter keeps it open") << 0 << false;
+        QTest::newRow("closed without saving") << int(Prompt::IdYes) << true;
+    }
+    void failedSaveKeepsAlbumOpenUnlessTold() {
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
         TestEnv env;
         Album a;
         a.doc.SetPathName(env.path(QStringLiteral("gone/album.dpa")));  // its folder does not exist
         a.doc.SetModifiedFlag();
-        QVERIFY(!a.doc.SaveModified());
+        if (answer) {
+            env.prompt.answer(Prompt::IdOk);  // the save's own message
+            env.prompt.answer(Prompt::Answer(answer));
+        }
+        QCOMPARE(a.doc.SaveModified(), closes);
         QVERIFY(a.doc.IsModified());
-        QVERIFY(!env.prompt.entries.isEmpty());
-        QCOMPARE(env.prompt.lastText(), Strings::get(9811));
+        QCOMPARE(env.prompt.lastText(), Strings::get(9856));
+        QCOMPARE(env.prompt.entries.last().buttons, Prompt::YesNo);
         QVERIFY(!QFileInfo::exists(env.path(QStringLiteral("gone"))));
+    }
+
+    // An album whose folder, file or medium cannot be written opens for looking: it says so once,
+    // takes no lock, refuses every command that would change it (and no other), and closes without
+    // writing anything.
+    void albumThatCannotBeWrittenOpensForLooking_data() {
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<int>("error");
+        QTest::newRow("a read-only medium") << "folder" << EROFS;
+        QTest::newRow("a folder the user may not write") << "folder" << EACCES;
+        QTest::newRow("a file the user may not write") << "file" << EPERM;
+    }
+    void albumThatCannotBeWrittenOpensForLooking() {
+        QFETCH(QString, refused);
+        QFETCH(int, error);
+        TestEnv env;
+        const QString path = env.path(QStringLiteral("ro.dpa"));
+        CRuvo11Doc src;
+        QVERIFY(writeAll(path, store(src)));
+        QVERIFY(FileUtil::setReadOnly(path, true));
+        const QByteArray before = readAll(path);
+        DiskCallRecorder disk;
+        disk.failAt(DiskCalls::MayWrite, 1, error, refused == "file" ? QStringLiteral("ro.dpa") : QString(), true);
+        Album a;
+        QVERIFY(a.doc.OnOpenDocument(path));
+        a.doc.SetPathName(path);
+        QVERIFY(a.doc.IsReadOnlyAlbum());
+        QCOMPARE(env.prompt.entries.size(), 1);
+        const QString told = env.prompt.lastText();
+        QVERIFY2(told.contains((refused == "file" ? path : env.work()) + QStringLiteral(" (")), qPrintable(told));
+        QVERIFY(told.contains(DiskCalls::errorText(error)));
+        QVERIFY(!QFileInfo::exists(CRuvo11Doc::LockFilePath(path)));
+        if (refused == "folder") QVERIFY(FileUtil::isReadOnly(path));  // not even its mark is touched
+
+        for (const int id : {32776, 32777, 32858, 32880, 57603, 57637, 32904, 32840})
+            QVERIFY2(a.doc.RefusesCommand(id), qPrintable(QString::number(id)));
+        for (const int id : {57607, 57609, 32893, 32892, 57604, 32894, 57634, 57602, 32839})
+            QVERIFY2(!a.doc.RefusesCommand(id), qPrintable(QString::number(id)));
+        QVERIFY(a.doc.RefuseChange());  // a drop, an edit in place: refused, with the reason
+        QCOMPARE(env.prompt.entries.size(), 2);
+        QVERIFY(env.prompt.lastText().contains(DiskCalls::errorText(error)));
+
+        a.doc.m_strAlbumTitle = QStringLiteral("変更");
+        a.doc.SetModifiedFlag();
+        QVERIFY(!a.doc.OnSaveDocument(path));
+        QVERIFY(a.doc.SaveModified());
+        a.doc.OnCloseDocument();
+        QCOMPARE(env.prompt.entries.size(), 2);  // it closed without another word
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(QDir(env.work()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"ro.dpa"});
     }
 
     void failedWriteLeavesOldFile() {

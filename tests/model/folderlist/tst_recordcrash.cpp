@@ -13,6 +13,8 @@
 #include "support/otherrun.h"
 #include "testenv.h"
 
+#include "framework/strings.h"
+
 #include <QDir>
 #include <QImage>
 #include <QtTest>
@@ -77,6 +79,7 @@ private slots:
     void importCutOff();
     void deleteCutOff();
     void albumOpenMendsEveryFolderList();
+    void leftoversStayWhereRunsCannotBeTold();
 };
 
 void TstRecordCrash::importCutOff_data() {
@@ -175,6 +178,28 @@ void TstRecordCrash::albumOpenMendsEveryFolderList() {
     QVERIFY(!QFileInfo::exists(plain + ended.name));
     QVERIFY(QFileInfo::exists(plain + live.name));
     QVERIFY(w.env.prompt.entries.isEmpty());
+}
+
+// Where the system tells no run from another (no boot id, no boot time), an ended run's temporaries
+// stay like a live one's, and the user learns why once, not at every open.
+void TstRecordCrash::leftoversStayWhereRunsCannotBeTold() {
+    CrashAlbum w(1);
+    FileUtil::RunTagSources nothing;
+    nothing.bootId = w.env.path(QStringLiteral("no-boot-id"));
+    nothing.kernelStat = w.env.path(QStringLiteral("no-stat"));
+    FileUtil::setRunTagSources(nothing);
+    const QString plain = w.doc.GetCategoryPath(w.idOf(QStringLiteral("基層工1"))) + u'/';
+    OtherRun ended(FileUtil::TempWrite);
+    ended.end();
+    QVERIFY(writeAll(plain + ended.name, "half"));
+    for (int open = 0; open < 2; ++open) {
+        AlbumOnDisk::Reader reader;
+        QVERIFY(reader.open(w.albumPath));
+        QVERIFY(QFileInfo::exists(plain + ended.name));
+    }
+    FileUtil::setRunTagSources(FileUtil::RunTagSources{});
+    QCOMPARE(w.env.prompt.entries.size(), 1);
+    QCOMPARE(w.env.prompt.lastText(), Strings::get(9857));
 }
 
 QTEST_MAIN(TstRecordCrash)

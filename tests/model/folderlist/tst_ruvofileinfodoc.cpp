@@ -3,7 +3,9 @@
 #include "model/record/dpdfile.h"
 #include "model/record/dpxfile.h"
 #include "model/folderlist/fileinfoitem2.h"
+#include "model/folderlist/foldercontents.h"
 #include "model/folderlist/ruvofileinfodoc.h"
+#include "support/diskcallrecorder.h"
 
 #include "framework/clock.h"
 #include "framework/cp932.h"
@@ -78,6 +80,8 @@ private slots:
     void unlistedRecordsOfTheFolderKindAreAppended();
     void openFolderMendsWhatACutOffLeft_data();
     void openFolderMendsWhatACutOffLeft();
+    void listingThatFailedMendsNothing_data();
+    void listingThatFailedMendsNothing();
     void entryInAnotherLetterCaseKeepsItsPlace_data();
     void entryInAnotherLetterCaseKeepsItsPlace();
 };
@@ -582,6 +586,59 @@ void TstRuvoFileInfoDoc::openFolderMendsWhatACutOffLeft() {
     // The sub-folder gone, its entry goes too.
     QVERIFY(QDir(folder + "sub").removeRecursively());
     QCOMPARE(doc.RemoveMissingEntries(), list == "written" ? 1 : 0);
+}
+
+void TstRuvoFileInfoDoc::listingThatFailedMendsNothing_data() {
+    QTest::addColumn<QString>("listing");
+    QTest::addColumn<int>("error");
+    // The disk fails while the folder is read (a failing stick, a network share): no list comes,
+    // and the user is told which folder.
+    QTest::newRow("fails part-way") << "fails" << EIO;
+    QTest::newRow("refused") << "fails" << EACCES;
+    // A listing that ended early without an error misses the list's own file: nothing is dropped.
+    QTest::newRow("ends short without an error") << "short" << 0;
+}
+
+void TstRuvoFileInfoDoc::listingThatFailedMendsNothing() {
+    QFETCH(QString, listing);
+    QFETCH(int, error);
+    TestEnv env;
+    const QString folder = env.work() + '/';
+    const QString fid = folder + "7.fid";
+    {
+        CRuvoFileInfoDoc old;
+        old.SetFolder(folder, 7);
+        for (const QString n : {"a", "b", "c"}) QVERIFY(old.AddFile(makeJpeg(env.root() + '/' + n + ".jpg"), n + ".dpx"));
+        old.m_itemList[1]->m_bPageBreak = 1;
+        QVERIFY(old.OnSaveDocument(fid));
+    }
+    const QByteArray before = readAll(fid);
+
+    CRuvoFileInfoDoc doc;
+    if (listing == "fails") {
+        DiskCallRecorder disk;
+        disk.failAt(DiskCalls::ReadFolder, 1, error, QString(), true);
+        QVERIFY(!doc.OpenFolder(env.work(), 7));
+        QCOMPARE(env.prompt.entries.size(), 1);
+        QVERIFY2(env.prompt.lastText().contains(folder), qPrintable(env.prompt.lastText()));
+        QVERIFY(env.prompt.lastText().contains(DiskCalls::errorText(error)));
+        // Nor is a list rebuilt from it.
+        CRuvoFileInfoDoc rebuilt;
+        rebuilt.SetFolder(folder, 7);
+        QVERIFY(!rebuilt.RebuildFromDisk(nullptr, 0));
+        QVERIFY(rebuilt.m_itemList.isEmpty());
+    } else {
+        FolderContents contents;
+        contents.read = true;
+        contents.lists = {"7.fid"};
+        contents.names = {"a.dpx"};
+        contents.dpx = {"a.dpx"};
+        QVERIFY(doc.OpenFolder(env.work(), 7, contents));
+        QCOMPARE(names(doc), QStringList({"a.dpx", "b.dpx", "c.dpx"}));
+        QVERIFY(env.prompt.entries.isEmpty());
+    }
+    QVERIFY(!doc.IsModified());
+    QCOMPARE(readAll(fid), before);
 }
 
 void TstRuvoFileInfoDoc::entryInAnotherLetterCaseKeepsItsPlace_data() {
