@@ -36,6 +36,9 @@ const char* callName(Call call);
 // entries read so far). Empty in the program.
 using Hook = std::function<int(Call call, const QString& path, const QString& other)>;
 Hook& hook();
+// A hook's answer to SyncFile or SyncFolder that lets the sync pass as done without making it:
+// benchmarks measure what the syncs cost.
+constexpr int kSkipSync = -1;
 
 // Forces out an open file's data (fd of path).
 bool syncFile(int fd, const QString& path);
@@ -60,5 +63,8 @@ bool setMode(const QString& path, unsigned mode);
 bool readFolder(const QString& folder, const std::function<void(const dirent* entry)>& each);
 // A notice for a failure: the system's text of errno.
 QString errorText(int error);
+// The seam's word before a file is created and filled (WriteFile): false, errno set, when the
+// write is to fail as the disk would fail it; the caller then writes nothing.
+bool beginWrite(const QString& path);
 
 } // namespace DiskCalls
