@@ -144,9 +144,10 @@ bool StageAway(const QString& path, const QString& staging) {
 bool PutBack(const QString& staging, const QString& path) {
     const QString name = path.mid(path.lastIndexOf(u'/') + 1);
     if (!DiskCalls::rename(staging + u'/' + name, path)) return false;
-    const bool synced = FileUtil::syncFolderOf(path);
-    RemoveEmptyFolder(staging);
-    return synced;
+    // Back in place: should a power cut undo the rename, the folder waits in the staging, which
+    // the next open puts back. The staging goes only once the rename is on the disk.
+    if (FileUtil::syncFolderOf(path)) RemoveEmptyFolder(staging);
+    return true;
 }
 
 // ---- what ended runs left ----
@@ -188,10 +189,12 @@ QStringList SettleStagedFolders(const QString& folder, const QStringList& stagin
         for (const QString& name : FileUtil::listFolder(staging, QStringLiteral("*"), FileUtil::Folders)) {
             const QString target = base + name;
             if (isThere(target) || !keep(name)) continue;
-            if (!renameSynced(staging + u'/' + name, target)) {
+            if (!DiskCalls::rename(staging + u'/' + name, target)) {
                 // Nothing goes after a step that failed: the folder waits in the staging.
                 whole = false;
                 kept << staging + u'/' + name;
+            } else if (!FileUtil::syncFolderOf(target)) {
+                whole = false;  // back in place; the staging goes at a later open
             }
         }
         if (whole) FileUtil::removeTree(staging);

@@ -86,8 +86,8 @@ bool PutInPlace(const QString& staged, const QString& target);
 // that fails.
 bool StageAway(const QString& path, const QString& staging);
 // Puts a folder StageAway took back where it was (the command that took it could not go on), then
-// removes the emptied staging. False, with the folder left in the staging (which the next open
-// puts back), when the rename fails.
+// removes the emptied staging once that is on the disk. False, with the folder left in the staging
+// (which the next open puts back), when the rename fails.
 bool PutBack(const QString& staging, const QString& path);
 
 // ---- what ended runs left ----
