@@ -60,18 +60,6 @@ constexpr int kMoved = 1000;
 constexpr int kAlbumFolders = 100;
 constexpr int kDropped = 1000;
 
-// Answers every question with Yes (the delete's question) and shows nothing.
-class YesPrompt : public Prompt {
-public:
-    Answer message(QWidget*, const QString& text, const QString&, Icon, Buttons buttons, int) override {
-        if (buttons == Ok) std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return buttons == YesNo || buttons == YesNoCancel ? IdYes : IdOk;
-    }
-    void beep() override {}
-    void beginWaitCursor() override {}
-    void endWaitCursor() override {}
-};
-
 // The offscreen platform's notes on window calls it cannot honour say nothing about the folder.
 void quietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support"))) return;

@@ -4,6 +4,7 @@
 #include "benchpictures.h"
 
 #include "framework/programfolder.h"
+#include "framework/prompt.h"
 #include "framework/registrystore.h"
 #include "model/album/categoryitem.h"
 #include "model/album/ruvo11doc.h"
@@ -12,6 +13,21 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QString>
+
+#include <cstdio>
+
+// Answers every question with Yes (the delete's, the overwrite's) and shows nothing; a notice goes
+// to the error output.
+class YesPrompt : public Prompt {
+public:
+    Answer message(QWidget*, const QString& text, const QString&, Icon, Buttons buttons, int) override {
+        if (buttons == Ok) std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return buttons == YesNo || buttons == YesNoCancel ? IdYes : IdOk;
+    }
+    void beep() override {}
+    void beginWaitCursor() override {}
+    void endWaitCursor() override {}
+};
 
 // The program folder, settings and temporary files of the run inside dir.
 inline void useScratchFolder(const QString& dir) {

@@ -14,14 +14,27 @@ namespace DiskCalls {
 
 namespace {
 
-// The seam's answer for a call; sets errno when the call is to fail.
-bool refused(Call call, const QString& path, const QString& other = QString()) {
+// The seam's answer for a call: 0 to make it, an errno to fail it with, kSkipSync.
+int answer(Call call, const QString& path, const QString& other = QString()) {
     const Hook& h = hook();
-    if (!h) return false;
-    const int error = h(call, path, other);
-    if (error == 0) return false;
+    return h ? h(call, path, other) : 0;
+}
+
+// Whether the seam fails the call; sets errno when it does.
+bool refused(Call call, const QString& path, const QString& other = QString()) {
+    const int error = answer(call, path, other);
+    if (error == 0 || error == kSkipSync) return false;
     errno = error;
     return true;
+}
+
+// The seam's answer for a sync: true when it is to be made, else *result is the call's result.
+bool syncMade(Call call, const QString& path, bool* result) {
+    const int error = answer(call, path);
+    if (error == 0) return true;
+    *result = error == kSkipSync;
+    if (!*result) errno = error;
+    return false;
 }
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
@@ -50,12 +63,12 @@ Hook& hook() {
 }
 
 bool syncFile(int fd, const QString& path) {
-    if (refused(SyncFile, path)) return false;
+    if (bool result = false; !syncMade(SyncFile, path, &result)) return result;
     return ::fsync(fd) == 0;
 }
 
 bool syncFolder(const QString& folder) {
-    if (refused(SyncFolder, folder)) return false;
+    if (bool result = false; !syncMade(SyncFolder, folder, &result)) return result;
     const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     // Some file systems (and some network shares) cannot force out a folder at all; they keep no
@@ -156,5 +169,7 @@ bool mayWrite(const QString& path) {
 }
 
 QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+bool beginWrite(const QString& path) { return !refused(WriteFile, path); }
 
 } // namespace DiskCalls

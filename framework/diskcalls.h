@@ -37,6 +37,9 @@ const char* callName(Call call);
 // entries read so far). Empty in the program.
 using Hook = std::function<int(Call call, const QString& path, const QString& other)>;
 Hook& hook();
+// A hook's answer to SyncFile or SyncFolder that lets the sync pass as done without making it:
+// benchmarks measure what the syncs cost.
+constexpr int kSkipSync = -1;
 
 // Forces out an open file's data (fd of path).
 bool syncFile(int fd, const QString& path);
@@ -64,5 +67,8 @@ bool readFolder(const QString& folder, const std::function<void(const dirent* en
 bool mayWrite(const QString& path);
 // A notice for a failure: the system's text of errno.
 QString errorText(int error);
+// The seam's word before a file is created and filled (WriteFile): false, errno set, when the
+// write is to fail as the disk would fail it; the caller then writes nothing.
+bool beginWrite(const QString& path);
 
 } // namespace DiskCalls

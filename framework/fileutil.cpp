@@ -1,5 +1,7 @@
 #include "fileutil.h"
 
+#include "diskcalls.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,7 +53,7 @@ QString makeUnique(const std::function<QString()>& nextPath, mode_t mode, bool f
         const QString path = nextPath();
         const QByteArray name = QFile::encodeName(path);
         if (folder) {
-            if (::mkdir(name.constData(), mode) == 0) return path;
+            if (DiskCalls::makeFolder(path)) return path;
         } else if (const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode); fd >= 0) {
             ::close(fd);
             return path;
@@ -118,7 +120,14 @@ bool isEndedRunTemporary(const QString& name, TempKind kind) {
 QString createTemporaryFolder(const QString& parent, TempKind kind) {
     const QString dir = QDir::cleanPath(parent);
     const QString path = makeUnique([&] { return dir + u'/' + temporaryName(kind); }, 0777, true);
-    if (!path.isEmpty()) stepDone(FolderStep);
+    if (path.isEmpty()) return path;
+    if (!syncFolderOf(path)) {
+        const int saved = errno;
+        DiskCalls::removeFolder(path);
+        errno = saved;
+        return QString();
+    }
+    stepDone(FolderStep);
     return path;
 }
 
@@ -129,21 +138,84 @@ QStringList endedRunTemporaries(const QString& folder, TempKind kind, ListFilter
     return out;
 }
 
-bool removeTree(const QString& folder) {
+namespace {
+// removeTree without the sync at its end: what goes inside a folder that goes with it needs none.
+bool removeTreeUnsynced(const QString& folder) {
     const QByteArray top = QFile::encodeName(folder);
     struct stat st {};
     if (::lstat(top.constData(), &st) != 0) return errno == ENOENT;
     if (!S_ISDIR(st.st_mode)) {
-        if (::unlink(top.constData()) != 0) return false;
+        if (!DiskCalls::removeFile(folder)) return false;
         stepDone(FileStep);
         return true;
     }
     bool whole = true;
     const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
-    for (const QString& name : listFolder(base)) whole = removeTree(base + name) && whole;
-    if (!whole || ::rmdir(top.constData()) != 0) return false;
+    for (const QString& name : listFolder(base)) whole = removeTreeUnsynced(base + name) && whole;
+    if (!whole) {
+        // What went from this folder is forced out all the same: the folder stays.
+        syncFolder(folder);
+        return false;
+    }
+    if (!DiskCalls::removeFolder(folder)) return false;
     stepDone(FolderStep);
     return true;
+}
+} // namespace
+
+bool removeTree(const QString& folder) {
+    const bool whole = removeTreeUnsynced(folder);
+    const int saved = errno;
+    const bool synced = syncFolderOf(folder);
+    if (!whole) errno = saved;
+    return whole && synced;
+}
+
+// ---- syncs
+
+namespace {
+thread_local FolderSyncs* t_syncs = nullptr;
+}
+
+FolderSyncs::FolderSyncs() : m_outer(t_syncs) { t_syncs = this; }
+
+FolderSyncs::~FolderSyncs() {
+    flush();
+    t_syncs = m_outer;
+}
+
+bool FolderSyncs::flush() {
+    bool ok = true;
+    int error = 0;
+    QStringList failed;
+    for (const QString& folder : std::as_const(m_folders)) {
+        if (DiskCalls::syncFolder(folder)) continue;
+        if (ok) {
+            error = errno;
+            m_failed = folder;
+        }
+        ok = false;
+        failed << folder;
+    }
+    // A folder that could not be synced stays noted: a later flush tries it again.
+    m_folders = failed;
+    if (!ok) errno = error;
+    return ok;
+}
+
+bool syncFolder(const QString& folder) {
+    QString path = QDir::cleanPath(folder);
+    if (FolderSyncs* group = t_syncs) {
+        if (!group->m_folders.contains(path)) group->m_folders << path;
+        return true;
+    }
+    return DiskCalls::syncFolder(path);
+}
+
+bool syncFolderOf(const QString& path) {
+    QString p = QDir::cleanPath(path);
+    const qsizetype slash = p.lastIndexOf(u'/');
+    return syncFolder(slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : p.left(slash));
 }
 
 std::function<void(int)>& stepHook() {
@@ -162,13 +234,12 @@ bool isReadOnly(const QString& path) {
 }
 
 bool setReadOnly(const QString& path, bool readOnly) {
-    if (!QFileInfo::exists(path)) return false;
-    QFileDevice::Permissions p = QFile::permissions(path);
-    if (readOnly)
-        p &= ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther);
-    else
-        p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-    return QFile::setPermissions(path, p);
+    // The mark is set on what stands at path: a link is refused, the file it leads to is not ours.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    const mode_t mode = readOnly ? st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH) : st.st_mode | S_IWUSR;
+    if ((mode & 07777) == (st.st_mode & 07777) && !S_ISLNK(st.st_mode)) return true;
+    return DiskCalls::setMode(path, mode & 07777);
 }
 
 bool nameFits(const QString& name) {
@@ -205,11 +276,11 @@ bool replaceWith(const QString& temp, const QString& target) {
     // it), so the file it led to lends no mode either: the new file keeps the user's usual one.
     struct stat st {};
     if (::lstat(to.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-        ::chmod(from.constData(), (st.st_mode & 07777) | S_IWUSR) != 0)
+        !DiskCalls::setMode(temp, (st.st_mode & 07777) | S_IWUSR))
         return false;
-    if (std::rename(from.constData(), to.constData()) != 0) return false;
+    if (!DiskCalls::rename(temp, target)) return false;
     stepDone(FileStep);
-    return true;
+    return syncFolderOf(target);
 }
 
 bool wildcardMatch(const QString& pattern, const QString& name) {
@@ -336,9 +407,16 @@ QString writeReplacementFile(const QString& path, const std::function<bool(QIODe
         return fail(QStringLiteral("cannot create a temporary file beside %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
     QFile file(temp);
     auto discard = [&] {
+        const int saved = errno;
         if (file.isOpen()) file.close();
-        QFile::remove(temp);
+        DiskCalls::removeFile(temp);
+        errno = saved;
     };
+    if (!DiskCalls::beginWrite(temp)) {
+        const QString why = DiskCalls::errorText(errno);
+        discard();
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, why));
+    }
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         const QString why = file.errorString();
         discard();
@@ -357,7 +435,7 @@ QString writeReplacementFile(const QString& path, const std::function<bool(QIODe
         return fail(QStringLiteral("cannot write %1: %2").arg(path, why));
     }
     // On the disk before it takes the name: a power cut leaves the old file or the whole new one.
-    if (!file.flush() || ::fsync(file.handle()) != 0 || file.error() != QFileDevice::NoError) {
+    if (!file.flush() || !DiskCalls::syncFile(file.handle(), temp) || file.error() != QFileDevice::NoError) {
         const QString why = file.error() != QFileDevice::NoError ? file.errorString() : QString::fromLocal8Bit(strerror(errno));
         discard();
         return fail(QStringLiteral("cannot write %1: %2").arg(path, why));
@@ -372,7 +450,7 @@ bool writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>&
     if (temp.isEmpty()) return false;
     if (!replaceWith(temp, path)) {
         const QString why = QString::fromLocal8Bit(strerror(errno));
-        QFile::remove(temp);
+        if (QFileInfo::exists(temp)) DiskCalls::removeFile(temp);  // gone when only the sync failed
         if (error) *error = QStringLiteral("cannot write %1: %2").arg(path, why);
         return false;
     }

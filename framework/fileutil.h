@@ -28,11 +28,44 @@ QString createTempFile(const QString& prefix, const QString& folder = QString())
 // short whatever the target's, so that a target with the longest name the file system keeps can
 // be replaced. Empty on failure.
 QString createReplacementFile(const QString& target, const QString& prefix);
-// Renames temp over target in one step. When target exists, temp takes its mode first (a
-// replaced file keeps its mode; a read-only one is left writable for its owner; a link at target
-// is replaced itself, and the file it led to is neither changed nor asked for a mode). False, with
-// target unchanged, when a step fails.
+// Renames temp over target in one step, then forces out target's folder (syncFolderOf). When
+// target exists, temp takes its mode first (a replaced file keeps its mode; a read-only one is
+// left writable for its owner; a link at target is replaced itself, and the file it led to is
+// neither changed nor asked for a mode). False when a step fails: target unchanged when the rename
+// failed, the new file in place but not known to be on the disk when the folder's sync failed.
 bool replaceWith(const QString& temp, const QString& target);
+
+// ---- What a power cut keeps ----
+// A power cut keeps what was forced out to the disk and nothing else, in no order of its own: a
+// file's data, and a folder's entries (what was made, renamed into or removed from it), each only
+// once synced. Every change a later step relies on is therefore synced before that step.
+//
+// Forces out the folder that holds path, after path was made, renamed or removed there: at once,
+// or, while a FolderSyncs lives on this thread, at its flush. False, errno set, when the sync failed.
+bool syncFolderOf(const QString& path);
+// The same for a folder whose own entries changed (files written into it).
+bool syncFolder(const QString& folder);
+// Groups the folder syncs of the steps taken on this thread while it lives: each folder is noted
+// once, however many entries changed there, and synced at flush() (or when it ends, when no flush
+// came after the last note). A command that removes something only once what replaces it is on
+// the disk flushes before the removal. Groups nest: the innermost one takes the notes.
+class FolderSyncs {
+public:
+    FolderSyncs();
+    ~FolderSyncs();
+    FolderSyncs(const FolderSyncs&) = delete;
+    FolderSyncs& operator=(const FolderSyncs&) = delete;
+    // Syncs every folder noted and not yet synced. False, errno set, when one could not be synced
+    // (failedFolder()); the others are synced all the same, and the failed one stays noted.
+    bool flush();
+    QString failedFolder() const { return m_failed; }
+
+private:
+    friend bool syncFolder(const QString& folder);
+    FolderSyncs* m_outer;
+    QStringList m_folders;
+    QString m_failed;
+};
 
 // Case-insensitive wildcard match of a file name ('*' and '?'), as on the Windows file system
 // ("*.*" matches every name, with or without a dot).

@@ -37,7 +37,8 @@ enum {
     IDS_UNSUPPORTED_FORMAT = 2008,
     IDS_REBUILD_BLOCKED = 2147,    // 2147..2151 by RecordWindow::Kind
     IDS_REBUILD_NO_FOLDER = 9840,
-    IDS_LIST_SAVE_FAILED = 9603
+    IDS_LIST_SAVE_FAILED = 9603,
+    IDS_NOT_PUT_BACK = 9871,
 };
 
 constexpr quint32 kNoParent = 0xFFFFFFFFu;
@@ -454,12 +455,16 @@ bool CRuvo11Doc::DeleteCategory(quint32 id) {
     SetModifiedFlag();
     if (!commitAlbumFile()) {
         for (const auto& [at, item] : std::as_const(taken)) m_categoryList.insert(at, item);
-        if (onDisk) FileOps::PutBack(staging, path);
+        // A folder that cannot be put back waits in the temporary, which the next open puts back:
+        // the album names it again.
+        if (onDisk && !FileOps::PutBack(staging, path))
+            Prompt::warn(FormatText(Strings::get(IDS_NOT_PUT_BACK), {staging + u'/' + name}));
         return false;
     }
     for (const auto& entry : std::as_const(taken)) delete entry.second;
     // What cannot be removed now stays in the temporary, which the next open tries again.
     if (onDisk) {
+        FileUtil::FolderSyncs syncs;
         DeleteFolderTree(staging);
         FileOps::RemoveEmptyFolder(staging, true);
     }
@@ -542,10 +547,12 @@ CRuvo11Doc::MovedAwayResult CRuvo11Doc::DeleteMovedCategory(quint32 id, const QS
         for (const Folder& p : std::as_const(folders))
             if (p.id == category->m_nParentId) parent = &p;
         if (!f.subtreeKeeps) {
-            if (parent && parent->subtreeKeeps) DeleteCategory(f.id);
+            if (parent && parent->subtreeKeeps && !DeleteCategory(f.id) && left) *left << f.path;
             continue;
         }
-        for (const QString& path : f.delivered) FileOps::RemoveFile(path);
+        FileUtil::FolderSyncs syncs;
+        for (const QString& path : f.delivered)
+            if (!FileOps::RemoveFile(path) && left) *left << path;
         if (CRuvoFileInfoDoc* list = OpenCategoryList(f.id)) list->OnCloseDocument();
     }
     return MovedAwayPartly;
@@ -604,6 +611,7 @@ void CRuvo11Doc::SettleTemporaries() {
     // what the album file decides on. A folder the album names and misses is put back; the rest of
     // the temporary goes. Parents come before their children, so a folder put back is looked into
     // in its turn.
+    QStringList notPutBack;
     for (quint32 id : CategoriesDepthFirst(m_nRootCategory)) {
         const QString path = GetCategoryPath(id);
         if (path.isEmpty() || !isFolder(path)) continue;
@@ -611,17 +619,20 @@ void CRuvo11Doc::SettleTemporaries() {
         // One listing of the folder: most hold no temporary at all.
         const QStringList temporaries = FolderContents::Read(folder).temporaryFolders;
         if (temporaries.isEmpty()) continue;
-        FileOps::SettleStagedFolders(folder, FileOps::EndedOf(temporaries, FileUtil::TempFolder), [&](const QString& name) {
-            return std::any_of(m_categoryList.cbegin(), m_categoryList.cend(), [&](const CCategoryItem* c) {
-                return c->m_nParentId == id && c->m_strName == name;
+        notPutBack += FileOps::SettleStagedFolders(
+            folder, FileOps::EndedOf(temporaries, FileUtil::TempFolder), [&](const QString& name) {
+                return std::any_of(m_categoryList.cbegin(), m_categoryList.cend(), [&](const CCategoryItem* c) {
+                    return c->m_nParentId == id && c->m_strName == name;
+                });
             });
-        });
         // A rebuild cut off: its lists wait beside the folders. Once the album file names the new
         // ids, the folder's own list is put in place and the others go; before, the old one stays.
         const QString own = CRuvoFileInfoDoc::ListFileName(id);
-        FileOps::SettleStagedLists(folder, FileOps::EndedOf(temporaries, FileUtil::TempRebuild), own,
-                                   [&] { deleteOldLists(folder, own); });
+        notPutBack += FileOps::SettleStagedLists(folder, FileOps::EndedOf(temporaries, FileUtil::TempRebuild), own,
+                                                 [&] { deleteOldLists(folder, own); });
     }
+    // What could not be put back stays where it waits; the user learns where, once.
+    if (!notPutBack.isEmpty()) Prompt::warn(FormatText(Strings::get(IDS_NOT_PUT_BACK), {notPutBack.join(u'\n')}));
 }
 
 qint16 CRuvo11Doc::GetImageFileType(const QString& path, bool showMessage, QWidget* owner) {

@@ -364,7 +364,7 @@ CRuvo11Doc::BackupResult CRuvo11Doc::WriteBackup(const QString& chosenFolder, Fo
     if (!FileOps::MakeFolder(staged, false) || !FileOps::MakeFolder(staged + QStringLiteral("/Photo"), false))
         return fail(BackupFolderFailed);
     QFile source(GetPathName());
-    if (!source.open(QIODevice::ReadOnly) || !FileUtil::writeFileSafely(staged + u'/' + name, source.readAll()))
+    if (!source.open(QIODevice::ReadOnly) || !FileOps::WriteWhole(staged + u'/' + name, source.readAll()))
         return fail(BackupFileFailed);
     source.close();
     switch (copy.copy(photoRoot, staged + QStringLiteral("/Photo/") + QFileInfo(photoRoot).fileName())) {

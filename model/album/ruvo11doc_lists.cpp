@@ -174,7 +174,7 @@ int CRuvo11Doc::MendFolderLists() {
             if (list.ReadFolder(folder, id, contents, true) && list.IsModified() &&
                 list.SavedBytes(list.GetPathName(), &bytes)) {
                 writers.start([&mended, target = list.GetPathName(), bytes = std::move(bytes)] {
-                    if (FileUtil::writeFileSafely(target, bytes)) ++mended;
+                    if (FileOps::WriteWhole(target, bytes)) ++mended;
                 });
             }
         }

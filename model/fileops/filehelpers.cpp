@@ -1,4 +1,5 @@
 #include "model/fileops/filehelpers.h"
+#include "model/fileops/fileops.h"
 
 #include "framework/cp932.h"
 #include "framework/fileutil.h"
@@ -133,37 +134,13 @@ bool isSameOrInside(const QString& path, const QString& folder)
     return !p.isEmpty() && !f.isEmpty() && (p == f || p.startsWith(withSlash(f)));
 }
 
-void ClearReadOnly(const QString& path)
-{
-    FileUtil::clearReadOnly(path);
-}
-
-bool HasReadOnlyFileInTree(const QString& folder)
-{
-    bool found = false;
-    walkTree(folder, QDir::Files, [&](const QFileInfo& fi) {
-        if (!found && IsReadOnlyFile(fi.filePath()))
-            found = true;
-    });
-    return found;
-}
-
-void DeleteFilesByPattern(const QString& folder, const QString& pattern)
-{
-    for (const QString& name : FileUtil::listFolder(folder, pattern, FileUtil::Files)) {
-        const QString path = joinPath(folder, name);
-        FileUtil::clearReadOnly(path);
-        QFile::remove(path);
-    }
-}
-
 bool CreateFolderPath(const QString& path, QWidget* owner)
 {
     const QString p = withoutSlash(path);
     if (!p.isEmpty() && QFileInfo(p).isDir())
         return true;
     // mkpath works from the path itself, never through the current folder.
-    if (p.isEmpty() || !QDir().mkpath(p) || !QFileInfo(p).isDir()) {
+    if (p.isEmpty() || !FileOps::MakeFolderPath(p) || !QFileInfo(p).isDir()) {
         Prompt::instance().message(owner, Strings::get(2004), AppCaption(), Prompt::Warning, Prompt::Ok);
         return false;
     }
@@ -209,19 +186,6 @@ quint64 GetLargestFileSize(const QString& folder, const QString& ext, bool bRecu
             consider(fi);
     }
     return largest;
-}
-
-bool GetFileSizeByName(const QString& path, qint64* size)
-{
-    *size = 0;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || QFileInfo(path).isDir())
-        return false;
-    const qint64 n = f.size();
-    if (n < 0)
-        return false;
-    *size = n;
-    return true;
 }
 
 quint64 GetDiskFreeSpace64(const QString& root)

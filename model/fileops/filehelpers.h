@@ -1,7 +1,6 @@
 #pragma once
-// Path, folder and file helpers on '/' paths: splitting, parent folder, read-only handling,
-// deleting by pattern, creating a folder path, measuring folders, free space, the kind of volume
-// a path lies on and unique file names.
+// Path, folder and file helpers on '/' paths: splitting, parent folder, creating a folder path,
+// measuring folders, free space, the kind of volume a path lies on and unique file names.
 // Paths keep a trailing '/' where a folder path is meant to be extended. No state is held.
 #include "framework/fileutil.h"
 
@@ -38,19 +37,6 @@ bool samePath(const QString& a, const QString& b);
 // record windows to close, the shown folder lists to write), asks.
 bool isSameOrInside(const QString& path, const QString& folder);
 
-// Read-only handling. ClearReadOnly makes the file writable for its owner, keeping the other
-// permissions. RestoreReadOnly and IsReadOnlyFile are inert: callers rely on no change and the
-// answer false.
-void ClearReadOnly(const QString& path);
-inline void RestoreReadOnly(const QString&) {}
-inline bool IsReadOnlyFile(const QString&) { return false; }
-// Walks folder and all folders below it; true at the first file IsReadOnlyFile reports.
-bool HasReadOnlyFileInTree(const QString& folder);
-
-// Every file of folder whose name matches pattern (case-insensitive wildcards) is made writable
-// and deleted; failures are ignored. Nothing outside folder and nothing but files is touched.
-void DeleteFilesByPattern(const QString& folder, const QString& pattern);
-
 // Creates path and every missing folder above it (the process's current folder never changes).
 // An existing folder creates nothing and answers true. On failure string 2004 is shown as a
 // warning and the answer is false.
@@ -63,8 +49,6 @@ int CountSubfolders(const QString& folder);
 // Size of the largest file of folder (and below it when bRecurse), only files whose extension
 // (without its dot) equals ext case-insensitively when ext is not empty; 0 when there is none.
 quint64 GetLargestFileSize(const QString& folder, const QString& ext, bool bRecurse);
-// *size := the file's size (0 first). False when it cannot be opened or measured.
-bool GetFileSizeByName(const QString& path, qint64* size);
 // Bytes available to the user on the volume of root; 0 when unknown.
 quint64 GetDiskFreeSpace64(const QString& root);
 

@@ -8,29 +8,48 @@
 // and the test of an ended run come from the framework (FileUtil::temporaryName,
 // FileUtil::isEndedRunTemporary), whose own safe writes use them too.
 //
-// Paths use '/'. A link is never followed into a folder: what lies behind it is no part of the album.
+// Paths use '/'. A link is never followed into a folder: what lies behind it is no part of the album,
+// and no call here changes a file a link leads to (a mode included).
+//
+// What a power cut keeps (FileUtil::FolderSyncs): every file written whole is synced before it is
+// renamed into place, and every folder that gained or lost an entry here is synced after the
+// change, at once or, inside a FolderSyncs, once per folder at its flush. Every call hands its
+// failure back (false, errno set); nothing is removed after a step that failed.
 #include "framework/fileutil.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class QIODevice;
+
 namespace FileOps {
 
 // ---- files ----
 
-// Deletes a file of the album's (a record, a list), its read-only mark cleared first; a file step
-// when it went. True when the file is gone (also when it was not there).
+// Writes a file whole (a folder list, a record, an album file): write() fills a temporary beside
+// path, which is synced, renamed over path and its folder synced (FileUtil::writeFileSafely).
+// False, path as it was and the reason in *error, when a step fails.
+bool WriteWhole(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error = nullptr);
+bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// The first half of WriteWhole, for a file put in place later by ReplaceFile (perhaps written on
+// another thread): the temporary beside path, written and synced; empty when a step failed.
+QString WriteAhead(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error = nullptr);
+// Deletes a file of the album's (a record, a list), its read-only mark cleared first (never on a
+// link: a link goes itself); a file step when it went. True when the file is gone (also when it
+// was not there).
 bool RemoveFile(const QString& path);
 // Deletes a source a move has copied (a picture or a record outside the list's folder): a file
-// step when it went. Its marks are the user's: a read-only source stays.
+// step when it went. Its marks are the user's: a read-only source stays. The caller has put what
+// replaces it on the disk first (FolderSyncs::flush).
 bool RemoveMovedSource(const QString& path);
 // Puts a file written whole beside target (a temporary) in place of target, in one rename over
 // any file of that name. Nothing is counted: the write before it was.
 bool ReplaceFile(const QString& written, const QString& target);
-// Copies a record (or any file) over target through a temporary file and a rename, the copy's
-// read-only mark cleared; target is left as it was when the copy fails.
+// Copies a record (or any file) over target through a temporary file and a rename; target is left
+// as it was when the copy fails.
 bool CopyRecord(const QString& source, const QString& target);
 // Gives a record another name in its folder; false, with nothing changed, when the file system
 // refuses.
@@ -66,7 +85,9 @@ bool PutInPlace(const QString& staged, const QString& target);
 // own name: a folder step. It leaves the tree in one rename. False, with nothing changed, when
 // that fails.
 bool StageAway(const QString& path, const QString& staging);
-// Puts a folder StageAway took back where it was (the command that took it could not go on).
+// Puts a folder StageAway took back where it was (the command that took it could not go on), then
+// removes the emptied staging once that is on the disk. False, with the folder left in the staging
+// (which the next open puts back), when the rename fails.
 bool PutBack(const QString& staging, const QString& path);
 
 // ---- what ended runs left ----
@@ -81,13 +102,15 @@ bool IsEndedTemporary(const QString& name);
 QStringList RemoveEndedWriteTemporaries(const QString& folder, const QStringList& names);
 // Settles a folder copy or delete cut off under folder: each folder waiting in an ended run's
 // staging folder there is put back in place when keep(name) says the album names it and nothing of
-// that name is there; the rest of the staging goes.
-void SettleStagedFolders(const QString& folder, const QStringList& stagings,
-                         const std::function<bool(const QString& name)>& keep);
+// that name is there; the rest of the staging goes. A staging a folder could not be put back from
+// stays whole, for a later open: the paths of the folders it keeps are returned.
+QStringList SettleStagedFolders(const QString& folder, const QStringList& stagings,
+                                const std::function<bool(const QString& name)>& keep);
 // Settles a rebuild cut off in folder: a list waiting in an ended rebuild's staging under the name
 // own takes its place when the folder has none, and once the folder has its list the other lists
-// there go (removeOthers); the staging goes.
-void SettleStagedLists(const QString& folder, const QStringList& stagings, const QString& own,
-                       const std::function<void()>& removeOthers);
+// there go (removeOthers); the staging goes. A list that could not be put in place stays in its
+// staging: its path is returned.
+QStringList SettleStagedLists(const QString& folder, const QStringList& stagings, const QString& own,
+                              const std::function<void()>& removeOthers);
 
 } // namespace FileOps

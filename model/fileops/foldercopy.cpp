@@ -3,6 +3,7 @@
 #include "model/fileops/filehelpers.h"
 #include "model/fileops/fileops.h"
 
+#include "framework/diskcalls.h"
 #include "framework/fileutil.h"
 
 #include <QDir>
@@ -88,11 +89,17 @@ FolderCopy::Result FolderCopy::copy(const QString& source, const QString& target
 
     measure(from, &m_total, &m_files);
     if (!report()) return Cancelled;
+    // Every file is synced as it is written; every folder that gained entries is synced once, all
+    // before the copy says it is done, so that what replaces or takes in the copy finds it whole
+    // after a power cut.
+    FileUtil::FolderSyncs syncs;
     if (!FileOps::MakeFolder(to)) {
         fail(to, QStringLiteral("cannot make the folder"));
         return Failed;
     }
-    if (copyTree(from, to)) return Copied;
+    bool copied = copyTree(from, to);
+    if (copied && !syncs.flush()) copied = fail(syncs.failedFolder(), DiskCalls::errorText(errno));
+    if (copied) return Copied;
     // Only this copy made the target: nothing of a half copy may stay.
     FileOps::RemoveTree(to);
     return m_cancelled ? Cancelled : Failed;
@@ -113,12 +120,13 @@ bool FolderCopy::copyTree(const QString& from, const QString& to) {
         }
         FileUtil::stepDone(FileUtil::FileStep);
     }
-    return true;
+    return FileUtil::syncFolder(to);
 }
 
 bool FolderCopy::copyFile(const QString& from, const QString& to) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) return fail(from, in.errorString());
+    if (!DiskCalls::beginWrite(to)) return fail(to, DiskCalls::errorText(errno));
     QFile out(to);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return fail(to, out.errorString());
     QByteArray buffer;
@@ -133,6 +141,7 @@ bool FolderCopy::copyFile(const QString& from, const QString& to) {
         if (!report()) return false;
     }
     if (!out.flush()) return fail(to, out.errorString());
+    if (!DiskCalls::syncFile(out.handle(), to)) return fail(to, DiskCalls::errorText(errno));
     out.setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
     out.close();
     if (out.error() != QFileDevice::NoError) return fail(to, out.errorString());

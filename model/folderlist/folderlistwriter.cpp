@@ -1,6 +1,7 @@
 #include "model/folderlist/folderlistwriter.h"
 
 #include "model/folderlist/ruvofileinfodoc.h"
+#include "model/fileops/fileops.h"
 
 #include "framework/fileutil.h"
 
@@ -23,7 +24,7 @@ void FolderListWriter::Start(CRuvoFileInfoDoc* list) {
     m_changes = list->ChangeCount();
     m_write = std::async(std::launch::async, [path, bytesOf = std::move(bytesOf)] {
         QByteArray bytes;
-        return bytesOf(&bytes) && FileUtil::writeFileSafely(path, bytes);
+        return bytesOf(&bytes) && FileOps::WriteWhole(path, bytes);
     });
 }
 

@@ -36,6 +36,7 @@ enum {
     IDS_IMPORT_FAILED = 9605,
     IDS_SOURCES_GONE = 9606,
     IDS_SOURCES_GONE_MORE = 9607,
+    IDS_SAVE_FAILED = 9603,
 };
 
 // The most gone sources a message names one by one.
@@ -311,8 +312,20 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
         quint64 listed;  // the target list's change count once the record's entry was in
     };
     std::deque<Moving> moving;
+    // The target folder's new records are synced once per list write, not once each; a source goes
+    // only once the records and the list naming them are on the disk.
+    FileUtil::FolderSyncs syncs;
+    bool unsynced = false;
     SourceLists sourceLists(moved.shownList);
     auto deleteNamed = [&](quint64 written) {
+        if (moving.empty() || moving.front().listed > written) return;
+        if (!syncs.flush()) {
+            // The copies are not known to be on the disk: their sources stay, and the user learns
+            // which folder could not take them, once.
+            if (!std::exchange(unsynced, true))
+                Prompt::warn(FormatText(Strings::get(IDS_SAVE_FAILED), {syncs.failedFolder()}), focus);
+            return;
+        }
         while (!moving.empty() && moving.front().listed <= written) {
             const QString source = moving.front().source;
             moving.pop_front();

@@ -153,7 +153,7 @@ bool CRuvoFileInfoDoc::OnSaveDocument(const QString& path) {
         return false;
     }
     QString error;
-    const bool ok = FileUtil::writeFileSafely(path, [this](QIODevice& dev) { return storeTo(dev); }, &error);
+    const bool ok = FileOps::WriteWhole(path, [this](QIODevice& dev) { return storeTo(dev); }, &error);
     if (!ok) {
         Prompt::warn(FormatText(Strings::get(IDS_SAVE_FAILED), {path}));
         return false;

@@ -8,6 +8,7 @@
 #include "framework/fileutil.h"
 #include "framework/prompt.h"
 #include "model/fileops/filehelpers.h"
+#include "model/fileops/fileops.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +28,7 @@ bool CRuvoFileInfoDoc::OpenFolder(const QString& folder, quint32 categoryId, con
     // same, and only a change the user makes later reports a list that cannot be saved.
     const QString path = GetPathName();
     QByteArray bytes;
-    if (SavedBytes(path, &bytes)) FileUtil::writeFileSafely(path, bytes);
+    if (SavedBytes(path, &bytes)) FileOps::WriteWhole(path, bytes);
     SetModifiedFlag(false);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "model/record/dpdfile.h"
 
 #include "model/record/dpxfile.h"
+#include "model/fileops/fileops.h"
 #include "model/fileops/recordfileio.h"
 #include "model/text/textutil.h"
 
@@ -235,7 +236,7 @@ bool CDpdFile::writeRecordAndPictures(const QList<PictureSource>& pictures) {
             return false;
     }
     FileUtil::clearReadOnly(m_strItemPath);
-    return FileUtil::writeFileSafely(m_strItemPath, [&](QIODevice& out) {
+    return FileOps::WriteWhole(m_strItemPath, [&](QIODevice& out) {
         try {
             Archive ar(&out, Archive::Store);
             SerializeData(ar, false);

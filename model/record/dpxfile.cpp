@@ -2,6 +2,7 @@
 
 #include "model/picture/dibimage.h"
 #include "model/text/drawhelpers.h"
+#include "model/fileops/fileops.h"
 #include "model/fileops/recordfileio.h"
 #include "model/record/recordheader.h"
 #include "model/picture/thumbnailrows.h"
@@ -113,8 +114,8 @@ bool CDpxFile::writeRecordAndPicture(const QString& target, const QString& pictu
         }
         return RecordFileIO::copyRest(picture, out);
     };
-    if (!replacement) return FileUtil::writeFileSafely(target, write);
-    *replacement = FileUtil::writeReplacementFile(target, write);
+    if (!replacement) return FileOps::WriteWhole(target, write);
+    *replacement = FileOps::WriteAhead(target, write);
     return !replacement->isEmpty();
 }
 
@@ -254,7 +255,7 @@ bool CDpxFile::ExportOriginal(const QString& dpxPath, const QString& target) {
     if (!file.open(QIODevice::ReadOnly)) return false;
     m_strItemPath = dpxPath;
     readRecordFrom(this, file);  // archive errors reach the caller
-    return FileUtil::writeFileSafely(target, [&file](QIODevice& out) { return RecordFileIO::copyRest(file, out); });
+    return FileOps::WriteWhole(target, [&file](QIODevice& out) { return RecordFileIO::copyRest(file, out); });
 }
 
 bool CDpxFile::ReadRecordOnly(const QString& itemPath) {

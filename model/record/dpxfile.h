@@ -46,7 +46,7 @@ public:
     quint32 GetFileTimeHigh() const override { return m_dwFileTimeHigh; }
 
     // Create without the last step: the record is written whole to a temporary file beside itemPath
-    // and forced out to the disk, and *replacement names it; FileUtil::replaceWith(*replacement,
+    // and forced out to the disk, and *replacement names it; FileOps::ReplaceFile(*replacement,
     // itemPath) puts it in place (or the caller removes it). False, with nothing left, on failure.
     // Touches nothing shared: may run on any thread.
     bool Prepare(const QString& itemPath, const QString& sourcePath, QString* replacement);

@@ -34,6 +34,7 @@
 #include "framework/strings.h"
 #include "framework/view.h"
 #include "model/fileops/filehelpers.h"
+#include "model/fileops/fileops.h"
 #include "model/album/ruvo11doc.h"
 #include "output/layouttables.h"
 
@@ -425,16 +426,14 @@ CRuvo11Doc* CRuvo11App::CreateNewAlbum(const QString& title, const QString (&kou
         return nullptr;
     }
 
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!FileOps::WriteWhole(path, QByteArray())) {
         Prompt::instance().message(nullptr, Strings::get(IDS_CREATE_ALBUM_FAILED), AppCaption(), Prompt::Warning,
                                    Prompt::Ok);
         return nullptr;
     }
-    file.close();
     // The album's photo folder; an existing one is fine and a failure shows later, when the album
     // builds its tree.
-    QDir().mkpath(folder + QStringLiteral("Photo/") + kouji[3]);
+    FileOps::MakeFolderPath(folder + QStringLiteral("Photo/") + kouji[3]);
 
     auto* doc = dynamic_cast<CRuvo11Doc*>(OpenDocumentFile(path));
     if (!doc) return nullptr;

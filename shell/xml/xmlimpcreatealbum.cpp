@@ -9,6 +9,7 @@
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "model/fileops/filehelpers.h"
+#include "model/fileops/fileops.h"
 #include "model/album/ruvo11doc.h"
 
 #include <QDir>
@@ -78,8 +79,8 @@ bool CXmlImpCreateAlbum::CreateAlbum(CAppShell& app) {
         if (QFileInfo::exists(album)) {
             Prompt::warn(Strings::get(IDS_NO_ALBUM), sheet);
             // What was made for it is empty: it goes, so that the name can be used again.
-            if (QFileInfo(album).size() == 0) QFile::remove(album);
-            QDir(folder).rmdir(QStringLiteral("Photo/") + m_info.m_strKoujiInfo[3]);
+            if (QFileInfo(album).size() == 0) FileOps::RemoveFile(album);
+            FileOps::RemoveEmptyFolder(folder + QStringLiteral("Photo/") + m_info.m_strKoujiInfo[3]);
         }
         return false;
     }

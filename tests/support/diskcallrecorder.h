@@ -2,7 +2,8 @@
 // Watches the calls on the disk (DiskCalls::hook) while it lives: each call in the order it was
 // made, and a failure of the Nth call of a kind (optionally only on paths holding a text) with a
 // given errno, as a full, failing or read-only disk gives it. For tests of the order in which
-// changes reach the disk (what a power cut keeps) and of every failure branch.
+// changes reach the disk (what a power cut keeps) and of every failure branch. Calls made on other
+// threads (a list written while a command goes on) are recorded too, in the order they were made.
 #include "framework/diskcalls.h"
 
 #include <QList>
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <mutex>
 
 class DiskCallRecorder {
 public:
@@ -21,6 +23,7 @@ public:
 
     DiskCallRecorder() {
         DiskCalls::hook() = [this](DiskCalls::Call call, const QString& path, const QString& other) {
+            std::lock_guard lock(m_mutex);
             m_calls.append({call, path, other});
             for (Failure& f : m_failures) {
                 if (f.call != call || (!f.pathPart.isEmpty() && !path.contains(f.pathPart))) continue;
@@ -66,6 +69,7 @@ private:
         bool sticky;
         int seen;
     };
+    std::mutex m_mutex;
     QList<Entry> m_calls;
     QList<Failure> m_failures;
 };

@@ -1,6 +1,7 @@
 // The album commands without windows: the two CSV exports byte for byte, the backup record's 256
 // slots, the folder copy (all or nothing), Save As of the album document and the photo search.
 #include "model/albumrecords.h"
+#include "model/testalbum.h"
 #include "support/otherrun.h"
 #include "support/testfiles.h"
 
@@ -30,28 +31,7 @@ const QString kDefaultPhotoItems[9] = {QStringLiteral("写真番号"), QStringLi
                                        QStringLiteral("工種"),     QStringLiteral("種別"),   QStringLiteral("細分"),
                                        QStringLiteral("項目"),     QStringLiteral("測点"),   QStringLiteral("追加距離")};
 
-// A new album "X" (root and 工程1..工程5) in a TestEnv.
-struct Album {
-    TestEnv env;
-    CRuvo11Doc* doc = new CRuvo11Doc;
-    explicit Album(const QString& name = QStringLiteral("X")) {
-        doc->m_bAutoDelete = false;
-        const QString path = env.path(name + QStringLiteral(".dpa"));
-        writeAll(path, QByteArray());
-        QDir().mkpath(env.path(QStringLiteral("Photo/") + name));
-        doc->OnOpenDocument(path);
-        doc->SetPathName(path);
-        doc->m_strKoujiInfo[3] = doc->m_strAlbumFolder = name;
-        doc->InitNewAlbum();
-        doc->OnSaveDocument(path);
-    }
-    ~Album() {
-        doc->OnCloseDocument();
-        delete doc;
-    }
-    quint32 id(const QString& name) const { return idOf(*doc, name); }
-    quint32 root() const { return rootOf(*doc); }
-};
+using Album = TestAlbum;
 
 QByteArray cp(const QString& s) { return Cp932::fromUnicode(s); }
 

@@ -24,18 +24,15 @@ class TestFileHelpers : public QObject {
 private slots:
     void splitPath_data();
     void splitPath();
-    void deleteFilesByPattern();
     void createFolderPath();
     void createFolderPathFailure();
     void folderMeasures();
-    void fileSizeByName();
     void pathDriveType_data();
     void pathDriveType();
     void makeUniqueFileName_data();
     void makeUniqueFileName();
     void makeUniqueFileNameTooLong();
     void fileNameLimit();
-    void readOnlyHelpersAreInert();
     void sameOrInside_data();
     void sameOrInside();
 };
@@ -67,22 +64,6 @@ void TestFileHelpers::splitPath()
     SplitPath(path, nullptr, nullptr);   // both outputs may be left out
     QTEST(GetParentFolder(path), "parent");
     QTEST(uint(GetLastChar(path)), "last");
-}
-
-void TestFileHelpers::deleteFilesByPattern()
-{
-    TestEnv env;
-    const QString dir = env.path("d");
-    writeFile(dir + "/a.tmp");
-    writeFile(dir + "/B.TMP");
-    writeFile(dir + "/keep.jpg");
-    writeFile(dir + "/sub/c.tmp");
-    QDir().mkpath(dir + "/x.tmp");   // a folder that matches is left alone
-    FileUtil::setReadOnly(dir + "/B.TMP", true);
-    DeleteFilesByPattern(dir + "/", "*.tmp");
-    QCOMPARE(FileUtil::listFolder(dir), (QStringList{"keep.jpg", "sub", "x.tmp"}));
-    QVERIFY(QFile::exists(dir + "/sub/c.tmp"));
-    DeleteFilesByPattern(env.path("missing"), "*");   // nothing to do, no failure
 }
 
 void TestFileHelpers::createFolderPath()
@@ -126,18 +107,6 @@ void TestFileHelpers::folderMeasures()
     QCOMPARE(GetLargestFileSize(dir, "bmp", true), quint64(0));
     QCOMPARE(GetFolderSize(env.path("missing")), quint64(0));
     QVERIFY(GetDiskFreeSpace64(dir + "/") > 0);
-}
-
-void TestFileHelpers::fileSizeByName()
-{
-    TestEnv env;
-    writeFile(env.path("f.bin"), 1234);
-    qint64 size = -1;
-    QVERIFY(GetFileSizeByName(env.path("f.bin"), &size));
-    QCOMPARE(size, 1234);
-    QVERIFY(!GetFileSizeByName(env.path("none.bin"), &size));
-    QCOMPARE(size, 0);
-    QVERIFY(!GetFileSizeByName(env.work(), &size));
 }
 
 void TestFileHelpers::pathDriveType_data()
@@ -235,19 +204,6 @@ void TestFileHelpers::fileNameLimit()
     writeFile(out);
     QVERIFY(!MakeUniqueFileName(env.work(), name, &out));  // with "～(1)" it would take 262
     QCOMPARE(env.prompt.texts(), QStringList(2, QStringLiteral("ファイル名の長さが最大長を超えています。")));
-}
-
-void TestFileHelpers::readOnlyHelpersAreInert()
-{
-    TestEnv env;
-    writeFile(env.path("ro/a.dpx"));
-    FileUtil::setReadOnly(env.path("ro/a.dpx"), true);
-    QVERIFY(!IsReadOnlyFile(env.path("ro/a.dpx")));
-    QVERIFY(!HasReadOnlyFileInTree(env.path("ro")));
-    RestoreReadOnly(env.path("ro/a.dpx"));
-    QVERIFY(FileUtil::isReadOnly(env.path("ro/a.dpx")));
-    ClearReadOnly(env.path("ro/a.dpx"));
-    QVERIFY(!FileUtil::isReadOnly(env.path("ro/a.dpx")));
 }
 
 // What lies inside a folder is decided on the paths as the disk knows them.
