@@ -7,6 +7,7 @@
 #include "framework/fieldsplit.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
+#include "model/fileops/albumnames.h"
 #include "model/picture/dibimage.h"
 #include "model/record/dpdfile.h"
 #include "model/picture/drawimagefile.h"
@@ -306,7 +307,7 @@ CXmlImportEngine::FileResult CXmlImportEngine::ImportFileToXmlFolder(const QStri
                                                                      const QString& storedName, CDpdFile& record) {
     if (!m_doc || !m_album.SelectXmlFolder()) return NotAdded;
     CRuvoFileInfoDoc* list = m_doc->m_pCurFileInfoDoc;
-    if (!list || !list->m_bDpdFolder || !Cp932::canEncode(storedName)) return NotAdded;
+    if (!list || !list->m_bDpdFolder || !AlbumNames::IsAlbumName(storedName)) return NotAdded;
     const QString target = list->GetFolder() + storedName;
     if (QFileInfo::exists(target)) {
         if (Prompt::instance().message(m_progress.Owner(), FormatText(Strings::get(IDS_OVERWRITE), {target}),

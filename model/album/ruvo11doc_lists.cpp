@@ -117,7 +117,7 @@ int CRuvo11Doc::MendFolderLists() {
             list.m_bDpdFolder = isBelowXmlFolder(id);
             // A list that cannot be read says so when its folder is shown, and waits for a rebuild.
             QByteArray bytes;
-            if (list.ReadFolder(folder, id, contentsWithoutEndedTemporaries(folder), true) && list.IsModified() &&
+            if (list.ReadFolder(folder, id, contentsWithoutEndedTemporaries(folder), true, true) && list.IsModified() &&
                 list.SavedBytes(list.GetPathName(), &bytes)) {
                 writers.start([&mended, target = list.GetPathName(), bytes = std::move(bytes)] {
                     if (FileUtil::writeFileSafely(target, bytes)) ++mended;
