@@ -313,6 +313,44 @@ private slots:
         QCOMPARE(a.env.prompt.entries.size(), 0);
     }
 
+    // A record no list names, left under a name the list cannot keep (copied in by hand), is given
+    // its album form at the open and listed; the user is told once.
+    void unlistedRecordAtOpen() {
+        Album a;
+        const QString folder = a.folder(QStringLiteral("工程3"));
+        QVERIFY(a.record(folder, QStringLiteral("café.dpx")));
+        QVERIFY(a.record(folder, QStringLiteral("No.1〜3.dpx"), 50));
+        QVERIFY(a.reopen());
+        QCOMPARE(a.env.prompt.entries.size(), 1);
+        QVERIFY(a.env.prompt.lastText().contains(QStringLiteral("caf_.dpx")));
+        const QStringList entries = a.entries(QStringLiteral("工程3"));
+        QCOMPARE(entries.size(), 2);
+        QVERIFY(entries.at(0).startsWith(QStringLiteral("caf_.dpx ")));
+        QVERIFY(entries.at(1).startsWith(QStringLiteral("No.1～3.dpx ")));
+        QCOMPARE(a.faults(), QStringList());
+    }
+
+    // A folder of another album (or one made elsewhere) whose list names a record under another
+    // spelling of its name: a copy of it takes the record in the list's order, renaming nothing there.
+    void copyKeepsOrderOfSameNamedRecords() {
+        Album a;
+        const QString source = a.env.path(QStringLiteral("other/工程"));
+        QVERIFY(a.record(source, QStringLiteral("z.dpx"), 10));
+        QVERIFY(a.record(source, QStringLiteral("No.1～3.dpx"), 20));
+        auto* list = new CRuvoFileInfoDoc;
+        list->SetFolder(withSlash(source), 7);
+        list->RebuildFromDisk(nullptr, 0);  // No.1～3.dpx first, as listed by name
+        list->OnCloseDocument();
+        QVERIFY(QFile::rename(source + QStringLiteral("/No.1～3.dpx"), source + QStringLiteral("/No.1〜3.dpx")));
+        QVERIFY(a.doc->AddCategoryFromFolder(source, QStringLiteral("工程"), a.doc->m_nRootCategory, nullptr, false));
+        QVERIFY(QFileInfo::exists(source + QStringLiteral("/No.1〜3.dpx")));
+        QVERIFY(a.reopen());
+        const QStringList entries = a.entries(QStringLiteral("工程"));
+        QCOMPARE(entries.size(), 2);
+        QVERIFY2(entries.at(0).startsWith(QStringLiteral("No.1～3.dpx ")), qPrintable(entries.join(u'|')));
+        QCOMPARE(a.faults(), QStringList());
+    }
+
     void rebuildAdoptsFoldersAndRecords() {
         Album a;
         const QString root = a.doc->m_strPhotoRoot;
