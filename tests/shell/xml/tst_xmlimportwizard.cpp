@@ -37,6 +37,15 @@ struct App {
         DocManager::instance().CloseAllDocuments();
         theApp.ExitInstance();
     }
+    // The wizard started on a delivery of one photo written as o says into "D/PHOTO", and taken on
+    // to its album page.
+    bool openAlbumPage(const Delivery::Options& o, CXmlImpSheet& sheet) {
+        const QString folder = env.path(QStringLiteral("D/PHOTO"));
+        if (!Delivery::writeDelivery(folder, o, {Delivery::Photo{}})) return false;
+        sheet.m_strPath = folder + QStringLiteral("/PHOTO.XML");
+        sheet.Start();
+        return sheet.PressButton(WizardSheet::ID_WIZNEXT);
+    }
 };
 
 // Three photos of the 2010 issue on media 1, 2 and 3 (or without their メディア番号).
@@ -242,12 +251,8 @@ private slots:
             App app;
             Delivery::Options o;
             o.version = 2;
-            const QString folder = app.env.path(QStringLiteral("D/PHOTO"));
-            QVERIFY(Delivery::writeDelivery(folder, o, {Delivery::Photo{}}));
             CXmlImpSheet sheet(QStringLiteral("Ruvo11"));
-            sheet.m_strPath = folder + QStringLiteral("/PHOTO.XML");
-            sheet.Start();
-            QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+            QVERIFY(app.openAlbumPage(o, sheet));
             auto* name = static_cast<CHistoryComboBox*>(sheet.m_pageAlbum.GetDlgItem(1004));
             name->setEditText(typed);
             QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
@@ -279,12 +284,8 @@ private slots:
         Delivery::Options o;
         o.version = 2;
         o.kouji.name = QString(length, u'橋');
-        const QString folder = app.env.path(QStringLiteral("D/PHOTO"));
-        QVERIFY(Delivery::writeDelivery(folder, o, {Delivery::Photo{}}));
         CXmlImpSheet sheet(QStringLiteral("Ruvo11"));
-        sheet.m_strPath = folder + QStringLiteral("/PHOTO.XML");
-        sheet.Start();
-        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+        QVERIFY(app.openAlbumPage(o, sheet));
         auto* name = static_cast<CHistoryComboBox*>(sheet.m_pageAlbum.GetDlgItem(1004));
         QCOMPARE(name->currentText(), o.kouji.name);
         QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
@@ -308,12 +309,8 @@ private slots:
         App app;
         Delivery::Options o;
         o.version = 2;
-        const QString folder = app.env.path(QStringLiteral("D/PHOTO"));
-        QVERIFY(Delivery::writeDelivery(folder, o, {Delivery::Photo{}}));
         CXmlImpSheet sheet(QStringLiteral("Ruvo11"));
-        sheet.m_strPath = folder + QStringLiteral("/PHOTO.XML");
-        sheet.Start();
-        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+        QVERIFY(app.openAlbumPage(o, sheet));
         auto text = [&](int id) {
             QWidget* w = sheet.m_pageAlbum.GetDlgItem(id);
             if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
