@@ -9,6 +9,7 @@
 #include "framework/fileutil.h"
 #include "framework/prompt.h"
 #include "framework/strings.h"
+#include "model/fileops/albumnames.h"
 #include "model/picture/dibimage.h"
 #include "model/record/dpdfile.h"
 #include "model/picture/drawimagefile.h"
@@ -327,7 +328,7 @@ CXmlImportEngine::FileResult CXmlImportEngine::ImportFileToXmlFolder(const QStri
                                                                      const QString& storedName, CDpdFile& record) {
     if (!m_doc || !m_album.SelectXmlFolder()) return NotAdded;
     CRuvoFileInfoDoc* list = m_doc->m_pCurFileInfoDoc;
-    if (!list || !list->m_bDpdFolder || !Cp932::canEncode(storedName)) return NotAdded;
+    if (!list || !list->m_bDpdFolder || !AlbumNames::IsAlbumName(storedName)) return NotAdded;
     const QString target = list->GetFolder() + storedName;
     if (QFileInfo::exists(target)) {
         if (Prompt::instance().message(m_progress.Owner(), FormatText(Strings::get(IDS_OVERWRITE), {target}),

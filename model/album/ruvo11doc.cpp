@@ -1,6 +1,8 @@
 // The album document: the album file, the lock file and the document's life cycle.
 // The category tree and its rebuild are in ruvo11doc_category.cpp.
 #include "model/album/ruvo11doc.h"
+
+#include "model/fileops/albumnames.h"
 #include "model/record/closeuprecordloader.h"
 
 #include "framework/archive.h"
@@ -281,6 +283,9 @@ bool CRuvo11Doc::OnOpenDocument(const QString& path) {
     }
     // A lock that cannot be created is no reason to refuse the album: it opens without one.
 
+    // Records renamed to the names the album keeps as the lists are mended are told once.
+    AlbumNames::Changes changes;
+    FindSameNamedFolders();
     // What a command cut off by a crash or a kill left is settled by the album that holds the lock.
     SettleTemporaries();
 
@@ -291,6 +296,7 @@ bool CRuvo11Doc::OnOpenDocument(const QString& path) {
     if (!ConvertOldAlbum()) return false;
     // Every folder list agrees with its folder before any command reads one.
     MendFolderLists();
+    changes.Tell();
     return true;
 }
 

@@ -162,6 +162,13 @@ public:
     // whose album file was not is undone, as the album file says; a Save As whose new album file was
     // written gets its photo tree. Temporaries of live runs (another window, another program) stay.
     void SettleTemporaries();
+    // A folder on disk whose name differs from its category's only by characters that share a
+    // CP932 code (made in a file manager, or by an older run under the spelling the user typed) is
+    // the category's folder. The album that holds its lock renames it to the album's spelling, never
+    // over another folder; otherwise, and when the rename fails, the category takes the folder's
+    // spelling in memory (the album file stores both as the same bytes). The same for the album
+    // folder in "Photo". The open runs it first.
+    void FindSameNamedFolders();
     // Removes from folder (inside the photo root) the write temporaries ("~ruvo*.tmp") of runs that
     // have ended, when this album holds its lock; how many. The folder lists' open does it too.
     int RemoveEndedTemporaryFiles(const QString& folder) const;

@@ -2,6 +2,7 @@
 // kept in step; new albums, imports, copies, deletion and the rebuild from the folders.
 #include "model/album/ruvo11doc.h"
 
+#include "model/fileops/albumnames.h"
 #include "model/fileops/fileops.h"
 
 #include "model/folderlist/fileinfoitem2.h"
@@ -48,11 +49,10 @@ bool isXmlName(const QString& name) {
     return name.compare(QStringLiteral("XML"), Qt::CaseInsensitive) == 0;
 }
 
-// Names in folder, letter case folded: albums come from a file system where "a" and "A" are one name.
+// The names in folder as the album tells them apart (AlbumNames::Key): albums come from a file
+// system where "a" and "A" are one name, and two spellings of one CP932 code are one name in them.
 QSet<QString> foldedNames(const QString& folder) {
-    QSet<QString> names;
-    for (const QString& n : FileUtil::listFolder(folder)) names.insert(n.toCaseFolded());
-    return names;
+    return AlbumNames::Keys(FileUtil::listFolder(folder));
 }
 
 // A link is never followed into: deleting or importing through it would reach outside the album.
@@ -65,6 +65,17 @@ void deleteOldLists(const QString& folder, const QString& keepName) {
             if (name.compare(keepName, Qt::CaseInsensitive) == 0) continue;
             FileOps::RemoveFile(folder + name);
         }
+}
+
+// The records of folder take the names the album keeps before a rebuild lists them: an old list's
+// entries find their records, and a record under a name the list cannot keep takes its album form.
+void adoptRecordNames(const QString& folder, const CRuvoFileInfoDoc* old, bool dpd) {
+    CRuvoFileInfoDoc names;
+    names.m_bDpdFolder = dpd;
+    names.SetFolder(folder, 0);
+    if (old) names.CopyEntriesFrom(*old);
+    FolderContents contents = FolderContents::Read(folder);
+    if (contents.read) names.AdoptRecordNames(&contents);
 }
 
 // Ends a list that was only read: never written back.
@@ -227,12 +238,12 @@ CCategoryItem* CRuvo11Doc::AddCategory(quint32 parentId, const QString& baseName
     const QSet<QString> taken = foldedNames(parentFolder);
     QString name = baseName;
     if (isXmlName(baseName)) {
-        if (taken.contains(name.toCaseFolded())) return nullptr;
+        if (taken.contains(AlbumNames::Key(name))) return nullptr;
     } else {
         // The first number for which nothing of that name, file or folder, is there.
         for (int n = 1;; ++n) {
             name = baseName + QString::number(n);
-            if (!taken.contains(name.toCaseFolded()) && !QFileInfo::exists(parentFolder + name)) break;
+            if (!taken.contains(AlbumNames::Key(name)) && !QFileInfo::exists(parentFolder + name)) break;
         }
     }
     // A new folder is not counted as a step: it holds nothing yet.
@@ -249,6 +260,10 @@ bool CRuvo11Doc::CheckCategoryName(quint32 id, const QString& newName) const {
         Prompt::warn(Strings::get(IDS_NAME_EMPTY));
         return false;
     }
+    // The album file keeps the name in CP932: a character it would give back as another is
+    // refused here, naming it, rather than losing the folder at the next open.
+    QString albumName;
+    if (!AlbumNames::CheckTyped(newName, &albumName)) return false;
     const CCategoryItem* item = FindCategory(id);
     // The root's folder is the photo root: renaming it would leave the album without its photos.
     if (!item || item->m_nParentId == kNoParent) return false;
@@ -263,15 +278,17 @@ bool CRuvo11Doc::CheckCategoryName(quint32 id, const QString& newName) const {
     }
 
     const QString parentFolder = path.left(path.lastIndexOf(u'/') + 1);
-    if (foldedNames(parentFolder).contains(newName.toCaseFolded()) || QFileInfo::exists(parentFolder + newName)) {
+    if (foldedNames(parentFolder).contains(AlbumNames::Key(albumName)) || QFileInfo::exists(parentFolder + albumName)) {
         Prompt::warn(Strings::get(IDS_NAME_EXISTS));
         return false;
     }
     return true;
 }
 
-bool CRuvo11Doc::RenameCategory(quint32 id, const QString& newName) {
-    if (!CheckCategoryName(id, newName)) return false;
+bool CRuvo11Doc::RenameCategory(quint32 id, const QString& typedName) {
+    if (!CheckCategoryName(id, typedName)) return false;
+    // The folder takes the name the album file gives back (〜 becomes ～), so both hold one name.
+    const QString newName = AlbumNames::FromUser(typedName).name;
     const QString path = GetCategoryPath(id);
     const QString parentFolder = path.left(path.lastIndexOf(u'/') + 1);
     if (!FileOps::RenameFolder(path, parentFolder + newName)) {
@@ -315,10 +332,19 @@ CRuvo11Doc::RecordKinds CRuvo11Doc::RecordKindOf(quint32 id) const {
     return isBelowXmlFolder(id) ? DpdRecords : DpxRecords;
 }
 
-bool CRuvo11Doc::importAsCategory(const QString& source, const QString& name, quint32 parentId, QWidget* focus,
-                                  bool xmlFolder, RecordKinds sourceKinds, QStringList* taken) {
+bool CRuvo11Doc::importAsCategory(const QString& source, const QString& sourceName, quint32 parentId,
+                                  QWidget* focus, bool xmlFolder, RecordKinds sourceKinds, QStringList* taken) {
     const QString parentPath = GetCategoryPath(parentId);
     if (parentPath.isEmpty()) return false;
+    // The folder and everything in it come in under the names the album keeps; the names changed
+    // on the way are told once, at the end.
+    AlbumNames::Changes changes;
+    QString name = AlbumNames::FromDisk(sourceName);
+    if (name != sourceName) {
+        QSet<QString> keys = foldedNames(withSlash(parentPath));
+        name = AlbumNames::UniqueIn(sourceName, &keys, false);
+        changes.Add(source, name);
+    }
     const QString destination = withSlash(parentPath) + name;
     // A folder imported into its own tree would import its own import without end.
     if (isSameOrInside(destination, source)) return false;
@@ -351,6 +377,7 @@ bool CRuvo11Doc::importAsCategory(const QString& source, const QString& name, qu
     }
     FileOps::RemoveEmptyFolder(staging);
     if (taken) *taken += took;
+    changes.Tell(focus);
     return true;
 }
 
@@ -402,13 +429,18 @@ bool CRuvo11Doc::ImportFolderTree(const QString& destination, quint32 destinatio
     const QString sourceFolder = withSlash(source);
     const QStringList files = RecordsToCopy(sourceFolder, sourceKinds);
 
+    QSet<QString> subNames;
     for (const QString& name : FileUtil::listFolder(sourceFolder, QStringLiteral("*"), FileUtil::Folders)) {
         const QString path = sourceFolder + name;
         // A command under way there (or cut off) is no part of the folder.
         if (FileUtil::isTemporaryName(name) || !isFolder(path)) continue;
-        CCategoryItem* sub = appendCategory(destinationId, name);
+        // Made under the name the album file gives back, "_" for what it cannot keep.
+        const QString albumName = AlbumNames::UniqueIn(name, &subNames, false);
+        if (albumName != name) AlbumNames::Changes::Note(path, albumName);
+        CCategoryItem* sub = appendCategory(destinationId, albumName);
         SetModifiedFlag();
-        if (!ImportFolderTree(withSlash(destination) + name, sub->m_nId, path, focus, xmlFolder, sourceKinds, taken))
+        if (!ImportFolderTree(withSlash(destination) + albumName, sub->m_nId, path, focus, xmlFolder, sourceKinds,
+                              taken))
             removeCategory(sub);
     }
 
@@ -593,6 +625,38 @@ bool CRuvo11Doc::DeleteFolderTree(const QString& folder) {
 // ---------------------------------------------------------------------------------------------
 // What a command cut off leaves
 
+void CRuvo11Doc::FindSameNamedFolders() {
+    if (!HasOwnPhotoRoot()) return;
+    const bool rename = !m_szLockFile.isEmpty();
+    // The folder whose name is name's for the album among the folders of parent that name no
+    // category exactly (claimed), put under name or taken as it is spelled: the name the album uses.
+    auto find = [&](const QString& parent, const QString& name, const QSet<QString>& claimed) -> QString {
+        if (QFileInfo::exists(parent + name) || QFileInfo(parent + name).isSymLink()) return name;
+        const QStringList folders = FileUtil::listFolder(parent, QStringLiteral("*"), FileUtil::Folders);
+        const QString found = AlbumNames::SameNameIn(name, folders, &claimed);
+        if (found.isEmpty() || !isFolder(parent + found) || FileUtil::isTemporaryName(found)) return name;
+        if (rename && FileOps::RenameFolder(parent + found, parent + name)) return name;
+        return found;
+    };
+    const QString root = withoutSlash(m_strPhotoRoot);
+    const QString photoFolder = withSlash(QFileInfo(root).absolutePath());
+    const QString folder = find(photoFolder, m_strAlbumFolder, {});
+    if (folder != m_strAlbumFolder) {
+        m_strAlbumFolder = m_strKoujiInfo[3] = folder;
+        m_strPhotoRoot = withSlash(photoFolder + folder);
+    }
+    for (quint32 id : CategoriesDepthFirst(m_nRootCategory)) {
+        CCategoryItem* item = FindCategory(id);
+        if (!item || item->m_nParentId == kNoParent) continue;
+        const QString parentPath = GetCategoryPath(item->m_nParentId);
+        if (parentPath.isEmpty()) continue;
+        QSet<QString> claimed;
+        for (const CCategoryItem* c : std::as_const(m_categoryList))
+            if (c->m_nParentId == item->m_nParentId && c != item) claimed.insert(c->m_strName);
+        item->m_strName = find(withSlash(parentPath), item->m_strName, claimed);
+    }
+}
+
 void CRuvo11Doc::SettleTemporaries() {
     if (m_szLockFile.isEmpty() || !HasOwnPhotoRoot()) return;
     const QString root = withoutSlash(m_strPhotoRoot);
@@ -665,12 +729,15 @@ void CRuvo11Doc::OnFileRebuildAlbum() {
     if (answer != Prompt::IdYes && answer != Prompt::IdNo) return;
     const int flags = answer == Prompt::IdYes ? RebuildThumbnails : 0;
     if (!CanRebuildAlbum(flags)) return;
+    // Folders and records whose names the album file cannot keep are renamed: told once, at the end.
+    AlbumNames::Changes changes;
     // The rebuild starts from what the pane shows, and the pane's list is closed before every list
     // is named after its new id: written later, it would stand as a second, stale list.
     SaveShownListInside(m_strPhotoRoot, true);
     // The new ids are in the album file before the lists take them.
-    if (!RebuildAlbumTree(flags)) return;
-    UpdateAllViews(nullptr);
+    const bool rebuilt = RebuildAlbumTree(flags);
+    changes.Tell();
+    if (rebuilt) UpdateAllViews(nullptr);
 }
 
 bool CRuvo11Doc::CanRebuildAlbum(int flags) {
@@ -761,6 +828,7 @@ bool CRuvo11Doc::RebuildAlbumTree(int flags) {
     const quint32 rootId = root->m_nId;
     const QString folder = withSlash(m_strPhotoRoot);
     CRuvoFileInfoDoc* old = readOldFolderList(folder, flags & ConvertOldLists, false);
+    adoptRecordNames(folder, old, false);
     rebuildFolderList(folder, rootId, old, false, flags);
     discardList(old);
     RebuildFolderTree(rootId, flags);
@@ -799,10 +867,28 @@ void CRuvo11Doc::RebuildFolderTree(quint32 parentId, int flags) {
         progress->setStep(1);
     }
 
-    for (const QString& name : FileUtil::listFolder(folder)) {
-        const QString sub = folder + name;
+    const QStringList entries = FileUtil::listFolder(folder);
+    QSet<QString> keys;
+    for (const QString& name : entries)
+        if (AlbumNames::IsAlbumName(name)) keys.insert(AlbumNames::Key(name));
+    for (const QString& listed : entries) {
+        QString name = listed;
+        QString sub = folder + name;
         // A temporary is a command's work under way (or cut off), never a category.
-        if (isFolder(sub) && !FileUtil::isTemporaryName(name)) {
+        bool adopt = isFolder(sub) && !FileUtil::isTemporaryName(name);
+        if (adopt && !AlbumNames::IsAlbumName(name)) {
+            // The folder takes the name the album file keeps, so that both hold one name. One that
+            // cannot be renamed stays out of the tree as it is: a category under another name
+            // would name no folder at the next open.
+            const QString albumName = AlbumNames::UniqueIn(name, &keys, false);
+            adopt = FileOps::RenameFolder(sub, folder + albumName);
+            if (adopt) {
+                AlbumNames::Changes::Note(sub, albumName);
+                name = albumName;
+                sub = folder + name;
+            }
+        }
+        if (adopt) {
             CCategoryItem* item = appendCategory(parentId, name);
             const quint32 id = item->m_nId;
             bool dpd = isBelowXmlFolder(parentId);
@@ -812,6 +898,7 @@ void CRuvo11Doc::RebuildFolderTree(quint32 parentId, int flags) {
             }
             const QString subFolder = withSlash(sub);
             CRuvoFileInfoDoc* old = readOldFolderList(subFolder, flags & ConvertOldLists, dpd);
+            adoptRecordNames(subFolder, old, dpd);
             rebuildFolderList(subFolder, id, old, dpd, flags);
             SetModifiedFlag();
             discardList(old);

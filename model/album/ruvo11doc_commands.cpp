@@ -2,6 +2,8 @@
 // the shell.
 #include "model/album/ruvo11doc.h"
 
+#include "model/fileops/albumnames.h"
+
 #include "model/fileops/fileops.h"
 
 #include "model/album/albumcsv.h"
@@ -236,6 +238,12 @@ CRuvo11Doc::SaveAsResult CRuvo11Doc::SaveAsNewAlbum(const QString& baseFolder, c
     SetModifiedFlag(false);
 
     const QString newPath = withSlash(baseFolder) + kouji[3] + QStringLiteral(".dpa");
+    // The album file names its folder in CP932: a name it would give back as another is never
+    // taken (the dialog gives the album's form of what was typed).
+    if (!AlbumNames::IsAlbumName(kouji[3]) || AlbumNames::FromUser(kouji[3]).refused) {
+        if (problemPath) *problemPath = newPath;
+        return SaveAsRefused;
+    }
     const QString newRoot = PhotoRootFor(newPath, kouji[3]);
     const QString photoFolder = QFileInfo(newPath).absolutePath() + QStringLiteral("/Photo");
     const QString target = withoutSlash(newRoot);

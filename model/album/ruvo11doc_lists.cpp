@@ -171,7 +171,7 @@ int CRuvo11Doc::MendFolderLists() {
             QByteArray bytes;
             const FolderContents contents = contentsWithoutEndedTemporaries(folder);
             if (contents.failed()) unread << contents.failedLine(folder);
-            if (list.ReadFolder(folder, id, contents, true) && list.IsModified() &&
+            if (list.ReadFolder(folder, id, contents, true, true) && list.IsModified() &&
                 list.SavedBytes(list.GetPathName(), &bytes)) {
                 writers.start([&mended, target = list.GetPathName(), bytes = std::move(bytes)] {
                     if (FileOps::WriteWhole(target, bytes)) ++mended;

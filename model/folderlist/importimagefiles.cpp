@@ -1,5 +1,6 @@
 #include "model/folderlist/importimagefiles.h"
 
+#include "model/fileops/albumnames.h"
 #include "model/fileops/fileops.h"
 
 #include "model/record/dpdfile.h"
@@ -25,6 +26,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -336,10 +338,23 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
     PacedListWriter writer(target);
     writer.onWritten = deleteNamed;
 
-    QStringList storedNames;
-    for (const QString& source : sources)
-        storedNames << QFileInfo(source).completeBaseName() +
-                           (target->m_bDpdFolder ? QStringLiteral(".dpd") : QStringLiteral(".dpx"));
+    // Every record is made under the name the list gives back (〜 becomes ～), and the user is told
+    // once of the names that changed. A name with "_" for a character the list cannot keep says
+    // nothing of its source: it is made unique in the folder rather than replace another record.
+    AlbumNames::Changes changes;
+    QStringList plainNames, storedNames;
+    std::optional<QSet<QString>> keys;
+    for (const QString& source : sources) {
+        const QString name = QFileInfo(source).completeBaseName() +
+                             (target->m_bDpdFolder ? QStringLiteral(".dpd") : QStringLiteral(".dpx"));
+        plainNames << name;
+        if (!AlbumNames::FromUser(name).refused) {
+            storedNames << AlbumNames::FromDisk(name);
+            continue;
+        }
+        if (!keys) keys = AlbumNames::Keys(FileUtil::listFolder(folder));
+        storedNames << AlbumNames::UniqueIn(name, &*keys, true);
+    }
     QStringList targetPaths;
     for (const QString& name : std::as_const(storedNames)) targetPaths << folder + name;
     RecordsAhead ahead(sources, targetPaths, target->m_bDpdFolder);
@@ -385,6 +400,7 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
             else gone << source;
             continue;
         }
+        if (storedName != plainNames.at(i)) changes.Add(source, storedName);
         if (replaced) {
             target->m_itemList.removeOne(replaced);
             delete replaced;
@@ -413,4 +429,5 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
             named << FormatText(Strings::get(IDS_SOURCES_GONE_MORE), {QString::number(gone.size() - kMaxNamedSources)});
         Prompt::warn(FormatText(Strings::get(IDS_SOURCES_GONE), {named.join(u'\n')}), focus);
     }
+    changes.Tell(focus);
 }

@@ -1,5 +1,7 @@
 #include "model/folderlist/ruvofileinfodoc.h"
 
+#include "model/fileops/albumnames.h"
+
 #include "model/fileops/fileops.h"
 
 #include "model/record/albumitemfile.h"
@@ -224,8 +226,8 @@ CRuvoFileInfoDoc* CRuvoFileInfoDoc::AddFile(const QString& source, const QString
     const bool ownKind = (ext == QLatin1String(".DPX") && !m_bDpdFolder) ||
                          (ext == QLatin1String(".DPD") && m_bDpdFolder);
     // The list stores names in code page 932: an entry it could not store would make every later
-    // save of the list fail.
-    if (!Cp932::canEncode(storedName)) return nullptr;
+    // save of the list fail, and one it stores as another name would name no record once read.
+    if (!AlbumNames::IsAlbumName(storedName)) return nullptr;
     const QString target = GetFolder() + storedName;
     std::unique_ptr<CAlbumItemFile> record(NewRecordObject());
     if (!record) return nullptr;
@@ -252,7 +254,7 @@ CRuvoFileInfoDoc* CRuvoFileInfoDoc::AddFile(const QString& source, const QString
 CFileInfoItem2* CRuvoFileInfoDoc::AddPreparedRecord(const QString& storedName, const CAlbumItemFile& record,
                                                     const QString& replacement) {
     const QString target = GetFolder() + storedName;
-    if (!Cp932::canEncode(storedName) || !FileOps::ReplaceFile(replacement, target)) {
+    if (!AlbumNames::IsAlbumName(storedName) || !FileOps::ReplaceFile(replacement, target)) {
         FileOps::DiscardFile(replacement);
         return nullptr;
     }
@@ -261,7 +263,7 @@ CFileInfoItem2* CRuvoFileInfoDoc::AddPreparedRecord(const QString& storedName, c
 }
 
 CFileInfoItem2* CRuvoFileInfoDoc::AddWrittenRecord(const QString& storedName, const CAlbumItemFile& record) {
-    if (!Cp932::canEncode(storedName)) return nullptr;
+    if (!AlbumNames::IsAlbumName(storedName)) return nullptr;
     CFileInfoItem2* item = newEntry(storedName, record);
     appendEntry(item);
     return item;
@@ -439,7 +441,9 @@ int CRuvoFileInfoDoc::addUnlistedRecords(const FolderContents& contents, bool re
     QStringList unlisted;
     for (const QString& name : contents.records(m_bDpdFolder)) {
         if (listed.contains(name)) continue;
-        if (Cp932::canEncode(name)) unlisted << name;  // else a name the list could not store (as AddFile)
+        // Else a name the list could not store as it is (as AddFile): the open that may rename
+        // gave it its album form first (AdoptRecordNames).
+        if (AlbumNames::IsAlbumName(name)) unlisted << name;
     }
     // In name order, as the folder is listed everywhere (FileUtil::listFolder).
     FolderContents::SortNames(unlisted);

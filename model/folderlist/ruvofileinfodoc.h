@@ -152,12 +152,24 @@ public:
     bool OpenFolder(const QString& folder, quint32 categoryId, const FolderContents& contents);
     // The same without writing anything: the list as its folder holds it, in memory only (for a
     // command that reads a folder it must not write, or that writes the list itself). quiet: a list
-    // file or a folder that cannot be read says nothing (false all the same).
-    bool ReadFolder(const QString& folder, quint32 categoryId, const FolderContents& contents, bool quiet = false);
+    // file or a folder that cannot be read says nothing (false all the same). renameRecords: the records are
+    // given the names the album keeps first (AdoptRecordNames), for an open that writes the list.
+    bool ReadFolder(const QString& folder, quint32 categoryId, const FolderContents& contents, bool quiet = false,
+                    bool renameRecords = false);
+    // Gives the records of the list's own kind in its folder the names the list keeps, through the
+    // file-operation layer, never over another file: a record whose name differs from an entry's
+    // only by characters that share a CP932 code (or by letter case) takes the entry's name, so
+    // the entry keeps its place, mark and id; a record no entry names, whose name the album cannot
+    // keep as it is, takes its album form (AlbumNames::FromDisk, made unique in the folder), noted
+    // as a change of the command (AlbumNames::Changes). contents follows the renames; a record
+    // that cannot be renamed keeps its name. Returns how many were renamed.
+    int AdoptRecordNames(FolderContents* contents);
     // Drops the entries whose record is not in the folder (a record deleted, or moved away, before
     // the list was written again), and a second entry of a name; how many went. Names compare
     // exactly; an entry whose file differs only in letter case takes the file's name and keeps its
-    // place, mark and id. A folder that cannot be read drops nothing.
+    // place, mark and id, and so does one whose name differs from the file's only by characters
+    // that share a CP932 code (in memory: the list stores both as the same bytes). A folder that
+    // cannot be read drops nothing.
     int RemoveMissingEntries();
     int RemoveMissingEntries(const FolderContents& contents);
     // Reads an older .fif list into this list (false when it cannot be opened or is damaged; what

@@ -2,6 +2,9 @@
 // behind, and the list's bytes made on another thread.
 #include "model/folderlist/ruvofileinfodoc.h"
 
+#include "model/fileops/albumnames.h"
+#include "model/fileops/fileops.h"
+
 #include "model/folderlist/fileinfoitem2.h"
 #include "model/folderlist/foldercontents.h"
 
@@ -22,7 +25,7 @@ bool CRuvoFileInfoDoc::OpenFolder(const QString& folder, quint32 categoryId) {
 }
 
 bool CRuvoFileInfoDoc::OpenFolder(const QString& folder, quint32 categoryId, const FolderContents& contents) {
-    if (!ReadFolder(folder, categoryId, contents)) return false;
+    if (!ReadFolder(folder, categoryId, contents, false, true)) return false;
     if (!IsModified()) return true;
     // Written at once, without a word when the folder cannot take it: the records show all the
     // same, and only a change the user makes later reports a list that cannot be saved.
@@ -34,7 +37,7 @@ bool CRuvoFileInfoDoc::OpenFolder(const QString& folder, quint32 categoryId, con
 }
 
 bool CRuvoFileInfoDoc::ReadFolder(const QString& folder, quint32 categoryId, const FolderContents& contents,
-                                  bool quiet) {
+                                  bool quiet, bool renameRecords) {
     const QString dir = withSlash(folder);
     if (contents.failed()) {
         // Read in part, or not at all: the list on disk is neither read nor mended from it.
@@ -51,9 +54,60 @@ bool CRuvoFileInfoDoc::ReadFolder(const QString& folder, quint32 categoryId, con
         SetPathName(dir + contents.lists.first());
         if (!read) return false;
     }
+    if (renameRecords && contents.read) {
+        FolderContents renamed = contents;
+        if (AdoptRecordNames(&renamed) > 0) {
+            RemoveMissingEntries(renamed);
+            AddUnlistedRecords(renamed);
+            return true;
+        }
+    }
     RemoveMissingEntries(contents);
     AddUnlistedRecords(contents);
     return true;
+}
+
+int CRuvoFileInfoDoc::AdoptRecordNames(FolderContents* contents) {
+    const QString dir = GetFolder();
+    QStringList& records = m_bDpdFolder ? contents->dpd : contents->dpx;
+    // Most folders hold only names the list keeps as they are. One that differs from its entry
+    // only in letter case is the entry's all the same (RemoveMissingEntries).
+    QStringList foreign;
+    for (const QString& name : std::as_const(records))
+        if (!AlbumNames::IsAlbumName(name)) foreign << name;
+    if (dir.isEmpty() || foreign.isEmpty()) return 0;
+
+    int renamed = 0;
+    auto rename = [&](const QString& from, const QString& to) {
+        if (contents->names.contains(to) || !FileOps::RenameFile(dir + from, dir + to)) return false;
+        contents->names.remove(from);
+        contents->names.insert(to);
+        records.replace(records.indexOf(from), to);
+        ++renamed;
+        return true;
+    };
+    QSet<QString> claimed;
+    for (const CFileInfoItem2* item : m_itemList)
+        if (contents->names.contains(item->m_strName)) claimed.insert(item->m_strName);
+    // An entry's record under another spelling of its name takes the entry's spelling.
+    for (const CFileInfoItem2* item : m_itemList) {
+        if (contents->names.contains(item->m_strName) || !AlbumNames::IsAlbumName(item->m_strName)) continue;
+        const QString found = AlbumNames::SameNameIn(item->m_strName, foreign, &claimed);
+        if (!found.isEmpty() && rename(found, item->m_strName)) {
+            claimed.insert(item->m_strName);
+            foreign.removeOne(found);
+        }
+    }
+    // A record no entry names, under a name the list cannot keep, takes its album form.
+    QSet<QString> taken;
+    for (const QString& name : std::as_const(contents->names))
+        if (AlbumNames::IsAlbumName(name)) taken.insert(AlbumNames::Key(name));
+    FolderContents::SortNames(foreign);
+    for (const QString& name : std::as_const(foreign)) {
+        const QString album = AlbumNames::UniqueIn(name, &taken, true);
+        if (rename(name, album)) AlbumNames::Changes::Note(dir + name, album);
+    }
+    return renamed;
 }
 
 int CRuvoFileInfoDoc::RemoveMissingEntries() {
@@ -80,8 +134,8 @@ int CRuvoFileInfoDoc::RemoveMissingEntries(const FolderContents& contents) {
     QHash<QString, QStringList> byFoldedName;  // made only when an entry misses its exact name
     auto otherCase = [&](const QString& name) -> QString {
         if (byFoldedName.isEmpty())
-            for (const QString& n : contents.names) byFoldedName[n.toCaseFolded()] << n;
-        for (const QString& candidate : byFoldedName.value(name.toCaseFolded()))
+            for (const QString& n : contents.names) byFoldedName[AlbumNames::Key(n)] << n;
+        for (const QString& candidate : byFoldedName.value(AlbumNames::Key(name)))
             if (!claimed.contains(candidate)) return candidate;
         return QString();
     };

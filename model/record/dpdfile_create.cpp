@@ -7,6 +7,7 @@
 #include "model/record/dpxfile.h"
 #include "model/picture/figurerender.h"
 #include "model/fileops/recordfileio.h"
+#include "model/fileops/albumnames.h"
 
 #include "drawing/stroke.h"
 #include "framework/cp932.h"
@@ -108,7 +109,7 @@ bool CDpdFile::Create(const QString& itemPath, const QString& sourcePath) {
     m_nLoadedVersion = 0;
     m_bPicturesMissing = false;
     const QFileInfo source(sourcePath);
-    m_strPictureName[0] = source.fileName();
+    m_strPictureName[0] = AlbumNames::FromDisk(source.fileName());
     const QString name = source.fileName();
     const int dot = int(name.lastIndexOf(u'.'));
     QString ext = dot < 0 ? QString() : name.mid(dot + 1).toUpper();
@@ -166,7 +167,7 @@ bool CDpdFile::NewFromPicture(const QString& itemPath, const QString& jpegPath) 
     if (picture.LoadFitted(jpegPath, 160, 120) != 0) return false;
     picture.GetFittedBits(160, 120, m_thumbnail[0].data());
     m_dwThumbMark = 99;
-    m_strPictureName[0] = source.fileName();
+    m_strPictureName[0] = AlbumNames::FromDisk(source.fileName());
     stampFromSource(jpegPath);
     m_strFileType = QStringLiteral("jpg");
     deriveTypeTexts();

@@ -6,6 +6,7 @@
 #include "model/fileops/recordfileio.h"
 #include "model/record/recordheader.h"
 #include "model/picture/thumbnailrows.h"
+#include "model/fileops/albumnames.h"
 
 #include "drawing/stroke.h"
 #include "framework/archive.h"
@@ -144,7 +145,8 @@ bool CDpxFile::create(const QString& itemPath, const QString& sourcePath, QStrin
         photoIsTemporary = true;
     } else {
         m_strFileType = ext;
-        m_strPictureName = source.fileName();
+        // The record keeps the picture's name in CP932: as the album keeps names from the disk.
+        m_strPictureName = AlbumNames::FromDisk(source.fileName());
         photo = sourcePath;
         if (source.exists()) {
             const QDateTime written = FileUtil::lastWriteTime(sourcePath);

@@ -1,6 +1,7 @@
 #include "shell/album/albumname.h"
 
 #include "framework/strings.h"
+#include "model/fileops/albumnames.h"
 #include "model/fileops/filehelpers.h"
 #include "model/text/textutil.h"
 
@@ -15,12 +16,13 @@ enum {
 };
 
 // The entries of folder whose names equal name in any letter case, as the Windows file system the
-// albums travel to finds them.
+// albums travel to finds them, or in another spelling of the same CP932 codes (AlbumNames::Key).
 QStringList findNoCase(const QString& folder, const QString& name, QDir::Filters kind) {
     QStringList found;
     const QStringList entries = QDir(folder).entryList(kind | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QString key = AlbumNames::Key(name);
     for (const QString& e : entries)
-        if (e.compare(name, Qt::CaseInsensitive) == 0) found << e;
+        if (e.compare(name, Qt::CaseInsensitive) == 0 || AlbumNames::Key(e) == key) found << e;
     return found;
 }
 
@@ -45,6 +47,10 @@ QString Refusal(const QString& name, const QString& caption, const QString& base
     for (const QChar c : name)
         if (forbidden.contains(c)) return badChars;
     if (!isNew) return QString();
+    // The album file keeps the name in CP932: a character it cannot give back is refused, naming
+    // it; the album is then made under the form it gives back (AlbumNames::FromUser).
+    if (const AlbumNames::Typed typed = AlbumNames::FromUser(name); typed.refused)
+        return AlbumNames::RefusalMessage(typed.refused);
 
     // A new name becomes a folder and a file name: names the file system cannot keep as typed are
     // refused too.

@@ -13,6 +13,7 @@
 #include "framework/prompt.h"
 #include "framework/strings.h"
 #include "model/folderlist/fileinfoitem2.h"
+#include "model/fileops/albumnames.h"
 #include "model/fileops/filehelpers.h"
 #include "model/album/ruvo11doc.h"
 #include "model/folderlist/ruvofileinfodoc.h"
@@ -340,6 +341,14 @@ bool CCategoryListView::OnEndLabelEdit(int row, const QString* text) {
     }
     if (!FileNameFits(newName)) {
         Prompt::warn(LongFileNameMessage(), this);
+        reEdit();
+        return false;
+    }
+    // The list keeps the name in CP932: a character it cannot give back is refused, naming it,
+    // and the record takes the form it gives back (〜 becomes ～).
+    if (QString albumName; AlbumNames::CheckTyped(newName, &albumName, this)) {
+        newName = albumName;
+    } else {
         reEdit();
         return false;
     }

@@ -558,7 +558,8 @@ bool CCategoryTreeView::OnEndLabelEdit(QTreeWidgetItem* item, const QString* tex
         reEdit();
         return false;
     }
-    item->setText(0, *text);
+    // The name as the album keeps it (〜 becomes ～), as the folder was renamed.
+    item->setText(0, doc->FindCategory(id)->m_strName);
     // The new name is in the album file before anything else happens.
     SaveAlbumNow();
     ReplaceRightPane(item);

@@ -5,6 +5,7 @@
 
 #include "framework/prompt.h"
 #include "framework/strings.h"
+#include "model/fileops/albumnames.h"
 #include "model/fileops/filehelpers.h"
 
 #include <QDialogButtonBox>
@@ -57,6 +58,12 @@ bool CChangeNameDlg::OnOK() {
     }
     if (!FileNameFits(name)) {
         Prompt::warn(LongFileNameMessage(), this);
+        m_strName = old;
+        return false;
+    }
+    // The list keeps the name in CP932: a character it cannot give back is refused, naming it,
+    // and the record takes the form it gives back (〜 becomes ～).
+    if (!AlbumNames::CheckTyped(name, &name, this)) {
         m_strName = old;
         return false;
     }

@@ -5,6 +5,8 @@
 #include "shell/controls/filteredit.h"
 #include "shell/common/appshell.h"
 
+#include "model/fileops/albumnames.h"
+
 #include "framework/prompt.h"
 #include "framework/strings.h"
 
@@ -146,6 +148,8 @@ void CCreateAlbumDlg::OnOkButton()
     }
     AlbumInfoFields::SaveHistories(m_controls);
     takeStrings();
+    // The album is made under the name its file gives back (〜 becomes ～).
+    if (m_nMode == 0 || m_nMode == 2) m_strKoujiMei = AlbumNames::FromUser(m_strKoujiMei).name;
     done(QDialog::Accepted);
 }
 

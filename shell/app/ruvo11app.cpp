@@ -27,6 +27,9 @@
 #include "shell/photo/cardview.h"
 
 #include "framework/clock.h"
+#include "model/fileops/albumnames.h"
+
+#include <algorithm>
 #include "framework/doctemplate.h"
 #include "framework/profile.h"
 #include "framework/programfolder.h"
@@ -417,7 +420,18 @@ void CRuvo11App::OnFileNew() {
     CreateNewAlbum(title, kouji);
 }
 
-CRuvo11Doc* CRuvo11App::CreateNewAlbum(const QString& title, const QString (&kouji)[20]) {
+CRuvo11Doc* CRuvo11App::CreateNewAlbum(const QString& title, const QString (&typed)[20]) {
+    // The album file and its folder are made under the name the album file gives back, so that the
+    // album finds its folder at the next open; a name holding a character it cannot keep is refused.
+    const AlbumNames::Typed name = AlbumNames::FromUser(typed[3]);
+    if (name.refused) {
+        Prompt::instance().message(nullptr, AlbumNames::RefusalMessage(name.refused), AppCaption(), Prompt::Warning,
+                                   Prompt::Ok);
+        return nullptr;
+    }
+    QString kouji[20];
+    std::copy(std::begin(typed), std::end(typed), std::begin(kouji));
+    kouji[3] = name.name;
     const QString folder = withSlash(m_strBaseFolder);
     const QString path = folder + kouji[3] + QStringLiteral(".dpa");
     // The dialogs refuse such names already; no caller may blame the medium for one.

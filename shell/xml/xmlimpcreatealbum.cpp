@@ -8,6 +8,7 @@
 
 #include "framework/prompt.h"
 #include "framework/strings.h"
+#include "model/fileops/albumnames.h"
 #include "model/fileops/filehelpers.h"
 #include "model/fileops/fileops.h"
 #include "model/album/ruvo11doc.h"
@@ -64,6 +65,8 @@ int CXmlImpCreateAlbum::OnWizardNext() {
         return -1;
     }
     AlbumInfoFields::SaveHistories(m_controls);
+    // The album is made under the name its file gives back (〜 becomes ～).
+    m_info.m_strKoujiInfo[3] = AlbumNames::FromUser(m_info.m_strKoujiInfo[3]).name;
     return AppShell().CreateAlbumForXmlImport(this) ? 0 : -1;
 }
 

@@ -3,6 +3,7 @@
 #include "shell/panesfixture.h"
 
 #include "framework/strings.h"
+#include "model/fileops/albumnames.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -102,6 +103,11 @@ private slots:
         QTest::newRow("longest name") << QString(85, u'基') << QString() << QString() << false << QString(85, u'基');
         QTest::newRow("name too long") << QString(86, u'基') << "ファイル名が長すぎるため、処理できません。" << AppCaption()
                                        << true << "工程1";
+        // The album file keeps names in CP932: the folder takes the name it gives back, and a
+        // character it cannot give back is refused, naming it, with the text left to edit.
+        QTest::newRow("wave dash") << "工程1〜2" << QString() << QString() << false << "工程1～2";
+        QTest::newRow("yen") << "単価¥" << AlbumNames::RefusalMessage(U'¥') << AppCaption() << true << "工程1";
+        QTest::newRow("emoji") << "絵😀" << AlbumNames::RefusalMessage(U'😀') << AppCaption() << true << "工程1";
     }
     void renameRules() {
         QFETCH(QString, typed);

@@ -12,6 +12,7 @@
 #include "framework/programfolder.h"
 #include "framework/strings.h"
 #include "model/album/ruvo11doc.h"
+#include "model/fileops/albumnames.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -52,6 +53,7 @@ private slots:
     void nameChecks();
     void nameLengthLimit_data();
     void nameLengthLimit();
+    void nameKeptInCp932();
     void historiesWrittenOnlyOnOk();
     void enterDoesNotClose();
     void fieldsCarryTheirLimitsAndFilters();
@@ -198,6 +200,35 @@ void TestCreateAlbumDlg::nameLengthLimit()
     const QString refusal = AlbumName::Refusal(name, QStringLiteral("工事名称"), env.work(), isNew);
     QCOMPARE(refusal, refused ? QStringLiteral("ファイル名が長すぎるため、処理できません。") : QString());
     QCOMPARE(QDir(env.work()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// The album file keeps its folder's name in CP932: a new album takes the name it gives back, and a
+// character it cannot give back is refused, naming it, with the text left in the field.
+void TestCreateAlbumDlg::nameKeptInCp932()
+{
+    TestEnv env;
+    theApp.m_strBaseFolder = env.work() + u'/';
+    {
+        Dialog d(0);
+        d.dlg.OnInitDialog();
+        d.setName(QStringLiteral("工事1〜2"));
+        d.dlg.OnOkButton();
+        QCOMPARE(d.dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(d.dlg.m_strKoujiMei, QStringLiteral("工事1～2"));
+    }
+    QDir().mkpath(env.path(QStringLiteral("Photo/工事3〜4")));  // an older album's folder, spelled as typed
+    for (const QString& name : {QStringLiteral("単価¥"), QStringLiteral("café"), QStringLiteral("工事3～4")}) {
+        env.prompt.clear();
+        Dialog d(2);
+        d.dlg.OnInitDialog();
+        d.setName(name);
+        d.dlg.OnOkButton();
+        QVERIFY(d.dlg.result() != QDialog::Accepted);
+        QCOMPARE(env.prompt.entries.size(), 1);
+        if (name.startsWith(u'単')) QCOMPARE(env.prompt.lastText(), AlbumNames::RefusalMessage(U'¥'));
+        if (name.startsWith(u'c')) QCOMPARE(env.prompt.lastText(), AlbumNames::RefusalMessage(U'é'));
+        QCOMPARE(d.combo(1004)->currentText(), name);
+    }
 }
 
 void TestCreateAlbumDlg::historiesWrittenOnlyOnOk()

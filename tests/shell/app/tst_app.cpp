@@ -12,6 +12,7 @@
 #include "framework/registrystore.h"
 #include "framework/strings.h"
 #include "model/album/ruvo11doc.h"
+#include "model/fileops/albumnames.h"
 #include "model/folderlist/ruvofileinfodoc.h"
 #include "output/layouttables.h"
 #include "shell/album/categorytreeview.h"
@@ -46,6 +47,7 @@ private slots:
     void commandLineOpensOnlyAlbumFiles();
     void newAlbumIsCreatedOpenedAndFilled();
     void newAlbumFileThatCannotBeMadeIsReported();
+    void newAlbumNameKeptInCp932();
     void removeBackupInfoClearsOnlyItsSlot();
     void helpOpensTheManualAtMostEvery500ms();
     void helpDoesNotWaitForTheDesktop_data();
@@ -312,6 +314,36 @@ void TestApp::newAlbumFileThatCannotBeMadeIsReported() {
     QCOMPARE(env.prompt.texts(), QStringList{Strings::get(2001)});
     QCOMPARE(env.prompt.entries.first().caption, AppCaption());
     QCOMPARE(env.prompt.entries.first().icon, Prompt::Warning);
+}
+
+// The album file names its folder in CP932: the album is made under the name it gives back, and
+// opens at the next start with its folder; a name it cannot give back makes nothing.
+void TestApp::newAlbumNameKeptInCp932() {
+    TestEnv env;
+    AppRun run;
+    theApp.m_strBaseFolder = env.work();
+    theApp.RegisterTemplates();
+    QVERIFY(theApp.CreateMainFrame(false));
+    QString kouji[20];
+    kouji[3] = QStringLiteral("単価¥");
+    QVERIFY(!theApp.CreateNewAlbum(QString(), kouji));
+    QCOMPARE(env.prompt.texts(), QStringList{AlbumNames::RefusalMessage(U'¥')});
+    QCOMPARE(QDir(env.work()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+
+    kouji[3] = QStringLiteral("工事1〜2");
+    CRuvo11Doc* doc = theApp.CreateNewAlbum(QString(), kouji);
+    QVERIFY(doc);
+    const QString path = env.path(QStringLiteral("工事1～2.dpa"));
+    QCOMPARE(doc->GetPathName(), path);
+    doc->OnCloseDocument();
+    CRuvo11Doc again;
+    again.m_bAutoDelete = false;
+    QVERIFY(again.OnOpenDocument(path));
+    QCOMPARE(again.m_strAlbumFolder, QStringLiteral("工事1～2"));
+    QVERIFY(QFileInfo(again.GetCategoryPath(again.m_nRootCategory)).isDir());
+    QCOMPARE(again.m_categoryList.size(), 6);
+    QVERIFY(QFileInfo(again.m_strPhotoRoot + QStringLiteral("工程1")).isDir());
+    again.OnCloseDocument();
 }
 
 void TestApp::removeBackupInfoClearsOnlyItsSlot() {

@@ -1,12 +1,14 @@
 // The import wizard driven as a user drives it: the file page, the album page that creates the
 // album, and the progress page medium after medium; the command's preset path.
 #include "support/deliveryfixture.h"
+#include "support/diskalbum.h"
 #include "support/testenv.h"
 
 #include "framework/doctemplate.h"
 #include "framework/registrystore.h"
 #include "model/folderlist/fileinfoitem2.h"
 #include "model/album/ruvo11doc.h"
+#include "model/fileops/albumnames.h"
 #include "model/folderlist/ruvofileinfodoc.h"
 #include "shell/controls/filedialogex.h"
 #include "shell/controls/historycombobox.h"
@@ -34,6 +36,15 @@ struct App {
     ~App() {
         DocManager::instance().CloseAllDocuments();
         theApp.ExitInstance();
+    }
+    // The wizard started on a delivery of one photo written as o says into "D/PHOTO", and taken on
+    // to its album page.
+    bool openAlbumPage(const Delivery::Options& o, CXmlImpSheet& sheet) {
+        const QString folder = env.path(QStringLiteral("D/PHOTO"));
+        if (!Delivery::writeDelivery(folder, o, {Delivery::Photo{}})) return false;
+        sheet.m_strPath = folder + QStringLiteral("/PHOTO.XML");
+        sheet.Start();
+        return sheet.PressButton(WizardSheet::ID_WIZNEXT);
     }
 };
 
@@ -314,6 +325,32 @@ private slots:
     // The 工事名称 of a delivery names the new album's file: 84 full-width characters make a file
     // name of 256 bytes, which the file system does not keep. It is refused before anything is
     // written, the page keeping the text; 83 make the album.
+    // The album page takes the name the album file gives back, and refuses one it cannot.
+    void albumPageNameKeptInCp932() {
+        for (const QString& typed : {QStringLiteral("橋梁¥"), QStringLiteral("橋梁〜補修")}) {
+            App app;
+            Delivery::Options o;
+            o.version = 2;
+            CXmlImpSheet sheet(QStringLiteral("Ruvo11"));
+            QVERIFY(app.openAlbumPage(o, sheet));
+            auto* name = static_cast<CHistoryComboBox*>(sheet.m_pageAlbum.GetDlgItem(1004));
+            name->setEditText(typed);
+            QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+            if (typed.endsWith(u'¥')) {
+                QCOMPARE(app.env.prompt.texts(), QStringList{AlbumNames::RefusalMessage(U'¥')});
+                QCOMPARE(sheet.GetActivePage(), &sheet.m_pageAlbum);
+                QCOMPARE(name->currentText(), typed);
+                QVERIFY(!sheet.m_pNewDoc);
+                continue;
+            }
+            QVERIFY(sheet.m_pNewDoc);
+            const QString album = app.env.path(QStringLiteral("橋梁～補修.dpa"));
+            QCOMPARE(sheet.m_pNewDoc->GetPathName(), album);
+            QVERIFY(QFileInfo(app.env.path(QStringLiteral("Photo/橋梁～補修"))).isDir());
+            QCOMPARE(DiskAlbum::Faults(album), QStringList());
+        }
+    }
+
     void albumPageRefusesNamesTooLong_data() {
         QTest::addColumn<int>("length");
         QTest::addColumn<bool>("made");
@@ -327,12 +364,8 @@ private slots:
         Delivery::Options o;
         o.version = 2;
         o.kouji.name = QString(length, u'橋');
-        const QString folder = app.env.path(QStringLiteral("D/PHOTO"));
-        QVERIFY(Delivery::writeDelivery(folder, o, {Delivery::Photo{}}));
         CXmlImpSheet sheet(QStringLiteral("Ruvo11"));
-        sheet.m_strPath = folder + QStringLiteral("/PHOTO.XML");
-        sheet.Start();
-        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+        QVERIFY(app.openAlbumPage(o, sheet));
         auto* name = static_cast<CHistoryComboBox*>(sheet.m_pageAlbum.GetDlgItem(1004));
         QCOMPARE(name->currentText(), o.kouji.name);
         QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
@@ -356,12 +389,8 @@ private slots:
         App app;
         Delivery::Options o;
         o.version = 2;
-        const QString folder = app.env.path(QStringLiteral("D/PHOTO"));
-        QVERIFY(Delivery::writeDelivery(folder, o, {Delivery::Photo{}}));
         CXmlImpSheet sheet(QStringLiteral("Ruvo11"));
-        sheet.m_strPath = folder + QStringLiteral("/PHOTO.XML");
-        sheet.Start();
-        QVERIFY(sheet.PressButton(WizardSheet::ID_WIZNEXT));
+        QVERIFY(app.openAlbumPage(o, sheet));
         auto text = [&](int id) {
             QWidget* w = sheet.m_pageAlbum.GetDlgItem(id);
             if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
