@@ -106,6 +106,9 @@ FolderCopy::Result FolderCopy::copy(const QString& source, const QString& target
 }
 
 bool FolderCopy::copyTree(const QString& from, const QString& to) {
+    // The folder's files are synced together once all are written: the disk takes them in while
+    // the copy goes on, instead of one file at a time.
+    QStringList written;
     for (const QFileInfo& fi : entriesOf(from)) {
         const QString target = to + u'/' + fi.fileName();
         if (fi.isDir()) {
@@ -118,7 +121,13 @@ bool FolderCopy::copyTree(const QString& from, const QString& to) {
             if (!m_cancelled && m_failedPath.isEmpty()) fail(fi.filePath(), QStringLiteral("cannot copy"));
             return false;
         }
+        written << target;
         FileUtil::stepDone(FileUtil::FileStep);
+    }
+    for (const QString& path : std::as_const(written)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || !DiskCalls::syncFile(file.handle(), path))
+            return fail(path, DiskCalls::errorText(errno));
     }
     return FileUtil::syncFolder(to);
 }
@@ -141,7 +150,6 @@ bool FolderCopy::copyFile(const QString& from, const QString& to) {
         if (!report()) return false;
     }
     if (!out.flush()) return fail(to, out.errorString());
-    if (!DiskCalls::syncFile(out.handle(), to)) return fail(to, DiskCalls::errorText(errno));
     out.setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
     out.close();
     if (out.error() != QFileDevice::NoError) return fail(to, out.errorString());

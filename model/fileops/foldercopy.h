@@ -31,8 +31,9 @@ public:
     qint64 totalBytes() const { return m_total; }
     int fileCount() const { return m_files; }
 
-    // Test seam: copies one file (source to a new target); the default copies in chunks, reports
-    // progress and keeps the modification time. Returning false fails the copy.
+    // Test seam: copies one file (source to a new target; the copy syncs a folder's files together
+    // once all are written); the default copies in chunks, reports progress and keeps the
+    // modification time. Returning false fails the copy.
     using FileCopier = std::function<bool(FolderCopy& copy, const QString& from, const QString& to)>;
     static void setFileCopier(FileCopier copier);
 
