@@ -167,7 +167,10 @@ public:
     // the category's folder. The album that holds its lock renames it to the album's spelling, never
     // over another folder; otherwise, and when the rename fails, the category takes the folder's
     // spelling in memory (the album file stores both as the same bytes). The same for the album
-    // folder in "Photo". The open runs it first.
+    // folder in "Photo". The open runs it first. Renamed once rather than looked up whenever a path
+    // is built: afterwards every path the album builds, and every name a list holds or a walker
+    // compares, is the name on disk byte for byte, as for every name made since; a rename never
+    // replaces anything, so nothing of the user's can be lost by it.
     void FindSameNamedFolders();
     // Removes from folder (inside the photo root) the write temporaries ("~ruvo*.tmp") of runs that
     // have ended, when this album holds its lock; how many. The folder lists' open does it too.

@@ -401,6 +401,7 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
             continue;
         }
         if (storedName != plainNames.at(i)) changes.Add(source, storedName);
+        if (moved.made) moved.made(source, targetPath);
         if (replaced) {
             target->m_itemList.removeOne(replaced);
             delete replaced;

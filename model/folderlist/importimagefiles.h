@@ -27,6 +27,9 @@ struct MovedSources {
     // Told of each source whose record (new, or replacing one) verifiably holds it whole: what a
     // folder move may delete afterwards. Null when nobody asks.
     std::function<void(const QString& source)> took;
+    // Told of each source whose record has been made (new, or replacing one), with the record's
+    // path: its name may differ from the source's where the list could not keep that one.
+    std::function<void(const QString& source, const QString& record)> made;
 };
 
 // Sources that are gone when the import comes to them (deleted, or moved away, since they were

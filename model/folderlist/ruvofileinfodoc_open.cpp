@@ -70,8 +70,10 @@ bool CRuvoFileInfoDoc::ReadFolder(const QString& folder, quint32 categoryId, con
 int CRuvoFileInfoDoc::AdoptRecordNames(FolderContents* contents) {
     const QString dir = GetFolder();
     QStringList& records = m_bDpdFolder ? contents->dpd : contents->dpx;
-    // Most folders hold only names the list keeps as they are. One that differs from its entry
-    // only in letter case is the entry's all the same (RemoveMissingEntries).
+    // Most folders hold only names the list keeps as they are: one conversion of them all says so
+    // ("/" is in no name, and kept). One that differs from its entry only in letter case is the
+    // entry's all the same (RemoveMissingEntries).
+    if (dir.isEmpty() || AlbumNames::IsAlbumName(records.join(u'/'))) return 0;
     QStringList foreign;
     for (const QString& name : std::as_const(records))
         if (!AlbumNames::IsAlbumName(name)) foreign << name;
@@ -133,8 +135,13 @@ int CRuvoFileInfoDoc::RemoveMissingEntries(const FolderContents& contents) {
         if (contents.names.contains(item->m_strName)) claimed.insert(item->m_strName);
     QHash<QString, QStringList> byFoldedName;  // made only when an entry misses its exact name
     auto otherCase = [&](const QString& name) -> QString {
-        if (byFoldedName.isEmpty())
-            for (const QString& n : contents.names) byFoldedName[AlbumNames::Key(n)] << n;
+        if (byFoldedName.isEmpty()) {
+            // A name the list keeps as it is is its own key, letter case folded: one conversion of
+            // all the folder's names tells whether each needs its own.
+            const QStringList names(contents.names.cbegin(), contents.names.cend());
+            const bool plain = AlbumNames::IsAlbumName(names.join(u'/'));
+            for (const QString& n : names) byFoldedName[plain ? n.toCaseFolded() : AlbumNames::Key(n)] << n;
+        }
         for (const QString& candidate : byFoldedName.value(AlbumNames::Key(name)))
             if (!claimed.contains(candidate)) return candidate;
         return QString();

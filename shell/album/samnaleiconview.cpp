@@ -699,16 +699,18 @@ bool CSamnaleIconView::OnDrop(const PaneDrop& drop, int effect) {
         QSet<quint32> before;
         before.reserve(list->m_itemList.size());
         for (const CFileInfoItem2* e : list->m_itemList) before.insert(e->m_nId);
-        ImportImageFiles(files, list, this,
-                         MovedSourcePolicy(files, effect == DROPEFFECT_MOVE && type == PayloadFiles, drop.sameProcess));
+        MovedSources policy =
+            MovedSourcePolicy(files, effect == DROPEFFECT_MOVE && type == PayloadFiles, drop.sameProcess);
+        QHash<QString, QString> recordOf;
+        policy.made = [&recordOf](const QString& source, const QString& record) { recordOf.insert(source, record); };
+        ImportImageFiles(files, list, this, policy);
         // The entries this import added or replaced, found by path, go to the drop position in the
         // order dropped (a file dropped twice once), as far on as lets them all stand there.
-        const QString folder = list->GetFolder();
-        const QString extension = list->m_bDpdFolder ? QStringLiteral(".dpd") : QStringLiteral(".dpx");
         QList<CFileInfoItem2*> placed;
         QSet<const CFileInfoItem2*> moving;
         for (const QString& file : files) {
-            CFileInfoItem2* e = list->FindItemByPath(folder + QFileInfo(file).completeBaseName() + extension);
+            const auto record = recordOf.constFind(file);
+            CFileInfoItem2* e = record == recordOf.cend() ? nullptr : list->FindItemByPath(*record);
             if (e && !before.contains(e->m_nId) && !moving.contains(e)) {
                 moving.insert(e);
                 placed << e;

@@ -278,6 +278,19 @@ private slots:
         QVERIFY(!QFileInfo::exists(others.first()));
     }
 
+    // Pictures whose names the list cannot keep come in as records named otherwise, told once,
+    // and stand where they were dropped all the same.
+    void droppedPicturesRenamedStandWhereDropped() {
+        ThumbnailAlbum w({"a", "b", "c"});
+        w.setClient(560, 400);
+        const QStringList pictures{makeJpeg(w.env.path("café.jpg")), makeJpeg(w.env.path("No.1〜3.jpg"), Qt::blue)};
+        std::unique_ptr<QMimeData> data = fileDrag(pictures);
+        QCOMPARE(dropOn(w.pane(), data.get(), QPoint(200, 90), false), int(DROPEFFECT_COPY));
+        QCOMPARE(w.order(), (QStringList{"a.dpx", "caf_.dpx", "No.1～3.dpx", "b.dpx", "c.dpx"}));
+        QCOMPARE(w.listed("工程1"), w.order());
+        QCOMPARE(w.env.prompt.entries.size(), 1);
+    }
+
     void severalDroppedBelowTheLastRowEndTheList() {
         ThumbnailAlbum w({"a", "b", "c"});
         w.setClient(560, 400);
