@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
                 useMode(Mode(m));
                 auto* list = new CRuvoFileInfoDoc;
                 list->SetFolder(to + u'/', 2);
-                ImportImageFiles(sources, list, nullptr, true);
+                ImportImageFiles(sources, list, true);
                 list->OnCloseDocument();
             });
         if (!QDir(from).entryList(QDir::Files).isEmpty()) std::fprintf(stderr, "the move left sources\n");

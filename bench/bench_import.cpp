@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
         });
         auto* list = new CRuvoFileInfoDoc;
         list->SetFolder(album, 1);
-        const double importMs = timeMs([&] { ImportImageFiles(sources, list, nullptr, false); });
+        const double importMs = timeMs([&] { ImportImageFiles(sources, list, false); });
         const int imported = int(list->m_itemList.size());
         list->OnCloseDocument();
 

@@ -151,7 +151,7 @@ bool CAlbumPrintEngine::CollectPrintItemsInTree(quint32 nCategoryId, int nFilter
     // A folder that cannot be read prints nothing of its own; the user learns which, once.
     const CRuvo11Doc::FolderWalk walk(m_pDoc);
     const bool collected = collectInTree(nCategoryId, nFilter, &visited);
-    walk.tell(nullptr);
+    walk.tell();
     return collected;
 }
 

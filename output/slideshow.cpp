@@ -72,7 +72,8 @@ bool CSlideShow::CollectPictures(CRuvo11Doc* doc, quint32 category, QWidget* own
             m_strPaths.append(path);
         }
     }
-    walk.tell(owner);
+    const CommandWindow commandWindow(owner);
+    walk.tell();
     return true;
 }
 

@@ -88,6 +88,6 @@ QList<PhotoSearchHit> PhotoSearch::Run(const CRuvo11Doc& album, quint32 category
             if (Matches(read ? &record : nullptr, name)) hits.append({path, id});
         }
     }
-    walk.tell(nullptr);
+    walk.tell();
     return hits;
 }

@@ -226,9 +226,9 @@ bool CRuvo11Doc::RefusesCommand(int id) const { return m_bReadOnlyAlbum && Chang
 
 void CRuvo11Doc::TellRefusedCommand(int) { RefuseChange(); }
 
-bool CRuvo11Doc::RefuseChange(QWidget* owner) const {
+bool CRuvo11Doc::RefuseChange() const {
     if (!m_bReadOnlyAlbum) return false;
-    Prompt::warn(FormatText(Strings::get(IDS_READ_ONLY_REFUSED), {m_strReadOnlyWhy}), owner);
+    Prompt::warn(FormatText(Strings::get(IDS_READ_ONLY_REFUSED), {m_strReadOnlyWhy}));
     return true;
 }
 

@@ -21,7 +21,6 @@ class CRuvoFileInfoDoc;
 struct FolderContents;
 class QIODevice;
 class QPainter;
-class QWidget;
 class TextMeasure;
 struct EdgeRect;
 
@@ -68,7 +67,7 @@ public:
     bool IsReadOnlyAlbum() const { return m_bReadOnlyAlbum; }
     // For a change that comes by no command (a drop, an edit in place, a mark): true, after telling
     // the user why, when the album may not be changed.
-    bool RefuseChange(QWidget* owner = nullptr) const;
+    bool RefuseChange() const;
     // Whether command id would change an album.
     static bool ChangesAlbum(int id);
     bool RefusesCommand(int id) const override;
@@ -126,13 +125,11 @@ public:
     // of sourceKinds (listed or not) become records of the new folders, the XML folder's kind when
     // xmlFolder. taken as above.
     bool AddCategoryFromFolder(const QString& sourceFolder, const QString& name, quint32 parentId,
-                               QWidget* focus, bool xmlFolder, RecordKinds sourceKinds = BothKinds,
-                               QStringList* taken = nullptr);
+                               bool xmlFolder, RecordKinds sourceKinds = BothKinds, QStringList* taken = nullptr);
     // The recursive worker of the two above: creates destination, its folder list and categories for
     // the sub-folders, and imports the records of source (RecordsToCopy).
     bool ImportFolderTree(const QString& destination, quint32 destinationId, const QString& source,
-                          QWidget* focus, bool xmlFolder, RecordKinds sourceKinds = BothKinds,
-                          QStringList* taken = nullptr);
+                          bool xmlFolder, RecordKinds sourceKinds = BothKinds, QStringList* taken = nullptr);
     // The record files of folder that a copy of it takes, in the order its list gives them: the
     // entries whose record is there in list order, then every record of kinds that the list does not
     // name, in name order (the list as its open would mend it; nothing is written). None of a
@@ -185,7 +182,7 @@ public:
     // half a second. Returns how many lists it wrote.
     int MendFolderLists();
     // Index of path's extension among .BMP .DIB .JPG .JPEG, or -1 (with message 2008 when asked).
-    static qint16 GetImageFileType(const QString& path, bool showMessage, QWidget* owner = nullptr);
+    static qint16 GetImageFileType(const QString& path, bool showMessage);
 
     // Command 32879 "ｱﾙﾊﾞﾑの再構築" and its update handler (always enabled).
     void OnFileRebuildAlbum();
@@ -252,7 +249,7 @@ public:
         // "folder (why)" for every folder that could not be read since the walk began, each once.
         QStringList unreadFolders() const;
         // Tells the user which folders could not be read (one message), when any; whether any.
-        bool tell(QWidget* owner) const;
+        bool tell() const;
 
     private:
         const CRuvo11Doc* m_doc;
@@ -397,6 +394,6 @@ private:
     FolderContents contentsWithoutEndedTemporaries(const QString& folder) const;
     // The list the right-hand pane shows when it is category id's; nullptr otherwise.
     const CRuvoFileInfoDoc* shownListOf(quint32 id) const;
-    bool importAsCategory(const QString& source, const QString& name, quint32 parentId, QWidget* focus,
+    bool importAsCategory(const QString& source, const QString& name, quint32 parentId,
                           bool xmlFolder, RecordKinds sourceKinds, QStringList* taken);
 };

@@ -112,7 +112,7 @@ bool CRuvo11Doc::WritePhotoCsv(QIODevice& out, const QString (&photoItems)[9]) c
     // A folder that cannot be read has no lines; the user learns which once the CSV is written.
     const FolderWalk walk(this);
     const bool written = start == kNoCategory || WritePhotoCsvFolder(start, out, &number);
-    walk.tell(nullptr);
+    walk.tell();
     return written;
 }
 

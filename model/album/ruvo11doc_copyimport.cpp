@@ -15,17 +15,17 @@ bool CRuvo11Doc::CopyCategory(quint32 sourceId, quint32 newParentId, QStringList
     const bool xml = isBelowXmlFolder(newParentId) || isXmlName(source->m_strName);
     const FolderWalk walk(this);
     const bool copied =
-        importAsCategory(sourcePath, source->m_strName, newParentId, nullptr, xml, RecordKindOf(sourceId), taken);
-    walk.tell(nullptr);
+        importAsCategory(sourcePath, source->m_strName, newParentId, xml, RecordKindOf(sourceId), taken);
+    walk.tell();
     return copied;
 }
 
 bool CRuvo11Doc::AddCategoryFromFolder(const QString& sourceFolder, const QString& name, quint32 parentId,
-                                       QWidget* focus, bool xmlFolder, RecordKinds sourceKinds, QStringList* taken) {
+                                       bool xmlFolder, RecordKinds sourceKinds, QStringList* taken) {
     // The folders that could not be read are named once the copy has ended; nothing of them is taken.
     const FolderWalk walk(this);
-    const bool copied = importAsCategory(sourceFolder, name, parentId, focus, xmlFolder, sourceKinds, taken);
-    walk.tell(focus);
+    const bool copied = importAsCategory(sourceFolder, name, parentId, xmlFolder, sourceKinds, taken);
+    walk.tell();
     return copied;
 }
 
@@ -34,7 +34,7 @@ CRuvo11Doc::RecordKinds CRuvo11Doc::RecordKindOf(quint32 id) const {
 }
 
 bool CRuvo11Doc::importAsCategory(const QString& source, const QString& sourceName, quint32 parentId,
-                                  QWidget* focus, bool xmlFolder, RecordKinds sourceKinds, QStringList* taken) {
+                                  bool xmlFolder, RecordKinds sourceKinds, QStringList* taken) {
     const QString parentPath = GetCategoryPath(parentId);
     if (parentPath.isEmpty()) return false;
     // The folder and everything in it come in under the names the album keeps; the names changed
@@ -69,7 +69,7 @@ bool CRuvo11Doc::importAsCategory(const QString& source, const QString& sourceNa
         FileOps::RemoveTree(staging);
         return false;
     };
-    if (!ImportFolderTree(staged, id, source, focus, xmlFolder, sourceKinds, &took)) return undo();
+    if (!ImportFolderTree(staged, id, source, xmlFolder, sourceKinds, &took)) return undo();
     if (!commitAlbumFile()) return undo();
     if (!FileOps::PutInPlace(staged, destination)) {
         undo();
@@ -78,7 +78,7 @@ bool CRuvo11Doc::importAsCategory(const QString& source, const QString& sourceNa
     }
     FileOps::RemoveEmptyFolder(staging);
     if (taken) *taken += took;
-    changes.Tell(focus);
+    changes.Tell();
     return true;
 }
 
@@ -117,7 +117,7 @@ QStringList CRuvo11Doc::RecordsToCopy(const QString& folder, RecordKinds kinds) 
 }
 
 bool CRuvo11Doc::ImportFolderTree(const QString& destination, quint32 destinationId, const QString& source,
-                                  QWidget* focus, bool xmlFolder, RecordKinds sourceKinds, QStringList* taken) {
+                                  bool xmlFolder, RecordKinds sourceKinds, QStringList* taken) {
     if (!QFileInfo(source).isDir()) return false;
     if (!FileOps::MakeFolder(destination)) return false;
 
@@ -140,20 +140,20 @@ bool CRuvo11Doc::ImportFolderTree(const QString& destination, quint32 destinatio
         if (albumName != name) AlbumNames::Changes::Note(path, albumName);
         CCategoryItem* sub = appendCategory(destinationId, albumName);
         SetModifiedFlag();
-        if (!ImportFolderTree(withSlash(destination) + albumName, sub->m_nId, path, focus, xmlFolder, sourceKinds,
+        if (!ImportFolderTree(withSlash(destination) + albumName, sub->m_nId, path, xmlFolder, sourceKinds,
                               taken))
             removeCategory(sub);
     }
 
     MovedSources copy;
     if (taken) copy.took = [taken](const QString& source) { taken->append(source); };
-    ImportImageFiles(files, list, focus, copy);
+    ImportImageFiles(files, list, copy);
     list->OnCloseDocument();
     return true;
 }
 
 
-qint16 CRuvo11Doc::GetImageFileType(const QString& path, bool showMessage, QWidget* owner) {
+qint16 CRuvo11Doc::GetImageFileType(const QString& path, bool showMessage) {
     const QString name = QFileInfo(path).fileName();
     const int dot = int(name.lastIndexOf(u'.'));
     if (dot >= 0) {
@@ -162,7 +162,7 @@ qint16 CRuvo11Doc::GetImageFileType(const QString& path, bool showMessage, QWidg
             if (ext.compare(Strings::get(IDS_EXT_BMP + i), Qt::CaseInsensitive) == 0) return qint16(i);
     }
     if (showMessage)
-        Prompt::instance().message(owner, FormatText(Strings::get(IDS_UNSUPPORTED_FORMAT), {path}), AppCaption(),
+        Prompt::instance().message(nullptr, FormatText(Strings::get(IDS_UNSUPPORTED_FORMAT), {path}), AppCaption(),
                                    Prompt::Information, Prompt::Ok);
     return -1;
 }

@@ -81,10 +81,10 @@ QStringList CRuvo11Doc::FolderWalk::unreadFolders() const {
     return m_doc ? m_doc->m_unreadFolders.mid(m_from) : QStringList();
 }
 
-bool CRuvo11Doc::FolderWalk::tell(QWidget* owner) const {
+bool CRuvo11Doc::FolderWalk::tell() const {
     const QStringList folders = unreadFolders();
     if (folders.isEmpty()) return false;
-    Prompt::warn(FormatText(Strings::get(IDS_WALK_UNREADABLE), {folders.join(u'\n')}), owner);
+    Prompt::warn(FormatText(Strings::get(IDS_WALK_UNREADABLE), {folders.join(u'\n')}));
     return true;
 }
 

@@ -90,10 +90,10 @@ QString RefusalMessage(char32_t ch) {
     return FormatText(Strings::get(IDS_NAME_CHAR_REFUSED), {QString::fromUcs4(&ch, 1), code});
 }
 
-bool CheckTyped(const QString& name, QString* out, QWidget* owner) {
+bool CheckTyped(const QString& name, QString* out) {
     const Typed typed = FromUser(name);
     if (typed.refused) {
-        Prompt::warn(RefusalMessage(typed.refused), owner);
+        Prompt::warn(RefusalMessage(typed.refused));
         return false;
     }
     if (out) *out = typed.name;
@@ -174,11 +174,11 @@ QString Changes::Message() const {
     return FormatText(Strings::get(IDS_NAMES_CHANGED), {named.join(u'\n')});
 }
 
-void Changes::Tell(QWidget* owner) {
+void Changes::Tell() {
     if (m_outer) return;
     const QString text = Message();
     m_lines.clear();
-    if (!text.isEmpty()) Prompt::warn(text, owner);
+    if (!text.isEmpty()) Prompt::warn(text);
 }
 
 } // namespace AlbumNames

@@ -22,8 +22,6 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
-
 namespace AlbumNames {
 
 enum CharKind { Kept, Replaced, Refused };
@@ -44,7 +42,7 @@ Typed FromUser(const QString& name);
 QString RefusalMessage(char32_t ch);
 // FromUser with its message: true and *out (when given) the album's form, or false after the
 // warning naming the refused character.
-bool CheckTyped(const QString& name, QString* out = nullptr, QWidget* owner = nullptr);
+bool CheckTyped(const QString& name, QString* out = nullptr);
 
 // A name from the disk as the album keeps it: the replaced characters taken, "_" in place of each
 // refused one.
@@ -86,7 +84,7 @@ public:
     QString Message() const;
     // The outermost shows Message() once when there is one, and forgets the changes; an inner one
     // leaves them to it.
-    void Tell(QWidget* owner = nullptr);
+    void Tell();
 
 private:
     Changes* outermost() const;

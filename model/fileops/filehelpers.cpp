@@ -134,14 +134,14 @@ bool isSameOrInside(const QString& path, const QString& folder)
     return !p.isEmpty() && !f.isEmpty() && (p == f || p.startsWith(withSlash(f)));
 }
 
-bool CreateFolderPath(const QString& path, QWidget* owner)
+bool CreateFolderPath(const QString& path)
 {
     const QString p = withoutSlash(path);
     if (!p.isEmpty() && QFileInfo(p).isDir())
         return true;
     // mkpath works from the path itself, never through the current folder.
     if (p.isEmpty() || !FileOps::MakeFolderPath(p) || !QFileInfo(p).isDir()) {
-        Prompt::instance().message(owner, Strings::get(2004), AppCaption(), Prompt::Warning, Prompt::Ok);
+        Prompt::instance().message(nullptr, Strings::get(2004), AppCaption(), Prompt::Warning, Prompt::Ok);
         return false;
     }
     return true;

@@ -8,7 +8,6 @@
 #include <QtGlobal>
 #include <functional>
 
-class QWidget;
 
 // folderOut := the directory part with its trailing '/' ("" when the path has none);
 // nameOut := file name and extension. Either output may be null.
@@ -40,7 +39,7 @@ bool isSameOrInside(const QString& path, const QString& folder);
 // Creates path and every missing folder above it (the process's current folder never changes).
 // An existing folder creates nothing and answers true. On failure string 2004 is shown as a
 // warning and the answer is false.
-bool CreateFolderPath(const QString& path, QWidget* owner = nullptr);
+bool CreateFolderPath(const QString& path);
 
 // Bytes of all files in folder and, recursively, below it (64-bit).
 quint64 GetFolderSize(const QString& folder);

@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QThreadPool>
-#include <QWidget>
 
 #include <atomic>
 #include <condition_variable>
@@ -290,20 +289,18 @@ private:
 
 } // namespace
 
-void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWidget* focus,
-                      bool bDeleteSources) {
+void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, bool bDeleteSources) {
     MovedSources moved;
     if (bDeleteSources) moved.mayDelete = [](const QString&) { return true; };
-    ImportImageFiles(sources, target, focus, moved);
+    ImportImageFiles(sources, target, moved);
 }
 
-void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWidget* focus,
-                      const MovedSources& moved) {
+void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, const MovedSources& moved) {
     const QString folder = target->GetFolder();
-    if (focus) focus->setFocus();
+    CommandWindow::focus();
     std::unique_ptr<ProgressWindow> progress;
     if (!sources.isEmpty()) {
-        progress = ProgressService::instance().open(focus);
+        progress = ProgressService::instance().open(nullptr);
         progress->setRange(0, int(sources.size()));
         progress->setStep(1);
     }
@@ -325,7 +322,7 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
             // The copies are not known to be on the disk: their sources stay, and the user learns
             // which folder could not take them, once.
             if (!std::exchange(unsynced, true))
-                Prompt::warn(FormatText(Strings::get(IDS_SAVE_FAILED), {syncs.failedFolder()}), focus);
+                Prompt::warn(FormatText(Strings::get(IDS_SAVE_FAILED), {syncs.failedFolder()}));
             return;
         }
         while (!moving.empty() && moving.front().listed <= written) {
@@ -376,8 +373,8 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
         const QString& targetPath = targetPaths.at(i);
         CFileInfoItem2* replaced = nullptr;
         if (QFileInfo::exists(targetPath)) {
-            if (focus) focus->setFocus();
-            if (Prompt::instance().message(focus, FormatText(Strings::get(IDS_ASK_OVERWRITE), {targetPath}),
+            CommandWindow::focus();
+            if (Prompt::instance().message(nullptr, FormatText(Strings::get(IDS_ASK_OVERWRITE), {targetPath}),
                                            AppCaption(), Prompt::Question, Prompt::YesNo) != Prompt::IdYes)
                 continue;
             if (sameFile(source, targetPath)) {
@@ -428,7 +425,7 @@ void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWid
         QStringList named = gone.mid(0, kMaxNamedSources);
         if (gone.size() > kMaxNamedSources)
             named << FormatText(Strings::get(IDS_SOURCES_GONE_MORE), {QString::number(gone.size() - kMaxNamedSources)});
-        Prompt::warn(FormatText(Strings::get(IDS_SOURCES_GONE), {named.join(u'\n')}), focus);
+        Prompt::warn(FormatText(Strings::get(IDS_SOURCES_GONE), {named.join(u'\n')}));
     }
-    changes.Tell(focus);
+    changes.Tell();
 }

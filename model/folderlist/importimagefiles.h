@@ -14,7 +14,6 @@
 #include <functional>
 
 class CRuvoFileInfoDoc;
-class QWidget;
 
 // What a move does with its sources.
 struct MovedSources {
@@ -33,11 +32,11 @@ struct MovedSources {
 };
 
 // Sources that are gone when the import comes to them (deleted, or moved away, since they were
-// chosen) are no failure of the import: they are named once, in one message at its end.
+// chosen) are no failure of the import: they are named once, in one message at its end. Its
+// questions, messages and progress go over the window the command runs for (CommandWindow), which
+// takes the focus when the import begins and before each question.
 
-void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWidget* focus,
-                      bool bDeleteSources);
+void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, bool bDeleteSources);
 
 // The same, for a move that may delete only some of its sources, in lists some of which are shown.
-void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, QWidget* focus,
-                      const MovedSources& moved);
+void ImportImageFiles(const QStringList& sources, CRuvoFileInfoDoc* target, const MovedSources& moved);

@@ -361,7 +361,7 @@ int CRuvoFileInfoDoc::RemoveEntries(const QSet<const CFileInfoItem2*>& entries) 
     return int(removed);
 }
 
-bool CRuvoFileInfoDoc::IsImportableFile(const QString& path, bool bShowMsg, QWidget* owner) {
+bool CRuvoFileInfoDoc::IsImportableFile(const QString& path, bool bShowMsg) {
     const QString name = QFileInfo(path).fileName();
     const int dot = int(name.lastIndexOf(u'.'));
     if (dot >= 0) {
@@ -373,7 +373,7 @@ bool CRuvoFileInfoDoc::IsImportableFile(const QString& path, bool bShowMsg, QWid
             if (!k.isEmpty() && QString::compare(ext, k, Qt::CaseInsensitive) == 0) return true;
     }
     if (bShowMsg) {
-        Prompt::instance().message(owner, FormatText(Strings::get(2008), {path}), AppCaption(),
+        Prompt::instance().message(nullptr, FormatText(Strings::get(2008), {path}), AppCaption(),
                                    Prompt::Information, Prompt::Ok);
     }
     return false;

@@ -20,7 +20,6 @@ class CAlbumItemFile;
 class CFileInfoItem2;
 struct FolderContents;
 class QIODevice;
-class QWidget;
 
 class CRuvoFileInfoDoc {
 public:
@@ -129,7 +128,7 @@ public:
     int RemoveEntries(const QSet<const CFileInfoItem2*>& entries);
     // Whether path's extension is one a list can import (.BMP .DIB .JPG .JPEG .DPX .DPD); otherwise,
     // with bShowMsg, message 2008 with the path.
-    static bool IsImportableFile(const QString& path, bool bShowMsg, QWidget* owner = nullptr);
+    static bool IsImportableFile(const QString& path, bool bShowMsg);
     // Rebuilds the entries from the records in the folder. Bit 0 of flags: ignore old and rebuild
     // the records' thumbnails; without it the entries of old whose records exist come first, in
     // their order, then records no entry names (folder listing order). False, with no entries, when

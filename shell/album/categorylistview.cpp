@@ -91,7 +91,8 @@ CCategoryListView::CCategoryListView(QWidget* parent)
         static const int kinds[] = {0, 1, 2, 6};
         if (column < 0 || column >= 4) return;
         // A sort is written at once: an album that cannot be written keeps its order.
-        if (const CRuvo11Doc* doc = GetDocument(); doc && doc->RefuseChange(this)) return;
+        const CommandWindow commandWindow(this);
+        if (const CRuvo11Doc* doc = GetDocument(); doc && doc->RefuseChange()) return;
         SortBy(quint16(kinds[column]));
     });
     connect(m_list, &QWidget::customContextMenuRequested, this, &CCategoryListView::onContextMenu);
@@ -346,7 +347,8 @@ bool CCategoryListView::OnEndLabelEdit(int row, const QString* text) {
     }
     // The list keeps the name in CP932: a character it cannot give back is refused, naming it,
     // and the record takes the form it gives back (〜 becomes ～).
-    if (QString albumName; AlbumNames::CheckTyped(newName, &albumName, this)) {
+    const CommandWindow commandWindow(this);
+    if (QString albumName; AlbumNames::CheckTyped(newName, &albumName)) {
         newName = albumName;
     } else {
         reEdit();

@@ -9,6 +9,7 @@
 #include "model/folderlist/importimagefiles.h"
 #include "model/album/ruvo11doc.h"
 #include "model/folderlist/ruvofileinfodoc.h"
+#include "framework/prompt.h"
 
 #include <QPointer>
 
@@ -58,8 +59,9 @@ bool CCategoryListView::OnDrop(const PaneDrop& drop, int effect) {
     if (!list) return false;
     int type = PayloadNone;
     const QStringList files = DroppedRecordFiles(drop.data, &type);
+    const CommandWindow commandWindow(this);
     if (!files.isEmpty())
-        ImportImageFiles(files, list, this,
+        ImportImageFiles(files, list,
                          MovedSourcePolicy(files, effect == DROPEFFECT_MOVE && type == PayloadFiles, drop.sameProcess));
     AppShell().RefreshListViews();
     // Nothing is reported to the source: a moved source learns of the move through the refresh.

@@ -272,7 +272,8 @@ bool CCategoryTreeView::CopyFolderInto() {
         kinds = sourceDoc->RecordKindOf(m_nSourceItem);
     // The copy is in the album file once it is in place.
     m_takenByCopy.clear();
-    if (!doc->AddCategoryFromFolder(m_szSourceFolder, name, m_nDropItemId, this, IsXmlItem(dropItem), kinds,
+    const CommandWindow commandWindow(this);
+    if (!doc->AddCategoryFromFolder(m_szSourceFolder, name, m_nDropItemId, IsXmlItem(dropItem), kinds,
                                     &m_takenByCopy))
         return false;
     BuildTree(dropItem, m_nDropItemId);
@@ -288,7 +289,8 @@ void CCategoryTreeView::CompleteFolderMove(quint32 categoryId, const QString& pa
     QTreeWidgetItem* item = FindItem(categoryId);
     if (!item || !item->parent()) return;
     // The copy stands; an album that cannot be written keeps its folder, and says why.
-    if (doc->RefuseChange(this)) return;
+    const CommandWindow commandWindow(this);
+    if (doc->RefuseChange()) return;
     deleteCategoryItemWith(item, [&](CRuvo11Doc* album, quint32 id) {
         // A folder that cannot be read stays whole and is named with what stays.
         const CRuvo11Doc::FolderWalk walk(album);
@@ -329,7 +331,8 @@ void CCategoryTreeView::ImportFilesAtCursor(const QStringList& files, bool delet
             return;
         }
     }
-    ImportImageFiles(files, list, this, MovedSourcePolicy(files, deleteSources, sameProcess));
+    const CommandWindow commandWindow(this);
+    ImportImageFiles(files, list, MovedSourcePolicy(files, deleteSources, sameProcess));
     if (ownList) list->OnCloseDocument();
     AppShell().RefreshListViews();
 }

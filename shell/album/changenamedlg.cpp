@@ -63,7 +63,8 @@ bool CChangeNameDlg::OnOK() {
     }
     // The list keeps the name in CP932: a character it cannot give back is refused, naming it,
     // and the record takes the form it gives back (〜 becomes ～).
-    if (!AlbumNames::CheckTyped(name, &name, this)) {
+    const CommandWindow commandWindow(this);
+    if (!AlbumNames::CheckTyped(name, &name)) {
         m_strName = old;
         return false;
     }

@@ -382,7 +382,8 @@ void CSamnaleIconView::onLeftPress(const QPoint& client) {
     const QPoint offset = client + scrollPosition() - CellRect(index, columns()).topLeft();
     bool toggled = false;
     // Only a record that shows a tab has a page-break mark to toggle (XML records print no pages).
-    if (InPageTab(offset) && !IsXmlEntry(entry) && !(GetDocument() && GetDocument()->RefuseChange(this))) {
+    const CommandWindow commandWindow(this);
+    if (InPageTab(offset) && !IsXmlEntry(entry) && !(GetDocument() && GetDocument()->RefuseChange())) {
         entry->m_bPageBreak = entry->m_bPageBreak ? 0 : 1;
         PaneFolderList::SaveChange(list);
         toggled = true;
@@ -703,7 +704,8 @@ bool CSamnaleIconView::OnDrop(const PaneDrop& drop, int effect) {
             MovedSourcePolicy(files, effect == DROPEFFECT_MOVE && type == PayloadFiles, drop.sameProcess);
         QHash<QString, QString> recordOf;
         policy.made = [&recordOf](const QString& source, const QString& record) { recordOf.insert(source, record); };
-        ImportImageFiles(files, list, this, policy);
+        const CommandWindow commandWindow(this);
+        ImportImageFiles(files, list, policy);
         // The entries this import added or replaced, found by path, go to the drop position in the
         // order dropped (a file dropped twice once), as far on as lets them all stand there.
         QList<CFileInfoItem2*> placed;

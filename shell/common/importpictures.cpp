@@ -3,6 +3,7 @@
 #include "shell/controls/filedialogex.h"
 
 #include "framework/view.h"
+#include "framework/prompt.h"
 #include "model/folderlist/importimagefiles.h"
 #include "model/album/ruvo11doc.h"
 #include "model/folderlist/ruvofileinfodoc.h"
@@ -29,8 +30,9 @@ void ImportPicturesIntoAlbum(CRuvo11Doc* album, const QStringList& files, QWidge
     if (!album) return;
     // ImportImageFiles asks before replacing a record, shows the progress and saves the list.
     // A list without a path has no folder: nothing may be written anywhere for it.
+    const CommandWindow commandWindow(mainWindow);
     if (CRuvoFileInfoDoc* list = album->m_pCurFileInfoDoc; list && !list->GetPathName().isEmpty())
-        ImportImageFiles(files, list, mainWindow, false);
+        ImportImageFiles(files, list, false);
 
     // The tree keeps its items: only the other windows show the new records.
     DocView* tree = nullptr;

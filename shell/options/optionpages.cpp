@@ -178,7 +178,8 @@ bool CIppan::OnApply() {
     if (typed.isEmpty() || !QDir(typed).exists()) {
         if (warning(this, QStringLiteral("指定されたﾃﾞｨﾚｸﾄﾘは存在しません。作成しますか?"), Prompt::YesNo) != Prompt::IdYes)
             return false;
-        if (typed.isEmpty() || !CreateFolderPath(typed, this)) {
+        const CommandWindow commandWindow(this);
+        if (typed.isEmpty() || !CreateFolderPath(typed)) {
             warning(this, QStringLiteral("指定されたﾃﾞｨﾚｸﾄﾘを作成出来ません。"));
             return false;
         }

@@ -69,7 +69,7 @@ struct DropAlbum : AlbumWindow {
             sources << makeJpeg(env.path(n + QStringLiteral(".jpg")));
             records << folder(name) + u'/' + n + QStringLiteral(".dpx");
         }
-        ImportImageFiles(sources, list, nullptr, false);
+        ImportImageFiles(sources, list, false);
         return records;
     }
     QStringList listed(const QString& name) const {

@@ -18,7 +18,7 @@
 #     app/                            the only folder that includes the window families
 #   app/                              the program's start, which nothing includes
 # A file includes its own folder's headers and those of the folders below it, never one beside it or
-# above. Both forms are read: "..." and <...> (the source tree is a public include folder, so
+# above. A file of model/ names no widget. Both forms are read: "..." and <...> (the source tree is a public include folder, so
 # <shell/app/x.h> compiles too). A name without a folder is looked up beside the including file
 # first, as the compiler does; a name that climbs ("../") is refused.
 #   cmake -DROOT=<source tree> -P includeorder.cmake
@@ -103,6 +103,14 @@ foreach(src ${sources})
     continue()
   endif()
   folder_name(${own} own_name)
+  # Below the windows nothing drives a widget: a command's messages, progress and focus go through
+  # the prompt and progress services and the window the command runs for.
+  if(own MATCHES "^model/")
+    file(STRINGS ${ROOT}/${src} widgets REGEX "(^|[^A-Za-z])(QWidget|QDialog|QMessageBox|QApplication|QMainWindow|QtWidgets)([^A-Za-z]|$)")
+    if(widgets)
+      list(APPEND faults "${src}: model/ names a widget (messages, progress and focus go through the prompt and progress services)")
+    endif()
+  endif()
   get_filename_component(here ${src} DIRECTORY)
   file(STRINGS ${ROOT}/${src} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
   foreach(line ${lines})

@@ -28,6 +28,7 @@ plant(model/album/reach.cpp "\"album.h\"" "<shell/common/shared.h>")
 plant(model/record/record.h "\"model/text/text.h\"" "\"model/album/album.h\"")
 plant(model/text/text.h "\"model/fileops/ops.h\"")
 plant(model/fileops/ops.h)
+plant(model/folderlist/window.cpp "<QWidget>" "<QString>")
 plant(model/loose.h)
 plant(xmlstd/tags.h "\"model/album/album.h\"" "\"drawing/stroke.h\"")
 plant(output/print.cpp "\"drawing/stroke.h\"" "\"../model/album/album.h\"")
@@ -46,6 +47,7 @@ set(expected
   "model/album/reach.cpp: model/album/ may not include shell/common/shared.h (shell/common/ is above it: reach up through an interface or hook the upper folder installs)"
   "model/record/record.h: model/record/ may not include model/album/album.h (model/album/ is above it: reach up through an interface or hook the upper folder installs)"
   "model/text/text.h: model/text/ may not include model/fileops/ops.h (model/fileops/ is beside it, not below)"
+  "model/folderlist/window.cpp: model/ names a widget (messages, progress and focus go through the prompt and progress services)"
   "model/loose.h: a file outside the rooms of model/ (put it in the room of its subject)"
   "output/print.cpp: ../model/album/album.h climbs out of its folder: name it from the source tree"
   "shell/album/window.cpp: shell/album/ may not include shell/app/app.h (shell/app/ is above it: reach up through an interface or hook the upper folder installs)"

@@ -242,7 +242,7 @@ private slots:
         const QStringList pictures{a.picture(QStringLiteral("No.1〜3.jpg"), 10), a.picture(QStringLiteral("café.jpg"), 60),
                                    a.picture(QStringLiteral("b/café.jpg"), 120), a.picture(QStringLiteral("絵😀.jpg"), 180),
                                    a.picture(QStringLiteral("plain.jpg"), 240)};
-        ImportImageFiles(pictures, list, nullptr, false);
+        ImportImageFiles(pictures, list, false);
         list->m_itemList.at(0)->m_bPageBreak = 1;
         list->SetModifiedFlag();
         list->OnCloseDocument();
@@ -267,7 +267,7 @@ private slots:
         const QString source = a.env.path(QStringLiteral("desk/測点10〜20"));
         QVERIFY(a.record(source, QStringLiteral("No.1〜3.dpx"), 30));
         QVERIFY(a.record(source + QStringLiteral("/café"), QStringLiteral("q¥.dpx"), 90));
-        QVERIFY(a.doc->AddCategoryFromFolder(source, QStringLiteral("測点10〜20"), a.doc->m_nRootCategory, nullptr, false));
+        QVERIFY(a.doc->AddCategoryFromFolder(source, QStringLiteral("測点10〜20"), a.doc->m_nRootCategory, false));
         QCOMPARE(a.env.prompt.entries.size(), 1);
         QVERIFY(a.reopen());
         QCOMPARE(a.entries(QStringLiteral("測点10～20")).size(), 1);
@@ -342,7 +342,7 @@ private slots:
         list->RebuildFromDisk(nullptr, 0);  // No.1～3.dpx first, as listed by name
         list->OnCloseDocument();
         QVERIFY(QFile::rename(source + QStringLiteral("/No.1～3.dpx"), source + QStringLiteral("/No.1〜3.dpx")));
-        QVERIFY(a.doc->AddCategoryFromFolder(source, QStringLiteral("工程"), a.doc->m_nRootCategory, nullptr, false));
+        QVERIFY(a.doc->AddCategoryFromFolder(source, QStringLiteral("工程"), a.doc->m_nRootCategory, false));
         QVERIFY(QFileInfo::exists(source + QStringLiteral("/No.1〜3.dpx")));
         QVERIFY(a.reopen());
         const QStringList entries = a.entries(QStringLiteral("工程"));

@@ -378,7 +378,7 @@ private slots:
         QVERIFY(writeAll(outside + QStringLiteral("notes.txt"), "not a record"));
         const quint32 k3 = a.idOf(QStringLiteral("工程3"));
 
-        QVERIFY(a.doc.AddCategoryFromFolder(outside, QStringLiteral("取込"), k3, nullptr, false));
+        QVERIFY(a.doc.AddCategoryFromFolder(outside, QStringLiteral("取込"), k3, false));
         // Depth-first in name order: 取込, a, b, c.
         QCOMPARE(a.names().mid(6), (QStringList{"取込", "a", "b", "c"}));
         const quint32 top = a.idOf(QStringLiteral("取込"));
@@ -389,16 +389,14 @@ private slots:
 
         // A source that does not exist leaves neither category nor folder behind.
         const int before = a.doc.m_categoryList.size();
-        QVERIFY(!a.doc.AddCategoryFromFolder(a.env.path(QStringLiteral("missing")), QStringLiteral("無"), k3,
-                                             nullptr, false));
+        QVERIFY(!a.doc.AddCategoryFromFolder(a.env.path(QStringLiteral("missing")), QStringLiteral("無"), k3, false));
         QCOMPARE(a.doc.m_categoryList.size(), before);
         QVERIFY(!QFileInfo::exists(a.root + QStringLiteral("工程3/無")));
         // Neither does a destination that exists already.
-        QVERIFY(!a.doc.AddCategoryFromFolder(outside, QStringLiteral("取込"), k3, nullptr, false));
+        QVERIFY(!a.doc.AddCategoryFromFolder(outside, QStringLiteral("取込"), k3, false));
         QCOMPARE(a.doc.m_categoryList.size(), before);
         // The album's own photo folder cannot be imported into itself.
-        QVERIFY(!a.doc.AddCategoryFromFolder(a.env.path(QStringLiteral("Photo")), QStringLiteral("再"), k3,
-                                             nullptr, false));
+        QVERIFY(!a.doc.AddCategoryFromFolder(a.env.path(QStringLiteral("Photo")), QStringLiteral("再"), k3, false));
         QCOMPARE(a.doc.m_categoryList.size(), before);
     }
 
@@ -417,7 +415,7 @@ private slots:
         list->SetFolder(listed, 7);
         ImportImageFiles({makeJpeg(a.env.path(QStringLiteral("b.jpg"))), makeJpeg(a.env.path(QStringLiteral("a.jpg"))),
                           makeJpeg(a.env.path(QStringLiteral("gone.jpg")))},
-                         list, nullptr, false);
+                         list, false);
         list->OnCloseDocument();
         QVERIFY(QFile::remove(listed + QStringLiteral("gone.dpx")));
         QVERIFY(QFile::copy(listed + QStringLiteral("a.dpx"), listed + QStringLiteral("c.dpx")));
@@ -435,9 +433,9 @@ private slots:
         QVERIFY(QFile::copy(listed + QStringLiteral("a.dpx"), damaged + QStringLiteral("p.dpx")));
 
         QStringList taken;
-        QVERIFY(a.doc.AddCategoryFromFolder(listed, QStringLiteral("L"), k1, nullptr, false, CRuvo11Doc::DpxRecords, &taken));
-        QVERIFY(a.doc.AddCategoryFromFolder(bare, QStringLiteral("B"), k1, nullptr, false));
-        QVERIFY(a.doc.AddCategoryFromFolder(damaged, QStringLiteral("D"), k1, nullptr, false, CRuvo11Doc::DpxRecords));
+        QVERIFY(a.doc.AddCategoryFromFolder(listed, QStringLiteral("L"), k1, false, CRuvo11Doc::DpxRecords, &taken));
+        QVERIFY(a.doc.AddCategoryFromFolder(bare, QStringLiteral("B"), k1, false));
+        QVERIFY(a.doc.AddCategoryFromFolder(damaged, QStringLiteral("D"), k1, false, CRuvo11Doc::DpxRecords));
         QCOMPARE(entryNames(a.root + QStringLiteral("工程1/L/") + fid(a.idOf(QStringLiteral("L")))),
                  (QStringList{"b.dpx", "a.dpx", "c.dpx"}));
         QCOMPARE(taken, (QStringList{listed + "b.dpx", listed + "a.dpx", listed + "c.dpx"}));

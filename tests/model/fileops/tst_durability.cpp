@@ -203,7 +203,7 @@ private slots:
         QStringList sources;
         for (int i = 0; i < 6; ++i) sources << makeJpeg(env.root() + QStringLiteral("/pics/p%1.jpg").arg(i));
         DiskCallRecorder disk;
-        ImportImageFiles(sources, list, nullptr, true);
+        ImportImageFiles(sources, list, true);
         const QString listPath = list->GetPathName();
         list->OnCloseDocument();
 
@@ -244,7 +244,7 @@ private slots:
         {
             DiskCallRecorder disk;
             disk.failAt(DiskCalls::SyncFolder, 1, error, env.work(), true);
-            ImportImageFiles(sources, list, nullptr, true);
+            ImportImageFiles(sources, list, true);
             QCOMPARE(disk.indexOf(DiskCalls::RemoveFile, sources.first()), -1);
         }
         list->SetModifiedFlag(false);

@@ -64,7 +64,7 @@ int cutOffChild(int argc, char** argv) {
     const QString folder = args.at(2);
     auto* list = new CRuvoFileInfoDoc;
     list->SetFolder(folder, 5);
-    ImportImageFiles(args.mid(4), list, nullptr, args.at(3) == u'1');
+    ImportImageFiles(args.mid(4), list, args.at(3) == u'1');
     ::_exit(0);
 }
 
@@ -96,7 +96,7 @@ void TstImportImageFiles::importsAndSaves() {
     const QString b = makeJpeg(env.root() + "/b.JPEG");
     const QString txt = env.root() + "/c.txt";
     QVERIFY(writeAll(txt, "text"));
-    ImportImageFiles({a, txt, b}, &doc, nullptr, false);
+    ImportImageFiles({a, txt, b}, &doc, false);
     QCOMPARE(names(doc), QStringList({"a.dpx", "b.dpx"}));
     QCOMPARE(env.prompt.texts(), QStringList({FormatText(Strings::get(2008), {"c.txt"})}));
     QVERIFY(!doc.IsModified());
@@ -117,11 +117,11 @@ void TstImportImageFiles::existingRecordAsksFirst() {
     TestEnv env;
     CRuvoFileInfoDoc doc;
     doc.SetFolder(env.work(), 5);
-    ImportImageFiles({makeJpeg(env.root() + "/a.jpg", Qt::red)}, &doc, nullptr, false);
+    ImportImageFiles({makeJpeg(env.root() + "/a.jpg", Qt::red)}, &doc, false);
     const QByteArray old = readAll(env.work() + "/a.dpx");
     QDir().mkpath(env.root() + "/new");
     env.prompt.answer(yes ? Prompt::IdYes : Prompt::IdNo);
-    ImportImageFiles({makeJpeg(env.root() + "/new/a.jpg", Qt::blue)}, &doc, nullptr, false);
+    ImportImageFiles({makeJpeg(env.root() + "/new/a.jpg", Qt::blue)}, &doc, false);
     QCOMPARE(env.prompt.texts(), QStringList({FormatText(Strings::get(2007), {env.work() + "/a.dpx"})}));
     QCOMPARE(names(doc), QStringList({"a.dpx"}));
     QCOMPARE(readAll(env.work() + "/a.dpx") == old, !yes);
@@ -135,7 +135,7 @@ void TstImportImageFiles::moveDeletesOnlyImportedSources() {
     const QString good = makeJpeg(env.root() + "/good.jpg");
     const QString empty = env.root() + "/empty.jpg";
     QVERIFY(writeAll(empty, QByteArray()));
-    ImportImageFiles({good, empty}, &doc, nullptr, true);
+    ImportImageFiles({good, empty}, &doc, true);
     QCOMPARE(names(doc), QStringList({"good.dpx"}));
     QVERIFY(!QFile::exists(good));
     QVERIFY(QFile::exists(empty));  // its record could not be made: the original stays
@@ -152,7 +152,7 @@ void TstImportImageFiles::goneSourcesAreNamedOnceAtTheEnd() {
     const QString good = makeJpeg(env.root() + "/good.jpg");
     QStringList gone;
     for (int i = 0; i < 12; ++i) gone << env.root() + QString("/gone%1.dpx").arg(i, 2, 10, QChar('0'));
-    ImportImageFiles(QStringList{good} + gone, &doc, nullptr, true);
+    ImportImageFiles(QStringList{good} + gone, &doc, true);
     QCOMPARE(names(doc), QStringList({"good.dpx"}));
     QStringList named = gone.mid(0, 10);
     named << FormatText(Strings::get(9607), {"2"});
@@ -169,7 +169,7 @@ void TstImportImageFiles::progressGoesBeforeTheEndingMessage() {
     RecordingProgress progress;
     int shownAtMessage = -1;
     env.prompt.onMessage = [&](const ScriptedPrompt::Entry&) { shownAtMessage = progress.standing; };
-    ImportImageFiles({makeJpeg(env.root() + "/a.jpg")}, &doc, nullptr, false);
+    ImportImageFiles({makeJpeg(env.root() + "/a.jpg")}, &doc, false);
     env.prompt.onMessage = {};
     QCOMPARE(env.prompt.texts().size(), 1);
     QCOMPARE(progress.opened, 1);
@@ -188,7 +188,7 @@ void TstImportImageFiles::refusedReplacementAddsNothing() {
     TestEnv env;
     CRuvoFileInfoDoc doc;
     doc.SetFolder(env.work(), 5);
-    ImportImageFiles({makeJpeg(env.root() + "/a.jpg")}, &doc, nullptr, false);
+    ImportImageFiles({makeJpeg(env.root() + "/a.jpg")}, &doc, false);
     const QString record = env.work() + "/a.dpx";
     const QByteArray old = readAll(record);
     QString source = record;
@@ -207,7 +207,7 @@ void TstImportImageFiles::refusedReplacementAddsNothing() {
     }
     env.prompt.clear();
     env.prompt.answer(Prompt::IdYes);
-    ImportImageFiles({source}, &doc, nullptr, true);
+    ImportImageFiles({source}, &doc, true);
     QCOMPARE(env.prompt.lastText(), expected);
     QCOMPARE(names(doc), QStringList({"a.dpx"}));
     QVERIFY(QFileInfo::exists(source));
@@ -234,7 +234,7 @@ void TstImportImageFiles::moveOfRecordsOfTheOtherKind() {
     CRuvoFileInfoDoc doc;
     doc.m_bDpdFolder = intoDpdFolder;
     doc.SetFolder(env.work(), 5);
-    ImportImageFiles({source}, &doc, nullptr, true);
+    ImportImageFiles({source}, &doc, true);
     const QString stored = intoDpdFolder ? "p.dpd" : "p.dpx";
     QCOMPARE(names(doc), QStringList({stored}));
     // Converted, verified, and only then the source is gone: the move is complete.
@@ -263,7 +263,7 @@ void TstImportImageFiles::thumbnailsMadeAheadMatchTheirPictures() {
     QVERIFY(CDpxFile().Create(record, sources.at(0)));
     sources.insert(9, record);
     expected.insert(9, "rec.dpx");
-    ImportImageFiles(sources, &doc, nullptr, false);
+    ImportImageFiles(sources, &doc, false);
     QCOMPARE(names(doc), expected);
     for (int i = 0; i < sources.size(); ++i) {
         if (sources.at(i) == record) continue;
@@ -299,7 +299,7 @@ void TstImportImageFiles::cutOffImportOrMoveListsEveryPhoto() {
     if (move) {
         CRuvoFileInfoDoc source;
         source.SetFolder(from, 1);
-        ImportImageFiles(sources, &source, nullptr, false);
+        ImportImageFiles(sources, &source, false);
         QCOMPARE(listedIn(from), QStringList({"a.dpx", "b.dpx", "c.dpx", "d.dpx", "e.dpx", "f.dpx"}));
         sources.clear();
         for (const QString& p : photos) sources << from + p + ".dpx";

@@ -53,7 +53,7 @@ struct CrashAlbum {
         for (int i = 0; i < count; ++i) sources << picture(QStringLiteral("r%1").arg(i), i * 30);
         for (const QString& s : sources) photos << readAll(s);
         CRuvoFileInfoDoc* list = this->list(QStringLiteral("基層工1"));
-        ImportImageFiles(sources, list, nullptr, false);
+        ImportImageFiles(sources, list, false);
         list->OnCloseDocument();
     }
     quint32 idOf(const QString& name) const {
@@ -108,7 +108,7 @@ void TstRecordCrash::importCutOff() {
         for (int i = 0; i < 2 && replacing; ++i) w.env.prompt.answer(Prompt::IdYes);
         const CutOff::Result result = CutOff::AfterStep(cutAt, [&] {
             CRuvoFileInfoDoc* list = w.list(folder);
-            ImportImageFiles(sources, list, nullptr, false);
+            ImportImageFiles(sources, list, false);
             list->OnCloseDocument();
         });
         QVERIFY2(result != CutOff::Broken, "the child broke down");
@@ -157,7 +157,7 @@ void TstRecordCrash::albumOpenMendsEveryFolderList() {
     w.doc.SaveAlbumFile();
     {
         CRuvoFileInfoDoc* list = w.doc.OpenCategoryList(xml);
-        ImportImageFiles({w.picture(QStringLiteral("x"), 100)}, list, nullptr, false);
+        ImportImageFiles({w.picture(QStringLiteral("x"), 100)}, list, false);
         list->OnCloseDocument();
     }
     const QString plain = w.doc.GetCategoryPath(w.idOf(QStringLiteral("基層工1"))) + u'/';

@@ -208,7 +208,7 @@ struct WideAlbum : DropAlbum {
         if (!xml)
             for (const QString& s : sources) photos << readAll(s);
         CRuvoFileInfoDoc* list = doc->OpenCategoryList(idOf(category));
-        ImportImageFiles(sources, list, nullptr, false);
+        ImportImageFiles(sources, list, false);
         list->OnCloseDocument();
     }
     QStringList records(const QString& category) const {
@@ -267,7 +267,7 @@ private slots:
             const CutOff::Result result = CutOff::AfterStep(cutAt, [&] {
                 if (command == u"import") {
                     CRuvoFileInfoDoc* list = w.doc->OpenCategoryList(w.idOf(folder));
-                    ImportImageFiles(sources, list, nullptr, false);
+                    ImportImageFiles(sources, list, false);
                     list->OnCloseDocument();
                 } else if (command == u"move") {
                     if (dropOn(w.tree(), drag.get(), w.pointOf(target), true) != DROPEFFECT_MOVE) ::_exit(5);

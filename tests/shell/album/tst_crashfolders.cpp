@@ -59,7 +59,7 @@ struct CrashAlbum : DropAlbum {
             photos << readAll(path);
             sources << path;
         }
-        ImportImageFiles(sources, list.get(), nullptr, false);
+        ImportImageFiles(sources, list.get(), false);
         list->OnSaveDocument(list->GetPathName());
         list.release()->OnCloseDocument();
     }

@@ -258,7 +258,7 @@ private slots:
         auto outside = std::make_unique<CRuvoFileInfoDoc>();
         QDir().mkpath(w.env.path("loose"));
         outside->SetFolder(w.env.path("loose/"), 1);
-        ImportImageFiles({makeJpeg(w.env.path("o.jpg"))}, outside.get(), nullptr, false);
+        ImportImageFiles({makeJpeg(w.env.path("o.jpg"))}, outside.get(), false);
         const QString looseRecord = w.env.path("loose/o.dpx");
         const QString picture = makeJpeg(w.env.path("pic.jpg"));
         QVERIFY(QFileInfo::exists(looseRecord));

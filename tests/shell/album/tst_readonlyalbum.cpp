@@ -23,7 +23,7 @@ struct ReadOnlyAlbum : AlbumWindow {
         doc->SaveAlbumFile();
         CRuvoFileInfoDoc* list = doc->OpenCategoryList(idOf(QStringLiteral("工程1")));
         ImportImageFiles({makeJpeg(env.path(QStringLiteral("p0.jpg"))), makeJpeg(env.path(QStringLiteral("p1.jpg")))},
-                         list, nullptr, false);
+                         list, false);
         records = list->ItemPaths();
         list->OnCloseDocument();
         albumBytes = readAll(albumPath);

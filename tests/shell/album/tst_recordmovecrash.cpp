@@ -32,7 +32,7 @@ struct SourceAlbum : DropAlbum {
         QStringList sources;
         for (int i = 0; i < kRecords; ++i) sources << hueJpeg(env.path(QStringLiteral("p%1.jpg").arg(i)), i * 40);
         for (const QString& s : sources) photos << readAll(s);
-        ImportImageFiles(sources, doc->m_pCurFileInfoDoc, nullptr, false);
+        ImportImageFiles(sources, doc->m_pCurFileInfoDoc, false);
         for (int i = 0; i < kRecords; ++i) records << folder(QStringLiteral("工程1")) + QStringLiteral("/p%1.dpx").arg(i);
         list()->OnUpdate(nullptr, 0, nullptr);
     }

@@ -39,7 +39,7 @@ struct WalkAlbum : DropAlbum {
         QStringList sources;
         for (const char* n : {"x0", "x1"}) sources << makeJpeg(env.path(QLatin1String(n) + QStringLiteral(".jpg")));
         CRuvoFileInfoDoc* list = doc->OpenCategoryList(idOf(QStringLiteral("写真1")));
-        ImportImageFiles(sources, list, nullptr, false);
+        ImportImageFiles(sources, list, false);
         list->OnCloseDocument();
     }
 };
