@@ -1,5 +1,7 @@
 #include "bookpages.h"
 
+#include <algorithm>
+
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -338,7 +340,8 @@ private:
         return std::nullopt;
     }
 
-    // A table starts where its first row does and never with its header row alone. Its frame
+    // A table starts where its first row does and never with its header row alone, nor with one
+    // row under it. Its frame
     // ends on the page of its last line: the toolkit draws the header row again at the top of
     // every page the frame reaches, over what stands there (the frame's margin below the last row
     // may reach a page that holds none of its rows).
@@ -347,7 +350,9 @@ private:
         QTextTable* table = item.table;
         const QRectF frame = m_body.layout()->frameBoundingRect(table);
         const int first = m_body.firstPage(item);
-        if (m_body.topPage(item) != first || (table->rows() > 1 && m_body.page(m_body.rowTop(table, 1)) != first))
+        // Two rows under the header row (or all the table has) start on the page with it.
+        const int shown = std::min(table->rows() - 1, 2);
+        if (m_body.topPage(item) != first || (shown > 0 && m_body.page(m_body.rowTop(table, shown)) != first))
             if (std::optional<Fix> fix = moved(i)) return fix;
         if (std::optional<Fix> fix = checkCutRows(i)) return fix;
         if (std::optional<Fix> fix = checkLastRow(i)) return fix;

@@ -14,7 +14,8 @@ class QTextDocument;
 // - a paragraph leaves neither its first line alone at the foot of a page nor its last line alone
 //   at the top of the next (with fewer than four lines it goes on whole, else its second-to-last
 //   line goes along with the last);
-// - a table starts on the page of its first row and never with its header row alone there;
+// - a table starts on the page of its first row and shows its header row with at least two rows
+//   under it there (or all it has);
 // - a table's row is not cut by a page's foot: it goes on whole (or, right under the header row,
 //   the table goes on);
 // - a table that runs on to another page takes more than its last row there: the row before goes
