@@ -1,4 +1,5 @@
 #include "diskcalls.h"
+#include "strings.h"
 
 #include <QFile>
 
@@ -168,7 +169,25 @@ bool mayWrite(const QString& path) {
     return ::access(native(path).constData(), W_OK) == 0;
 }
 
-QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString errorText(int error) {
+    // The reasons a user meets on a full, failing, read-only or shared disk, in the program's
+    // language whatever the system's; the rest as the system words them.
+    int id = 0;
+    switch (error) {
+    case ENOSPC: id = 9770; break;
+    case EACCES:
+    case EPERM: id = 9771; break;
+    case EROFS: id = 9772; break;
+    case EIO: id = 9773; break;
+    case ENOENT: id = 9774; break;
+    case EEXIST: id = 9775; break;
+    case ENAMETOOLONG: id = 9776; break;
+    case ENOTEMPTY: id = 9777; break;
+    case EDQUOT: id = 9778; break;
+    default: break;
+    }
+    return id ? Strings::get(id) : QString::fromLocal8Bit(std::strerror(error));
+}
 
 bool beginWrite(const QString& path) { return !refused(WriteFile, path); }
 

@@ -65,7 +65,7 @@ bool readFolder(const QString& folder, const std::function<void(const dirent* en
 // Whether path may be written by this user: false (errno EACCES, EPERM, EROFS...) for a file or
 // folder whose mode or owner refuses it, or on a medium mounted read-only.
 bool mayWrite(const QString& path);
-// A notice for a failure: the system's text of errno.
+// Why a call failed, for the user: the common reasons in the program's words, else the system's.
 QString errorText(int error);
 // The seam's word before a file is created and filled (WriteFile): false, errno set, when the
 // write is to fail as the disk would fail it; the caller then writes nothing.

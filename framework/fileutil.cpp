@@ -404,7 +404,7 @@ QString writeReplacementFile(const QString& path, const std::function<bool(QIODe
     const QString temp =
         createTemporaryFile(target.absolutePath(), TempWrite, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
     if (temp.isEmpty())
-        return fail(QStringLiteral("cannot create a temporary file beside %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
+        return fail(QStringLiteral("cannot create a temporary file beside %1: %2").arg(path, DiskCalls::errorText(errno)));
     QFile file(temp);
     auto discard = [&] {
         const int saved = errno;
@@ -436,7 +436,7 @@ QString writeReplacementFile(const QString& path, const std::function<bool(QIODe
     }
     // On the disk before it takes the name: a power cut leaves the old file or the whole new one.
     if (!file.flush() || !DiskCalls::syncFile(file.handle(), temp) || file.error() != QFileDevice::NoError) {
-        const QString why = file.error() != QFileDevice::NoError ? file.errorString() : QString::fromLocal8Bit(strerror(errno));
+        const QString why = file.error() != QFileDevice::NoError ? file.errorString() : DiskCalls::errorText(errno);
         discard();
         return fail(QStringLiteral("cannot write %1: %2").arg(path, why));
     }
@@ -449,7 +449,7 @@ bool writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>&
     const QString temp = writeReplacementFile(path, write, error);
     if (temp.isEmpty()) return false;
     if (!replaceWith(temp, path)) {
-        const QString why = QString::fromLocal8Bit(strerror(errno));
+        const QString why = DiskCalls::errorText(errno);
         if (QFileInfo::exists(temp)) DiskCalls::removeFile(temp);  // gone when only the sync failed
         if (error) *error = QStringLiteral("cannot write %1: %2").arg(path, why);
         return false;

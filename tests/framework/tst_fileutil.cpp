@@ -596,6 +596,7 @@ private slots:
         disk.failAt(DiskCalls::Rename, 1, ENOSPC);
         QVERIFY(!DiskCalls::rename(dir + QStringLiteral("/a"), dir + QStringLiteral("/z")));
         QCOMPARE(errno, ENOSPC);
+        QCOMPARE(DiskCalls::errorText(ENOSPC), QStringLiteral("ディスクの空き容量が足りません"));
         QVERIFY(QFileInfo::exists(dir + QStringLiteral("/a")));
         QVERIFY(DiskCalls::rename(dir + QStringLiteral("/a"), dir + QStringLiteral("/z")));
         QVERIFY(DiskCalls::syncParent(dir + QStringLiteral("/z")));
