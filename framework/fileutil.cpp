@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -151,7 +152,10 @@ bool removeTreeUnsynced(const QString& folder) {
     }
     bool whole = true;
     const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
-    for (const QString& name : listFolder(base)) whole = removeTreeUnsynced(base + name) && whole;
+    QStringList names;
+    // A listing that fails stops the removal here: what it did not list is not known to be gone.
+    if (!listFolderChecked(base, names)) return false;
+    for (const QString& name : names) whole = removeTreeUnsynced(base + name) && whole;
     if (!whole) {
         // What went from this folder is forced out all the same: the folder stays.
         syncFolder(folder);
@@ -300,6 +304,13 @@ bool isExtensionPattern(const QString& pattern) {
     }
     return true;
 }
+// The listing order: by name case-insensitively, ties by exact name.
+void sortListed(QStringList& names) {
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+}
 } // namespace
 
 QStringList listFolder(const QString& folder, const QString& pattern, ListFilter filter) {
@@ -313,11 +324,39 @@ QStringList listFolder(const QString& folder, const QString& pattern, ListFilter
     QStringList out;
     for (const QString& n : all)
         if (wildcardMatch(pattern, n)) out << n;
-    std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
+    sortListed(out);
     return out;
+}
+
+bool listFolderChecked(const QString& folder, QStringList& names, const QString& pattern, ListFilter filter) {
+    names.clear();
+    const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
+    const bool whole = DiskCalls::readFolder(base, [&](const dirent* entry) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!wildcardMatch(pattern, name)) return;
+        if (filter != FilesAndFolders) {
+            // As QDir lists them: a link counts as what it leads to, a broken link as both a file
+            // and a folder, anything else that is no folder as a file. The type comes with the
+            // listing on most file systems, and is asked for only where it does not.
+            bool isDir = entry->d_type == DT_DIR;
+            bool broken = false;
+            if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+                struct stat st {};
+                broken = ::stat(QFile::encodeName(base + name).constData(), &st) != 0;
+                isDir = !broken && S_ISDIR(st.st_mode);
+            }
+            if (!broken && isDir != (filter == Folders)) return;
+        }
+        names << name;
+    });
+    const int error = errno;
+    sortListed(names);
+    if (whole) return true;
+    errno = error;
+    // A folder that is not there holds nothing; one that is there and cannot be read is unknown.
+    if ((errno == ENOENT || errno == ENOTDIR) && names.isEmpty()) return true;
+    if (errno == 0) errno = EIO;
+    return false;
 }
 
 qint64 freeSpace(const QString& path) {

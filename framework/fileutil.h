@@ -76,6 +76,12 @@ enum ListFilter { Files = 1, Folders = 2, FilesAndFolders = 3 };
 // (dot) files are, as the Windows file system lists hidden files.
 QStringList listFolder(const QString& folder, const QString& pattern = QStringLiteral("*"),
                        ListFilter filter = FilesAndFolders);
+// listFolder for a walk that must tell a folder it could not read from an empty one: the same names
+// in the same order in names, read through DiskCalls::readFolder. False, errno set, when the folder
+// is there and could not be opened or its listing ended on an error: names then holds what was read
+// and is not the folder's whole. A folder that is not there lists as empty.
+bool listFolderChecked(const QString& folder, QStringList& names, const QString& pattern = QStringLiteral("*"),
+                       ListFilter filter = FilesAndFolders);
 
 // The longest file or folder name the file system keeps: 255 bytes in its encoding (UTF-8, where a
 // full-width character takes 3 bytes).

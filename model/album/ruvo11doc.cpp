@@ -348,8 +348,16 @@ void CRuvo11Doc::OnCloseDocument() {
 bool CRuvo11Doc::ConvertOldAlbum() {
     // The shared "Photo" folder holds other albums: it is never converted as this album's.
     if (!HasOwnPhotoRoot()) return true;
-    if (!FileUtil::listFolder(m_strPhotoRoot, QStringLiteral("*.fid"), FileUtil::Files).isEmpty()) return true;
-    if (FileUtil::listFolder(m_strPhotoRoot, QStringLiteral("*.fif"), FileUtil::Files).isEmpty()) return true;
+    // A photo folder that cannot be listed is not taken for an old album: the open names it when it
+    // reads the folder.
+    QStringList lists;
+    if (!FileUtil::listFolderChecked(m_strPhotoRoot, lists, QStringLiteral("*.fi?"), FileUtil::Files)) return true;
+    auto any = [&](QLatin1StringView extension) {
+        return std::any_of(lists.cbegin(), lists.cend(),
+                           [&](const QString& name) { return name.endsWith(extension, Qt::CaseInsensitive); });
+    };
+    if (any(QLatin1StringView(".fid"))) return true;
+    if (!any(QLatin1StringView(".fif"))) return true;
 
     WaitCursor wait;
     const Prompt::Answer answer = Prompt::instance().message(

@@ -152,7 +152,8 @@ public:
                                         QStringList* left = nullptr);
     // Deletes everything in folder (and the categories of the sub-folders it removed); a folder's
     // list goes last, only when nothing else is left beside it. False, with nothing deleted, when
-    // folder does not lie inside the album's own photo root.
+    // folder does not lie inside the album's own photo root; false too when a folder of it could not
+    // be listed: nothing of that folder is removed, and it is named.
     bool DeleteFolderTree(const QString& folder);
     // What commands cut off by an ended run left under the photo root, settled at open by the album
     // that holds the lock: a folder copy or delete whose album file was written is completed, one
@@ -199,6 +200,8 @@ public:
     // The recursive worker: categories and folder lists (waiting beside their folders, as above) for
     // the sub-folders of parentId's folder.
     void RebuildFolderTree(quint32 parentId, int flags);
+    // Under a folder a rebuild cannot list, the sub-categories the album had there.
+    void keepPreviousCategories(quint32 parentId);
 
     // ---- wrapped text (ruvo11doc_wrappedtext.cpp) ----
     // Draws text line by line from the top-left corner of rect (drawing units, y up) with the
@@ -383,6 +386,9 @@ private:
     // The lists a rebuild has written, each in a temporary beside its folder until the album file
     // with the new ids is written: the list's final path and where it waits.
     QList<QPair<QString, QString>> m_stagedLists;
+    // The categories the album had while a rebuild runs: a folder that cannot be listed keeps its
+    // sub-categories from them.
+    const QList<CCategoryItem*>* m_rebuildPrevious = nullptr;
     bool isBelowXmlFolder(quint32 id) const;
     bool m_bReadOnlyAlbum = false;
     QString m_strReadOnlyWhy;  // the path that cannot be written, and why

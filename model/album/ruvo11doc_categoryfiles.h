@@ -25,6 +25,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <utility>
 
 namespace CategoryFiles {

@@ -221,8 +221,10 @@ static void removeAbandonedSaveAsCopies(const QString& photoFolder) {
     const QString baseFolder = QFileInfo(photoFolder).absolutePath();
     for (const QString& temp : FileOps::EndedTemporaries(photoFolder, FileUtil::TempSaveAs, FileUtil::Folders)) {
         const QString staging = photoFolder + u'/' + temp;
-        bool awaited = false;
-        for (const QString& name : FileUtil::listFolder(staging, QStringLiteral("*"), FileUtil::Folders))
+        // One that cannot be listed may be awaited: it stays.
+        QStringList names;
+        bool awaited = !FileUtil::listFolderChecked(staging, names, QStringLiteral("*"), FileUtil::Folders);
+        for (const QString& name : std::as_const(names))
             awaited = awaited || (QFileInfo::exists(baseFolder + u'/' + name + QStringLiteral(".dpa")) &&
                                   !QFileInfo::exists(photoFolder + u'/' + name));
         if (!awaited) FileOps::RemoveTree(staging);

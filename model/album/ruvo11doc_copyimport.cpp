@@ -131,7 +131,16 @@ bool CRuvo11Doc::ImportFolderTree(const QString& destination, quint32 destinatio
     const QStringList files = RecordsToCopy(sourceFolder, sourceKinds);
 
     QSet<QString> subNames;
-    for (const QString& name : FileUtil::listFolder(sourceFolder, QStringLiteral("*"), FileUtil::Folders)) {
+    QStringList subFolders;
+    if (!FileUtil::listFolderChecked(sourceFolder, subFolders, QStringLiteral("*"), FileUtil::Folders)) {
+        // Sub-folders that cannot be listed are not taken, and are named; a move leaves them where
+        // they are, since its copy took nothing of them.
+        FolderContents unread;
+        unread.error = errno;
+        noteUnreadFolder(sourceFolder, unread);
+        subFolders.clear();
+    }
+    for (const QString& name : std::as_const(subFolders)) {
         const QString path = sourceFolder + name;
         // A command under way there (or cut off) is no part of the folder.
         if (FileUtil::isTemporaryName(name) || !isFolder(path)) continue;

@@ -149,10 +149,22 @@ bool CRuvo11Doc::DeleteFolderTree(const QString& folder) {
         return name.endsWith(QStringLiteral(".fid"), Qt::CaseInsensitive) ||
                name.endsWith(QStringLiteral(".fif"), Qt::CaseInsensitive);
     };
-    for (const QString& name : FileUtil::listFolder(base)) {
+    QStringList names;
+    if (!FileUtil::listFolderChecked(base, names)) {
+        // What the folder holds is not known: nothing of it is removed, and it is named.
+        FolderContents unread;
+        unread.error = errno;
+        noteUnreadFolder(base, unread);
+        return false;
+    }
+    bool whole = true;
+    for (const QString& name : std::as_const(names)) {
         const QString path = base + name;
         if (isFolder(path)) {
-            DeleteFolderTree(path);
+            if (!DeleteFolderTree(path)) {
+                whole = false;
+                continue;
+            }
             // A folder that could not be removed keeps its category.
             if (!FileOps::RemoveEmptyFolder(path, true)) continue;
             for (CCategoryItem* item : std::as_const(m_categoryList))
@@ -166,8 +178,9 @@ bool CRuvo11Doc::DeleteFolderTree(const QString& folder) {
     }
     // The folder's list goes last, and only with everything it could name: a folder that keeps
     // records also keeps the list that shows them.
-    const QStringList left = FileUtil::listFolder(base);
+    QStringList left;
+    if (!FileUtil::listFolderChecked(base, left)) return false;
     if (std::all_of(left.begin(), left.end(), isList))
         for (const QString& name : left) FileOps::RemoveFile(base + name);
-    return true;
+    return whole;
 }

@@ -119,7 +119,14 @@ bool CRuvo11Doc::RebuildAlbumTree(int flags) {
     adoptRecordNames(folder, old, false);
     rebuildFolderList(folder, rootId, old, false, flags);
     discardList(old);
-    RebuildFolderTree(rootId, flags);
+    {
+        // Folders that cannot be listed are named once, at the end.
+        const FolderWalk walk(this);
+        m_rebuildPrevious = &oldCategories;
+        RebuildFolderTree(rootId, flags);
+        m_rebuildPrevious = nullptr;
+        walk.tell();
+    }
 
     const QList<QPair<QString, QString>> staged = std::exchange(m_stagedLists, {});
     // The new ids count from the album file on; until it is written the old lists stand.
@@ -155,7 +162,17 @@ void CRuvo11Doc::RebuildFolderTree(quint32 parentId, int flags) {
         progress->setStep(1);
     }
 
-    const QStringList entries = FileUtil::listFolder(folder);
+    QStringList entries;
+    if (!FileUtil::listFolderChecked(folder, entries)) {
+        // What the folder holds is not known: its categories stay as the album had them, and the
+        // folder is named.
+        FolderContents unread;
+        unread.error = errno;
+        noteUnreadFolder(folder, unread);
+        keepPreviousCategories(parentId);
+        if (progress) progress->close();
+        return;
+    }
     QSet<QString> keys;
     for (const QString& name : entries)
         if (AlbumNames::IsAlbumName(name)) keys.insert(AlbumNames::Key(name));
@@ -196,4 +213,37 @@ void CRuvo11Doc::RebuildFolderTree(quint32 parentId, int flags) {
     }
 
     if (progress) progress->close();
+}
+
+void CRuvo11Doc::keepPreviousCategories(quint32 parentId) {
+    if (!m_rebuildPrevious) return;
+    // The names from below the root down to a category, in the tree as it is and as it was.
+    auto namesTo = [](quint32 id, auto find) {
+        QStringList names;
+        for (const CCategoryItem* c = find(id); c && c->m_nParentId != kNoParent; c = find(c->m_nParentId))
+            names.prepend(c->m_strName);
+        return names;
+    };
+    QHash<quint32, const CCategoryItem*> previous;
+    for (const CCategoryItem* c : *m_rebuildPrevious) previous.insert(c->m_nId, c);
+    auto findPrevious = [&](quint32 id) { return previous.value(id); };
+    const QStringList names = namesTo(parentId, [this](quint32 id) { return FindCategory(id); });
+    const CCategoryItem* was = nullptr;
+    for (const CCategoryItem* c : *m_rebuildPrevious)
+        if (namesTo(c->m_nId, findPrevious) == names) {
+            was = c;
+            break;
+        }
+    if (!was) return;
+    // Depth first, in the order the album had them.
+    std::function<void(quint32, quint32)> copy = [&](quint32 from, quint32 to) {
+        for (const CCategoryItem* c : *m_rebuildPrevious) {
+            if (c->m_nParentId != from || c->m_nId == from) continue;
+            const quint32 id = appendCategory(to, c->m_strName)->m_nId;
+            if (isXmlName(c->m_strName)) m_bHasXmlFolder = true;
+            SetModifiedFlag();
+            copy(c->m_nId, id);
+        }
+    };
+    copy(was->m_nId, parentId);
 }

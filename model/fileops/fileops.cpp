@@ -185,8 +185,14 @@ QStringList SettleStagedFolders(const QString& folder, const QStringList& stagin
     QStringList kept;
     for (const QString& temp : stagings) {
         const QString staging = base + temp;
+        QStringList names;
+        if (!FileUtil::listFolderChecked(staging, names, QStringLiteral("*"), FileUtil::Folders)) {
+            // What it holds is not known: the staging stays whole, for a later open.
+            kept << staging;
+            continue;
+        }
         bool whole = true;
-        for (const QString& name : FileUtil::listFolder(staging, QStringLiteral("*"), FileUtil::Folders)) {
+        for (const QString& name : std::as_const(names)) {
             const QString target = base + name;
             if (isThere(target) || !keep(name)) continue;
             if (!DiskCalls::rename(staging + u'/' + name, target)) {

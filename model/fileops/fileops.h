@@ -103,7 +103,8 @@ QStringList RemoveEndedWriteTemporaries(const QString& folder, const QStringList
 // Settles a folder copy or delete cut off under folder: each folder waiting in an ended run's
 // staging folder there is put back in place when keep(name) says the album names it and nothing of
 // that name is there; the rest of the staging goes. A staging a folder could not be put back from
-// stays whole, for a later open: the paths of the folders it keeps are returned.
+// stays whole, for a later open: the paths of the folders it keeps are returned (the staging's own
+// path when it could not be listed).
 QStringList SettleStagedFolders(const QString& folder, const QStringList& stagings,
                                 const std::function<bool(const QString& name)>& keep);
 // Settles a rebuild cut off in folder: a list waiting in an ended rebuild's staging under the name

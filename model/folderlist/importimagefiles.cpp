@@ -264,8 +264,11 @@ private:
         f.path = path;
         f.list = m_shown ? m_shown(path) : nullptr;
         if (!f.list) {
-            const QStringList fids = FileUtil::listFolder(path, QStringLiteral("*.fid"), FileUtil::Files);
-            if (fids.isEmpty()) return &f;
+            // A folder that cannot be listed keeps its list as it is: the next open that can read
+            // the folder takes out the entries of records that went.
+            QStringList fids;
+            if (!FileUtil::listFolderChecked(path, fids, QStringLiteral("*.fid"), FileUtil::Files) || fids.isEmpty())
+                return &f;
             auto* list = new CRuvoFileInfoDoc;
             if (!list->OnOpenDocument(path + fids.first())) {
                 // A damaged list is left for a rebuild (its message has been shown).

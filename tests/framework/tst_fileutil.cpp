@@ -328,6 +328,40 @@ private slots:
         QVERIFY(FileUtil::listFolder(env->path(QStringLiteral("none"))).isEmpty());
     }
 
+    // The checked listing names what listFolder names, in its order (links count as what they lead
+    // to, a broken one as both), and tells a listing that failed from an empty folder; a removal stops at a folder it
+    // cannot list and keeps all of it.
+    void checkedListing() {
+        const QString dir = env->path(QStringLiteral("checked"));
+        QVERIFY(QDir().mkpath(dir + QStringLiteral("/Sub/deeper")));
+        for (const char* n : {"b.txt", "a.TXT", "A.txt", ".hidden", "Sub/x.dpx"})
+            QVERIFY(writeAll(dir + u'/' + QString::fromLatin1(n), "x"));
+        QVERIFY(QFile::link(dir + QStringLiteral("/Sub"), dir + QStringLiteral("/toSub")));
+        QVERIFY(QFile::link(dir + QStringLiteral("/gone"), dir + QStringLiteral("/broken")));
+        for (const auto& [pattern, filter] : {std::pair{QStringLiteral("*"), FileUtil::FilesAndFolders},
+                                              {QStringLiteral("*.TXT"), FileUtil::Files},
+                                              {QStringLiteral("*"), FileUtil::Files},
+                                              {QStringLiteral("*"), FileUtil::Folders},
+                                              {QStringLiteral("?ub"), FileUtil::Folders}}) {
+            QStringList names{QStringLiteral("stale")};
+            QVERIFY(FileUtil::listFolderChecked(dir, names, pattern, filter));
+            QCOMPARE(names, FileUtil::listFolder(dir, pattern, filter));
+        }
+        QStringList names;
+        QVERIFY(FileUtil::listFolderChecked(env->path(QStringLiteral("none")), names));
+        QVERIFY(names.isEmpty());
+
+        DiskCallRecorder disk;
+        disk.failAt(DiskCalls::ReadFolder, 1, EIO, QStringLiteral("/Sub/"), true);
+        QVERIFY(!FileUtil::listFolderChecked(dir + QStringLiteral("/Sub"), names));
+        QCOMPARE(errno, EIO);
+        QVERIFY(!FileUtil::removeTree(dir));
+        QCOMPARE(errno, EIO);
+        QVERIFY(QFileInfo::exists(dir + QStringLiteral("/Sub/x.dpx")));
+        QVERIFY(QFileInfo(dir + QStringLiteral("/Sub/deeper")).isDir());
+        QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/b.txt")));
+    }
+
     void freeSpace() {
         QVERIFY(FileUtil::freeSpace(env->work()) > 0);
         // A path that does not exist yet counts on the volume of its nearest existing folder.

@@ -363,6 +363,14 @@ private slots:
         }
         QCOMPARE(readAll(folder + other.name + QStringLiteral("/中1/r.dpx")), QByteArray("photo"));
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("中1")));
+        {
+            // A staging that cannot be listed is not known to hold nothing else: it stays whole.
+            DiskCallRecorder disk;
+            disk.failAt(DiskCalls::ReadFolder, 1, error, other.name);
+            QCOMPARE(FileOps::SettleStagedFolders(folder, {other.name}, [](const QString&) { return true; }),
+                     QStringList{folder + other.name});
+        }
+        QCOMPARE(readAll(folder + other.name + QStringLiteral("/中1/r.dpx")), QByteArray("photo"));
         // Once the disk takes it, the folder goes back and the staging goes.
         QCOMPARE(FileOps::SettleStagedFolders(folder, {other.name}, [](const QString&) { return true; }), QStringList());
         QCOMPARE(readAll(folder + QStringLiteral("中1/r.dpx")), QByteArray("photo"));

@@ -126,6 +126,68 @@ private slots:
         QVERIFY2(said.contains(DiskCalls::errorText(EIO)), qPrintable(said));
     }
 
+    // A walk that changes folders takes a folder it cannot list for no folder: the rebuild keeps its
+    // sub-categories, a move deletes nothing of it, a delete removes nothing of it; each names it.
+    void walksKeepWhatTheyCannotList_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("subFolder");  // the sub-folder of 工程1 fails, else 工程1
+        QTest::addColumn<int>("nth");         // the listing of it that fails, and every one after
+        QTest::newRow("rebuild") << "rebuild" << false << 1;
+        QTest::newRow("move, sub-folder unreadable") << "move" << true << 1;
+        QTest::newRow("move, sub-folders not listed") << "move" << false << 2;
+        QTest::newRow("delete, sub-folder unreadable") << "delete" << true << 1;
+    }
+    void walksKeepWhatTheyCannotList() {
+        QFETCH(QString, command);
+        QFETCH(bool, subFolder);
+        QFETCH(int, nth);
+        WalkAlbum w;
+        const QString sub = w.doc->AddCategory(w.idOf(QStringLiteral("工程1")), QStringLiteral("詳細"))->m_strName;
+        const QString record = w.addRecords(sub, {"d1"}).first();
+        w.tree()->RebuildTree();
+        const QString top = w.folder(QStringLiteral("工程1"));
+        // A deleted folder is listed where it waits to be removed: only its name is the same.
+        const QString failing = subFolder ? u'/' + sub + u'/' : top + u'/';
+        const QString named = subFolder ? sub : top;
+        w.env.prompt.clear();
+        DiskCallRecorder disk;
+        disk.failAt(DiskCalls::ReadFolder, nth, EIO, failing, true);
+
+        if (command == "rebuild") {
+            QVERIFY(w.doc->RebuildAlbumTree(0));
+            const CCategoryItem* kept = w.doc->FindCategory(w.idOf(sub));
+            QVERIFY(kept);
+            QCOMPARE(w.doc->FindCategory(kept->m_nParentId)->m_strName, QStringLiteral("工程1"));
+            QCOMPARE(w.doc->GetCategoryPath(kept->m_nId), record.left(record.lastIndexOf(u'/')));
+        } else if (command == "move") {
+            const quint32 subId = w.idOf(sub);
+            QByteArray payload;
+            QVERIFY(BuildFolderDragPayload(false, top, w.tree()->PaneNumber(), w.idOf(QStringLiteral("工程1")), &payload));
+            std::unique_ptr<QMimeData> data(CreateDragData(payload));
+            QCOMPARE(dropOn(w.tree(), data.get(), w.pointOf(QStringLiteral("工程2")), true), int(DROPEFFECT_MOVE));
+            // Told once by the copy, and once more of what the move left.
+            QTRY_COMPARE(w.env.prompt.entries.size(), 2);
+            QCOMPARE(w.doc->GetCategoryPath(subId), record.left(record.lastIndexOf(u'/')));
+            // A folder whose sub-folders could not be listed is copied without any.
+            const QString copy = w.folder(QStringLiteral("工程2")) + QStringLiteral("/工程1/");
+            QVERIFY(QFileInfo(copy).isDir());
+            QCOMPARE(QFileInfo::exists(copy + sub), subFolder);
+        } else {
+            QVERIFY(w.doc->DeleteCategory(w.idOf(QStringLiteral("工程1"))));
+            QCOMPARE(w.env.prompt.entries.size(), 1);
+        }
+        // Nothing of the folder is gone, and the user is told which folder could not be read.
+        QStringList left;
+        for (QDirIterator it(w.folder(QStringLiteral("工程2")).section(u'/', 0, -2), {QStringLiteral("d1.dpx")},
+                             QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();)
+            left << it.next();
+        if (command == "delete") QCOMPARE(left.size(), 1);
+        else QCOMPARE(left, QStringList{record});
+        const QString said = w.env.prompt.texts().join(u'\n');
+        QVERIFY2(said.contains(named) && said.contains(DiskCalls::errorText(EIO)), qPrintable(said));
+    }
+
     // The open mends every list but that of a folder it cannot read, which stays as written (its
     // marks and order), and the user is told which folder, once.
     void openMendsNothingOfAFolderItCannotRead() {
