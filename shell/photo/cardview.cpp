@@ -228,6 +228,9 @@ void CCardView::OnInitialUpdate()
         m_strMemo = dpx.m_strReserve[kMemoIndex];
     });
     m_editMemo->setFont(FontFaces::heightFont(kMemoEditHeight, kMemoFace));
+    // In an album that cannot be written the memo is read, not typed into: nothing typed there
+    // could be kept.
+    m_editMemo->setReadOnly(!ShapeEditing());
     m_bFillingMemo = true;
     m_editMemo->setCrlfText(m_strMemo);
     m_bFillingMemo = false;

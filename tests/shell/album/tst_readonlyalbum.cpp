@@ -6,6 +6,11 @@
 #include "support/testfiles.h"
 
 #include "framework/strings.h"
+#include "framework/doctemplate.h"
+#include "shell/controls/filtertextedit.h"
+#include "shell/photo/cardview.h"
+#include "shell/common/resourceids.h"
+#include "shell/common/simplechildwnd.h"
 
 #include <QtTest>
 
@@ -75,6 +80,16 @@ private slots:
         QCOMPARE(dropOn(a.tree(), files.get(), a.pointOf(QStringLiteral("工程2")), false), int(DROPEFFECT_NONE));
         QCOMPARE(dropOn(a.list(), files.get(), QPoint(5, 5), false), int(DROPEFFECT_NONE));
         QCOMPARE(QDir(a.folder(QStringLiteral("工程2"))).entryList(QDir::Files).filter(QStringLiteral(".dpx")), QStringList());
+
+        // A card's memo is read, not typed into: nothing typed there could be kept.
+        DocTemplate cards(IDR_CARDTYPE, [] { return new CRuvo11Doc; }, [] { return new CSimpleChildWnd; },
+                          [] { return new CCardView; });
+        a.doc->m_szItemPath = a.records.first();
+        QPointer<ChildFrameBase> card = cards.CreateNewFrame(a.doc);
+        cards.InitialUpdateFrame(card, a.doc, true);
+        auto* view = qobject_cast<CCardView*>(card->GetActiveView());
+        QVERIFY(view && view->memoEdit()->isReadOnly());
+        delete card.data();
 
         // The album closes without saving, leaving its file as it was.
         a.doc->m_strAlbumTitle = QStringLiteral("変更");
